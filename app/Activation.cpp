@@ -1,0 +1,31 @@
+#include "Activation.h"
+
+bool ActivationBookkeeping::focusEntered(Window window)
+{
+    if (!window || window == m_lastFocused)
+        return false;
+    m_lastFocused = window;
+    return true;
+}
+
+void ActivationBookkeeping::modalShowingBegins(Window window)
+{
+    m_saved.append(m_lastFocused);
+    m_lastFocused = window;
+}
+
+void ActivationBookkeeping::modalShowingEnds()
+{
+    if (!m_saved.isEmpty())
+        m_lastFocused = m_saved.takeLast();
+}
+
+void ActivationBookkeeping::windowDestroyed(Window window)
+{
+    if (m_lastFocused == window)
+        m_lastFocused = nullptr;
+    for (Window &saved : m_saved) {
+        if (saved == window)
+            saved = nullptr;
+    }
+}

@@ -1,0 +1,45 @@
+#include "Application.h"
+
+#include "AppTitle.h"
+#include "RandomSource.h"
+#include "Shell.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QApplication>
+#include <QIcon>
+
+void createTesterWindows(Shell &shell)
+{
+    TestState.TaskNumber = 0;
+    seedRandomSource(clockSeed());
+
+    Form1 = new TForm1;
+    shell.addWindow(Form1, StartWindowFrame);
+    Form2 = new TForm2;
+    shell.addWindow(Form2, TestWindowFrame);
+    shell.setActivationHandler(Form2, [] { Form2->FormActivate(); });
+}
+
+void destroyTesterWindows()
+{
+    delete Form2;
+    Form2 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+}
+
+int runTester(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/tester-32.png"));
+    icon.addFile(QStringLiteral(":/icons/tester-16.png"));
+    QApplication::setWindowIcon(icon);
+    Shell shell(applicationTitleFromPath(QApplication::applicationFilePath()));
+    createTesterWindows(shell);
+    Form1->show();
+    QApplication::exec();
+    destroyTesterWindows();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The types of the tables the two windows share. The tables themselves live in Unit1.
+
+#include "OneBasedTable.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+inline constexpr int QuestionCount = 34;   // questions in the bank, tasks in a test
+inline constexpr int TableSlots = 36;      // slots per question table and per task table
+inline constexpr int BankLineCount = 180;  // raw lines of the question file that are kept
+inline constexpr int OptionCount = 4;
+
+// Text is kept as Windows-1251 bytes throughout.
+struct TStudentRecord
+{
+    quint8 TicketNumber = 0;
+    QByteArray StudentName;  // at most 30 characters
+    QByteArray GroupNumber;  // at most 4 characters
+};
+
+using BankLineTable = OneBasedTable<QByteArray, BankLineCount>;
+using QuestionTable = OneBasedTable<QByteArray, TableSlots>;
+
+struct TQuestionBank
+{
+    BankLineTable BankLines;
+    QuestionTable QuestionTexts;
+    QuestionTable CorrectAnswers;
+    QuestionTable OtherAnswers1;
+    QuestionTable OtherAnswers2;
+    QuestionTable OtherAnswers3;
+
+    bool operator==(const TQuestionBank &) const = default;
+};
+
+// Per task: the box that showed the right answer, and the option the student saved.
+using TaskTable = OneBasedTable<qint16, TableSlots>;

@@ -1,0 +1,99 @@
+#include "Unit1.h"
+
+#include "Cp1251.h"
+#include "Shell.h"
+#include "Unit2.h"
+#include "ui_Unit1.h"
+
+#include <QValidator>
+
+TStudentRecord StudentRecord;
+TQuestionBank QuestionBank;
+TaskTable CorrectPositions;
+TaskTable GivenAnswers;
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// A single-line box holds one line: a pasted line break and what follows it
+// are cut off, so no line break can reach the results log.
+class OneLineValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        const qsizetype lineEnd = firstLineEnd(input);
+        if (lineEnd >= 0) {
+            input.truncate(lineEnd);
+            pos = qMin(pos, int(lineEnd));
+        }
+        return Acceptable;
+    }
+
+    static qsizetype firstLineEnd(const QString &text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n'))
+                return i;
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+QByteArray studentField(const QString &boxText, int maxChars)
+{
+    const qsizetype lineEnd = OneLineValidator::firstLineEnd(boxText);
+    const QStringView line = QStringView(boxText).left(lineEnd >= 0 ? lineEnd : boxText.size());
+    // One byte per character, so the first bytes are the first characters.
+    return toWindows1251(line).left(maxChars);
+}
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TForm1>())
+{
+    ui->setupUi(this);
+    ui->Edit1->setValidator(new OneLineValidator(ui->Edit1));
+    ui->Edit2->setValidator(new OneLineValidator(ui->Edit2));
+    ui->Memo1->setFocus();
+
+    auto bind = [](QPushButton *button, void (TForm1::*handler)(), TForm1 *form) {
+        connect(button, &QPushButton::clicked, form, [form, handler] {
+            Shell::instance()->run([form, handler] { (form->*handler)(); });
+        });
+    };
+    bind(ui->Button1, &TForm1::Button1Click, this);
+    bind(ui->Button2, &TForm1::Button2Click, this);
+    bind(ui->Button3, &TForm1::Button3Click, this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::storeStudent()
+{
+    StudentRecord.StudentName = studentField(ui->Edit1->text(), 30);
+    StudentRecord.GroupNumber = studentField(ui->Edit2->text(), 4);
+}
+
+void TForm1::Button1Click()
+{
+    StudentRecord.TicketNumber = 1;
+    storeStudent();
+    Shell::instance()->showModal(Form2);
+}
+
+void TForm1::Button2Click()
+{
+    Shell::instance()->closeWindow(this);
+}
+
+void TForm1::Button3Click()
+{
+    storeStudent();
+    Shell::instance()->showModeless(Form2);
+}
