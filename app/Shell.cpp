@@ -6,9 +6,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
+
+// Off unless enabled with QT_LOGGING_RULES="tester.activation.debug=true";
+// the real-window tests count activations with it.
+Q_LOGGING_CATEGORY(lcActivation, "tester.activation", QtWarningMsg)
 
 namespace {
 
@@ -117,6 +122,7 @@ void Shell::focusEntered(QWidget *window)
 
 void Shell::fireActivation(QWidget *window)
 {
+    qCDebug(lcActivation, "activate %s", qPrintable(window->objectName()));
     WindowState *state = stateOf(window);
     if (state && state->activate)
         run(state->activate);
