@@ -14,6 +14,13 @@ void createTesterWindows(Shell &shell)
     TestState.TaskNumber = 0;
     seedRandomSource(clockSeed());
 
+    // Both windows carry the program icon; its resources live in this library.
+    Q_INIT_RESOURCE(tester);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/tester-32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/icons/tester-16.png"), QSize(16, 16));
+    QApplication::setWindowIcon(icon);
+
     Form1 = new TForm1;
     shell.addWindow(Form1, StartWindowFrame);
     Form2 = new TForm2;
@@ -32,10 +39,6 @@ void destroyTesterWindows()
 int runTester(int &argc, char **argv)
 {
     QApplication app(argc, argv);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/tester-32.png"));
-    icon.addFile(QStringLiteral(":/icons/tester-16.png"));
-    QApplication::setWindowIcon(icon);
     Shell shell(applicationTitleFromPath(QApplication::applicationFilePath()));
     createTesterWindows(shell);
     Form1->show();

@@ -1,0 +1,351 @@
+// The test window: a test run from activation to the finish, on the offscreen platform.
+
+#include "ResultsLog.h"
+#include "TesterFixture.h"
+#include "ui_Unit1.h"
+#include "ui_Unit2.h"
+
+#include <QApplication>
+#include <QRadioButton>
+
+class TestTestRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { f.start(); }
+    void cleanup() { f.stop(); }
+
+    void layout_data();
+    void layout();
+    void rotation_data();
+    void rotation();
+    void wholeTestScoresAndFinishes();
+    void saveWithoutClickRepeatsLastOption();
+    void orderOfRandomDraws();
+    void firstQuestionNeverComesBack();
+    void activationInTheMiddle();
+    void activationAfterEndState();
+    void failedFirstActivationThenSave();
+    void failedFinishKeepsTestOpen_data();
+    void failedFinishKeepsTestOpen();
+
+private:
+    Ui::TForm2 &ui2() { return Form2->controls(); }
+    void startTest()
+    {
+        QTest::mouseClick(Form1->controls().Button3, Qt::LeftButton);
+    }
+    void save(int option = 0)
+    {
+        if (option)
+            QTest::mouseClick(Form2->optionButton(option), Qt::LeftButton, {}, QPoint(8, 8));
+        QTest::mouseClick(ui2().Button1, Qt::LeftButton);
+    }
+    QStringList optionTexts()
+    {
+        QStringList texts;
+        for (int box = 1; box <= 4; ++box)
+            texts << Form2->optionBox(box)->text();
+        return texts;
+    }
+
+    TesterFixture f;
+};
+
+void TestTestRun::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");   // in the window (radio buttons: in the group box)
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<int>("pixelSize");
+
+    const QColor green(192, 220, 192), yellow(255, 255, 0), blue(166, 202, 240);
+    QTest::newRow("Memo1") << "Memo1" << QRect(31, 8, 1081, 145) << true << blue << 19;
+    QTest::newRow("Edit1") << "Edit1" << QRect(34, 163, 1080, 29) << true << green << 19;
+    QTest::newRow("Edit2") << "Edit2" << QRect(34, 198, 1080, 29) << true << yellow << 19;
+    QTest::newRow("Edit3") << "Edit3" << QRect(34, 231, 1080, 29) << true << green << 19;
+    QTest::newRow("Edit4") << "Edit4" << QRect(34, 265, 1080, 29) << true << yellow << 19;
+    QTest::newRow("GroupBox1") << "GroupBox1" << QRect(6, 158, 24, 134) << true << QColor(128, 128, 0) << 10;
+    QTest::newRow("RadioButton26") << "RadioButton26" << QRect(2, 13, 16, 16) << true << QColor() << 10;
+    QTest::newRow("RadioButton29") << "RadioButton29" << QRect(2, 111, 16, 16) << true << QColor() << 10;
+    QTest::newRow("Label1") << "Label1" << QRect(8, 304, 81, 41) << true << green << 32;
+    QTest::newRow("Button2") << "Button2" << QRect(112, 305, 1001, 72) << false << QColor() << 27;
+    QTest::newRow("Button1") << "Button1" << QRect(112, 383, 1001, 72) << true << QColor() << 27;
+}
+
+void TestTestRun::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, shown);
+    QFETCH(QColor, background);
+    QFETCH(int, pixelSize);
+
+    Form2->show();
+    auto *control = Form2->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->isVisible(), shown);
+    QCOMPARE(control->font().pixelSize(), pixelSize);
+    if (background.isValid()) {
+        const QImage image = control->grab().toImage();
+        QCOMPARE(image.pixelColor(geometry.width() - 4, geometry.height() - 4), background);
+    }
+    if (name == "Memo1" || name.startsWith("Edit"))
+        QCOMPARE(control->font().family(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(Form2->frameGeometry(), QRect(31, 28, 1140, 496));
+    QCOMPARE(ui2().Label1->text(), QStringLiteral("0"));
+    QCOMPARE(ui2().Label1->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void TestTestRun::rotation_data()
+{
+    QTest::addColumn<int>("rightBox");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("box_1") << 1 << QStringList{"R7", "A7", "B7", "C7"};
+    QTest::newRow("box_2") << 2 << QStringList{"C7", "R7", "A7", "B7"};
+    QTest::newRow("box_3") << 3 << QStringList{"B7", "C7", "R7", "A7"};
+    QTest::newRow("box_4") << 4 << QStringList{"A7", "B7", "C7", "R7"};
+}
+
+void TestTestRun::rotation()
+{
+    QFETCH(int, rightBox);
+    QFETCH(QStringList, shown);
+    f.writeBank();
+    ScriptedDraws draws{{7}, {rightBox}, {}};
+    draws.install();
+    startTest();
+    QCOMPARE(ui2().Memo1->toPlainText(), QStringLiteral("Q7"));
+    QCOMPARE(optionTexts(), shown);
+    QCOMPARE(CorrectPositions[1], qint16(rightBox));
+    QCOMPARE(ui2().Label1->text(), QStringLiteral("1"));
+    QVERIFY(ui2().RadioButton26->isChecked());
+}
+
+void TestTestRun::wholeTestScoresAndFinishes()
+{
+    f.writeBank();
+    f.writeFile("temp.txt", "earlier\r\n");
+    ScriptedDraws draws;
+    for (int task = 1; task <= 35; ++task) {
+        draws.questions << 1 + (task * 5) % 34;  // never the first question (6) again... mostly
+        draws.boxes << 1 + (task * 3) % 4;
+    }
+    draws.questions[0] = 34;
+    draws.install();
+
+    startTest();
+    for (int task = 1; task <= 34; ++task) {
+        QCOMPARE(ui2().Label1->text(), QString::number(task));
+        QVERIFY(ui2().Button1->isVisible());
+        QVERIFY(!ui2().Button2->isVisible());
+        const int right = CorrectPositions[task];
+        // 30 right answers: tasks 5, 10, 15 and 20 get a wrong option.
+        save(task % 5 == 0 && task <= 20 ? right % 4 + 1 : right);
+    }
+
+    // The end state.
+    QCOMPARE(int(TestState.TaskNumber), 35);
+    QCOMPARE(ui2().Label1->text(), QStringLiteral("XX"));
+    QCOMPARE(ui2().Label1->grab().toImage().pixelColor(3, 3), QColor(255, 0, 0));
+    QVERIFY(ui2().Memo1->toPlainText().isEmpty());
+    QCOMPARE(optionTexts(), (QStringList{"", "", "", ""}));
+    QVERIFY(!ui2().Button1->isVisible());
+    QVERIFY(ui2().Button2->isVisible());
+    QVERIFY(CorrectPositions[35] >= 1 && CorrectPositions[35] <= 4);
+    QCOMPARE(GivenAnswers[35], qint16(0));
+
+    QTest::mouseClick(ui2().Button2, Qt::LeftButton);
+    QCOMPARE(f.errorBoxes, QStringList());
+    QCOMPARE(f.informationBoxes,
+             QStringList{"Tester|Число правильных ответов равно = 30; процент = 88"});
+    QCOMPARE(f.readFile("temp.txt"),
+             "earlier\r\n"
+                 + toWindows1251(u"Студент Тестов Т.Т.\r\nгруппа 2004\r\nНомер билета - 0\r\n"
+                                 u"число правильных ответов = 30\r\nпроцент правильных ответов = 88\r\n"
+                                 u"******\r\n"));
+    QVERIFY(Form2->isHidden());
+    QVERIFY(Form1->isHidden());
+}
+
+void TestTestRun::saveWithoutClickRepeatsLastOption()
+{
+    f.writeBank();
+    startTest();
+    save();
+    QCOMPARE(GivenAnswers[1], qint16(1));
+    save(3);
+    QCOMPARE(GivenAnswers[2], qint16(3));
+    save();
+    QCOMPARE(GivenAnswers[3], qint16(3));
+    QVERIFY(ui2().RadioButton28->isChecked());
+
+    // 34 saves without a single click record option 1 throughout.
+    startTest();
+    for (int task = 1; task <= 34; ++task)
+        save();
+    for (int task = 1; task <= 34; ++task)
+        QCOMPARE(GivenAnswers[task], qint16(1));
+}
+
+void TestTestRun::orderOfRandomDraws()
+{
+    f.writeBank();
+    // The next question is drawn again while it is the first question; a
+    // question may come back at consecutive tasks otherwise.
+    ScriptedDraws draws{{5, 5, 5, 9, 9, 5, 12}, {2, 4, 1}, {}};
+    draws.install();
+    startTest();
+    save();
+    QCOMPARE(int(TestState.CurrentQuestion), 9);
+    save();
+    QCOMPARE(int(TestState.CurrentQuestion), 9);
+    QCOMPARE(draws.requests, (QList<int>{34, 4, 34, 34, 34, 4, 34, 4}));
+    QCOMPARE(ui2().Memo1->toPlainText(), QStringLiteral("Q9"));
+    QCOMPARE(TestState.AskedQuestions[1], quint8(5));
+    for (int i = 2; i <= 34; ++i)
+        QCOMPARE(TestState.AskedQuestions[i], quint8(0));
+}
+
+void TestTestRun::firstQuestionNeverComesBack()
+{
+    f.writeBank();
+    seedRandomSource(12345);
+    QSet<int> seenLater;
+    for (int test = 0; test < 40; ++test) {
+        startTest();
+        const int first = TestState.CurrentQuestion;
+        for (int task = 1; task <= 34; ++task) {
+            save();
+            QVERIFY(TestState.CurrentQuestion != first);
+            QVERIFY(TestState.CurrentQuestion >= 1 && TestState.CurrentQuestion <= 34);
+            seenLater << TestState.CurrentQuestion;
+        }
+        f.activate(Form1);
+    }
+    QCOMPARE(seenLater.size(), 34);  // every question turns up somewhere
+}
+
+void TestTestRun::activationInTheMiddle()
+{
+    f.writeBank();
+    startTest();
+    for (int task = 1; task <= 10; ++task)
+        save(task % 4 + 1);
+    QCOMPARE(int(TestState.TaskNumber), 11);
+
+    ScriptedDraws draws{{21}, {3}, {}};
+    draws.install();
+    f.activate(Form1);
+    f.activate(Form2);
+    QCOMPARE(f.activations, 2);
+    QCOMPARE(int(TestState.TaskNumber), 1);
+    QCOMPARE(int(TestState.CurrentQuestion), 21);
+    QCOMPARE(ui2().Label1->text(), QStringLiteral("1"));
+    QVERIFY(ui2().RadioButton26->isChecked());
+    for (int task = 1; task <= 10; ++task)
+        QCOMPARE(GivenAnswers[task], qint16(task % 4 + 1));  // kept until overwritten
+    for (int task = 2; task <= 34; ++task)
+        QCOMPARE(CorrectPositions[task], qint16(5));
+}
+
+void TestTestRun::activationAfterEndState()
+{
+    f.writeBank();
+    startTest();
+    for (int task = 1; task <= 34; ++task)
+        save();
+    const qint16 box35 = CorrectPositions[35];
+    f.activate(Form1);
+    f.activate(Form2);
+    QCOMPARE(ui2().Label1->text(), QStringLiteral("1"));
+    QCOMPARE(ui2().Label1->grab().toImage().pixelColor(3, 3), QColor(255, 0, 0));
+    QVERIFY(!ui2().Button1->isVisible());
+    QVERIFY(ui2().Button2->isVisible());
+    QVERIFY(!ui2().Memo1->toPlainText().isEmpty());
+    for (int task = 2; task <= 34; ++task)
+        QCOMPARE(CorrectPositions[task], qint16(5));
+    QCOMPARE(CorrectPositions[35], box35);
+
+    // Only the first task can count now.
+    f.writeFile("temp.txt", QByteArray());
+    QTest::mouseClick(ui2().Button2, Qt::LeftButton);
+    const QString shown = f.informationBoxes.value(0);
+    QVERIFY2(shown.endsWith("= 0; процент = 0") || shown.endsWith("= 1; процент = 3"), qPrintable(shown));
+}
+
+void TestTestRun::failedFirstActivationThenSave()
+{
+    startTest();  // no question file yet
+    QCOMPARE(f.errorBoxes, QStringList{"Tester|File not found."});
+    QCOMPARE(ui2().Label1->text(), QStringLiteral("0"));
+    QVERIFY(ui2().Memo1->toPlainText().isEmpty());
+    QCOMPARE(optionTexts(), (QStringList{"", "", "", ""}));
+    for (int option = 1; option <= 4; ++option)
+        QVERIFY(!Form2->optionButton(option)->isChecked());
+    QVERIFY(ui2().Button1->isVisible());
+    for (int task = 1; task <= 34; ++task)
+        QCOMPARE(CorrectPositions[task], qint16(5));
+
+    // A save now records nothing (there is no task 0) and shows task 1 from
+    // whatever the bank holds: here, nothing. Any question may be drawn.
+    Form2->optionButton(2)->setChecked(true);
+    ScriptedDraws draws{{1}, {4}, {}};
+    draws.install();
+    save();
+    QCOMPARE(int(TestState.TaskNumber), 1);
+    QCOMPARE(int(TestState.CurrentQuestion), 1);
+    QCOMPARE(ui2().Label1->text(), QStringLiteral("1"));
+    QCOMPARE(CorrectPositions[1], qint16(4));
+    for (int task = 1; task <= 36; ++task)
+        QCOMPARE(GivenAnswers[task], qint16(0));
+    QCOMPARE(f.errorBoxes.size(), 1);
+}
+
+void TestTestRun::failedFinishKeepsTestOpen_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing_log") << "missing" << "Tester|File not found.";
+    QTest::newRow("read_only_log") << "readonly" << "Tester|File access denied.";
+}
+
+void TestTestRun::failedFinishKeepsTestOpen()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, message);
+    f.writeBank();
+    startTest();
+    for (int task = 1; task <= 34; ++task)
+        save();
+    if (log == "readonly") {
+        f.writeFile("temp.txt", "old\r\n");
+        QVERIFY(QFile::setPermissions(f.filePath("temp.txt"), QFile::ReadOwner | QFile::ReadOther));
+    }
+
+    QTest::mouseClick(ui2().Button2, Qt::LeftButton);
+    QCOMPARE(f.errorBoxes, QStringList{message});
+    QVERIFY(f.informationBoxes.isEmpty());
+    QVERIFY(Form1->isVisible());
+    QVERIFY(Form2->isVisible());
+    QVERIFY(ui2().Button2->isVisible());
+    QVERIFY(!ui2().Button1->isVisible());
+    QCOMPARE(QFile::exists(f.filePath("temp.txt")), log == "readonly");
+    if (log == "readonly")
+        QCOMPARE(f.readFile("temp.txt"), QByteArray("old\r\n"));
+
+    // Once the log can be written, the same button finishes the test.
+    QFile::remove(f.filePath("temp.txt"));
+    f.writeFile("temp.txt", QByteArray());
+    QTest::mouseClick(ui2().Button2, Qt::LeftButton);
+    QCOMPARE(f.errorBoxes.size(), 1);
+    QCOMPARE(f.informationBoxes.size(), 1);
+    QVERIFY(f.readFile("temp.txt").endsWith("******\r\n"));
+    QVERIFY(Form1->isHidden());
+}
+
+QTEST_MAIN(TestTestRun)
+#include "tst_testrun.moc"

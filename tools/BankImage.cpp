@@ -1,0 +1,158 @@
+#include "BankImage.h"
+
+#include "QuestionFile.h"
+
+#include <QtEndian>
+
+#include <memory>
+
+namespace {
+
+constexpr int FileHeaderSize = 14;
+constexpr int InfoHeaderSize = 40;
+constexpr int PaletteEntries = 256;
+constexpr int PixelsPerMetre = 2835;  // 72 dots per inch
+static_assert(FileHeaderSize + InfoHeaderSize + 4 * PaletteEntries == TextWindowOffset);
+static_assert(BankWidth * BankHeight == TextWindowSize);
+static_assert(BankWidth % 4 == 0, "rows need no padding");
+static_assert(TextWindowOffset + TextWindowSize == BankFileSize);
+
+void put16(QByteArray &out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+// Colour i of the palette: a hue sweep from red (0) through yellow, green,
+// cyan and blue to violet (255), at full saturation and brightness. Integer
+// arithmetic only, so every build gives the same bytes.
+void putPaletteEntry(QByteArray &out, int i)
+{
+    constexpr int SweepEnd = 1148;  // 0..1530 is the whole hue circle; 1148 is violet
+    const int hue = i * SweepEnd / (PaletteEntries - 1);
+    const int f = hue % 255;
+    int r = 0, g = 0, b = 0;
+    switch (hue / 255) {
+    case 0: r = 255; g = f; break;         // red to yellow
+    case 1: r = 255 - f; g = 255; break;   // yellow to green
+    case 2: g = 255; b = f; break;         // green to cyan
+    case 3: g = 255 - f; b = 255; break;   // cyan to blue
+    default: r = f; b = 255; break;        // blue to violet
+    }
+    out.append(char(b));
+    out.append(char(g));
+    out.append(char(r));
+    out.append(char(0));
+}
+
+// Squared distance of a pixel from the middle of the picture's bottom edge, in
+// half pixels. Rows count from the bottom, as a bitmap stores them.
+int squaredRadius(int position)
+{
+    const int dx = 2 * (position % BankWidth) - (BankWidth - 1);
+    const int dy = 2 * (position / BankWidth);
+    return dx * dx + dy * dy;
+}
+
+// The padding after the text: rainbow arcs around the middle of the bottom
+// edge, red outermost and violet innermost, spread over the padded part of the
+// picture. Bytes 10 and 13 would end or break the program's lines, so their
+// neighbouring colours stand in for them.
+void appendPadding(QByteArray &out)
+{
+    const int first = int(out.size() - TextWindowOffset);
+    int inner = squaredRadius(first);
+    int outer = inner;
+    for (int p = first; p < TextWindowSize; ++p) {
+        inner = qMin(inner, squaredRadius(p));
+        outer = qMax(outer, squaredRadius(p));
+    }
+    for (int p = first; p < TextWindowSize; ++p) {
+        int index = outer == inner ? 0
+                                   : int(qint64(outer - squaredRadius(p)) * 255 / (outer - inner));
+        if (index == 10)
+            index = 11;
+        if (index == 13)
+            index = 14;
+        out.append(char(index));
+    }
+}
+
+} // namespace
+
+QByteArray makeBankFile(const QList<QByteArray> &entries)
+{
+    QByteArray out;
+    out.reserve(BankFileSize);
+
+    // BITMAPFILEHEADER
+    out.append("BM", 2);
+    put32(out, BankFileSize);
+    put16(out, 0);
+    put16(out, 0);
+    put32(out, quint32(TextWindowOffset));
+
+    // BITMAPINFOHEADER: bottom-up, 8 bits per pixel, uncompressed
+    put32(out, InfoHeaderSize);
+    put32(out, BankWidth);
+    put32(out, BankHeight);
+    put16(out, 1);
+    put16(out, 8);
+    put32(out, 0);  // BI_RGB
+    put32(out, TextWindowSize);
+    put32(out, PixelsPerMetre);
+    put32(out, PixelsPerMetre);
+    put32(out, PaletteEntries);
+    put32(out, 0);  // all colours important
+
+    for (int i = 0; i < PaletteEntries; ++i)
+        putPaletteEntry(out, i);
+
+    for (const QByteArray &entry : entries) {
+        out.append(entry);
+        out.append("\r\n", 2);
+    }
+    Q_ASSERT(out.size() <= BankFileSize);
+    appendPadding(out);
+    return out;
+}
+
+BankReading readBankFile(const QByteArray &file, const QString &fileName)
+{
+    BankReading result;
+    if (file.size() < BankFileSize) {
+        result.error = QStringLiteral("%1 is %2 bytes long, too short for a question bank "
+                                      "(at least %3 bytes: the text window runs from byte %4 to %5)")
+                           .arg(fileName)
+                           .arg(file.size())
+                           .arg(BankFileSize)
+                           .arg(TextWindowOffset)
+                           .arg(BankFileSize - 1);
+        return result;
+    }
+    // Split as the program splits: at CR, dropping LF.
+    const auto lines = std::make_unique<BankLineTable>();
+    result.windowLines = storeWindowLines(
+        QByteArrayView(file.constData() + TextWindowOffset, TextWindowSize), *lines);
+    if (result.windowLines < DealtLineCount) {
+        result.error = QStringLiteral("%1 is not a question bank: its text window (bytes %2 to %3) "
+                                      "holds %4 complete lines, and the program needs %5")
+                           .arg(fileName)
+                           .arg(TextWindowOffset)
+                           .arg(BankFileSize - 1)
+                           .arg(result.windowLines)
+                           .arg(DealtLineCount);
+        return result;
+    }
+    for (int i = 1; i <= DealtLineCount; ++i)
+        result.lines.append((*lines)[i]);
+    return result;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The bank file: an 8-bit, 100 x 86 bitmap of 9678 bytes whose 8600 pixel
+// bytes are the program's text window. The entries come first, each followed
+// by CR LF; the rest of the pixels are a colour gradient that holds no CR and
+// no LF, so the program sees exactly the entries' lines.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+inline constexpr int BankWidth = 100;
+inline constexpr int BankHeight = 86;
+inline constexpr int BankFileSize = 9678;
+
+// The whole bank file for the given Windows-1251 entries, which must fit the
+// window with their CR LF. Deterministic: the same entries give the same bytes.
+QByteArray makeBankFile(const QList<QByteArray> &entries);
+
+struct BankReading
+{
+    QList<QByteArray> lines;  // the 170 lines the program deals, Windows-1251
+    int windowLines = 0;      // lines the text window completes in all
+    QString error;            // empty when the file is a bank
+};
+
+// Reads a bank the way the program does. `fileName` only labels the messages.
+BankReading readBankFile(const QByteArray &file, const QString &fileName);
