@@ -20,11 +20,20 @@ namespace {
 Shell *theShell = nullptr;
 
 // Moves a box to the centre of the screen once it is shown (a dialog with a
-// parent would otherwise centre itself over the parent).
+// parent would otherwise centre itself over the parent). Until the window
+// manager has framed the box, the main window's frame stands in for its own.
 class CentreOnScreen : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit CentreOnScreen(const QWidget *framedWindow)
+    {
+        if (framedWindow) {
+            const QRect outer = framedWindow->frameGeometry();
+            const QRect inner = framedWindow->geometry();
+            m_frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                               outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        }
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -33,11 +42,16 @@ protected:
             auto *box = static_cast<QWidget *>(watched);
             const QScreen *screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
             QRect frame = box->frameGeometry();
+            if (frame == box->geometry())
+                frame = frame.marginsAdded(m_frame);
             frame.moveCenter(screen->availableGeometry().center());
             box->move(frame.topLeft());
         }
         return false;
     }
+
+private:
+    QMargins m_frame;
 };
 
 } // namespace
@@ -262,7 +276,7 @@ void Shell::showErrorBox(const QString &message)
         return;
     }
     QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok, boxParent());
-    CentreOnScreen centre;
+    CentreOnScreen centre(m_mainWindow);
     box.installEventFilter(&centre);
     box.exec();
 }
@@ -271,7 +285,7 @@ void Shell::showInformation(const QString &text)
 {
     // A modal window of the program: it takes part in the activation rule.
     InfoBox box(m_title, text, boxParent());
-    CentreOnScreen centre;
+    CentreOnScreen centre(m_mainWindow);
     box.installEventFilter(&centre);
     m_bookkeeping.modalShowingBegins(&box);
     if (m_infoBoxHook)
