@@ -97,6 +97,8 @@ void Shell::setActivationHandler(QWidget *window, std::function<void()> handler)
 
 Shell::WindowState *Shell::stateOf(QObject *object)
 {
+    if (!object->isWidgetType())
+        return nullptr;
     auto it = m_windows.find(static_cast<QWidget *>(object));
     return it == m_windows.end() ? nullptr : &it.value();
 }
@@ -234,8 +236,15 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        if (stateOf(watched))
+        if (WindowState *state = stateOf(watched)) {
+            // Framed or not, the window manager is done placing it by now; a
+            // window manager that draws no frame leaves the margins empty.
+            if (state->placePending) {
+                placeWindow(static_cast<QWidget *>(watched), *state);
+                state->placePending = false;
+            }
             focusEntered(static_cast<QWidget *>(watched));
+        }
         break;
     case QEvent::MouseButtonPress:
         // A click into a window moves the focus there, whenever the window
