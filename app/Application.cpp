@@ -38,7 +38,10 @@ void destroyTesterWindows()
 
 int runTester(int &argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // The program takes no command line, not even the toolkit's own options.
+    int onlyProgramName = argc > 0 ? 1 : 0;
+    Q_UNUSED(argc);
+    QApplication app(onlyProgramName, argv);
     Shell shell(applicationTitleFromPath(QApplication::applicationFilePath()));
     createTesterWindows(shell);
     Form1->show();
