@@ -37,18 +37,12 @@ FileHandle openExistingForWriting(const char *path, int extraFlags)
     return file;
 }
 
-void seekTo(const FileHandle &file, off_t offset)
-{
-    if (::lseek(file.fd(), offset, SEEK_SET) < 0)
-        throwIoErrorFromErrno();
-}
-
-qint64 readUpTo(const FileHandle &file, char *buffer, qint64 size, int &failure)
+qint64 readUpToAt(const FileHandle &file, off_t offset, char *buffer, qint64 size, int &failure)
 {
     failure = 0;
     qint64 done = 0;
     while (done < size) {
-        const ssize_t n = ::read(file.fd(), buffer + done, size_t(size - done));
+        const ssize_t n = ::pread(file.fd(), buffer + done, size_t(size - done), offset + done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -32,9 +32,9 @@ private:
 // is refused with code 5, for the superuser too.
 FileHandle openExistingForWriting(const char *path, int extraFlags = 0);
 
-void seekTo(const FileHandle &file, off_t offset);
-
-// Reads until `size` bytes are in, the file ends or a read fails, and returns
-// the count read. A failed read leaves its code in `failure`, otherwise 0, so
-// the caller can still use the bytes that came before it.
-qint64 readUpTo(const FileHandle &file, char *buffer, qint64 size, int &failure);
+// Reads from byte `offset` on until `size` bytes are in, the file ends or a
+// read fails, and returns the count read: setting the position and reading in
+// one step. An offset past the end reads nothing. A failed read leaves its
+// code in `failure`, otherwise 0, so the caller can still use the bytes that
+// came before it.
+qint64 readUpToAt(const FileHandle &file, off_t offset, char *buffer, qint64 size, int &failure);

@@ -5,24 +5,62 @@
 
 #include <cstring>
 
+namespace {
+
+// Whether an LF stands anywhere but right after a CR, i.e. inside a line.
+// Lines that end in CR LF or CR alone then need no search for LF. The loop is
+// branch-free so the compiler can make vector code of it.
+bool hasLfInsideLines(const char *p, const char *end)
+{
+    if (p == end)
+        return false;
+    unsigned char inside = *p == '\n';
+    for (const char *q = p + 1; q < end; ++q)
+        inside |= (q[0] == '\n') & (q[-1] != '\r');
+    return inside != 0;
+}
+
+// An entry that already holds these bytes keeps them: reloading an unchanged
+// file then allocates nothing, and dealing finds its slots already sharing.
+void storeBytes(QByteArray &entry, const char *p, qsizetype length)
+{
+    if (entry.size() != length || std::memcmp(entry.constData(), p, size_t(length)) != 0)
+        entry = QByteArray(p, length);
+}
+
+void storeLineDroppingLf(QByteArray &entry, const char *p, const char *cr)
+{
+    char line[TextWindowSize];
+    qsizetype n = 0;
+    while (const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(cr - p)))) {
+        std::memcpy(line + n, p, size_t(lf - p));
+        n += lf - p;
+        p = lf + 1;
+    }
+    std::memcpy(line + n, p, size_t(cr - p));
+    n += cr - p;
+    storeBytes(entry, line, n);
+}
+
+} // namespace
+
 int storeWindowLines(QByteArrayView window, BankLineTable &lines)
 {
     int completed = 0;
-    QByteArray line;
     const char *p = window.data();
     const char *const end = p + window.size();
-    while (p < end) {
-        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
-        if (!cr)
-            break;  // an unfinished last line is dropped
-        line.clear();
-        for (const char *q = p; q < cr; ++q) {
-            if (*q != '\n')
-                line.append(*q);
-        }
+    const bool lfInside = hasLfInsideLines(p, end);
+    // An unfinished last line has no CR and is dropped.
+    while (const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)))) {
         ++completed;
-        if (completed <= BankLineCount)
-            lines[completed] = line;
+        if (completed <= BankLineCount) {
+            if (lfInside) {
+                storeLineDroppingLf(lines[completed], p, cr);
+            } else {
+                const bool lfFirst = *p == '\n';  // the LF of the previous line's CR LF
+                storeBytes(lines[completed], p + lfFirst, cr - p - lfFirst);
+            }
+        }
         p = cr + 1;
     }
     return completed;
@@ -37,21 +75,24 @@ void dealBankLines(TQuestionBank &bank)
         &bank.OtherAnswers1,  // 3
         &bank.OtherAnswers2,  // 4
     };
-    for (int i = 1; i <= DealtLineCount; ++i)
-        (*tables[i % LinesPerQuestion])[(i + 4) / LinesPerQuestion] = bank.BankLines[i];
+    for (int i = 1; i <= DealtLineCount; ++i) {
+        QByteArray &slot = (*tables[i % LinesPerQuestion])[(i + 4) / LinesPerQuestion];
+        const QByteArray &line = bank.BankLines[i];
+        if (slot.constData() != line.constData() && slot != line)
+            slot = line;
+    }
 }
 
 void loadQuestionFile(const char *path, TQuestionBank &bank)
 {
     FileHandle file = openExistingForWriting(path);
-    seekTo(file, TextWindowOffset);
 
-    // One read of the whole window; the outcome is that of reading a byte at a
-    // time: the lines finished before the end or a failing read are stored,
-    // then the load fails.
+    // One positioned read of the whole window; the outcome is that of setting
+    // the position and reading a byte at a time: the lines finished before the
+    // end or a failing read are stored, then the load fails.
     char window[TextWindowSize];
     int failure = 0;
-    const qint64 got = readUpTo(file, window, TextWindowSize, failure);
+    const qint64 got = readUpToAt(file, TextWindowOffset, window, TextWindowSize, failure);
     storeWindowLines(QByteArrayView(window, got), bank.BankLines);
     if (failure != 0)
         throw IoError(failure);

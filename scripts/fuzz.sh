@@ -32,10 +32,12 @@ status=0
     -artifact_prefix="$findings/" -print_final_stats=1 "$@" >"$log" 2>&1 || status=$?
 
 if [ "$status" -ne 0 ]; then
-    tail -n 60 "$log"
-    echo "fuzz: FINDING (exit $status); input saved as:"
-    grep -ho "Test unit written to .*" "$log" || true
-    echo "full log: $log"
+    tail -n 40 "$log"
+    echo "----"
+    grep -E "^(first|second) load:|^==== loader fuzz finding|ERROR: |runtime error:|table index" "$log" | head -n 20 || true
+    echo "fuzz: FINDING (exit $status); full log: $log"
+    grep -o "Test unit written to .*" "$log" || true
+    echo "rerun it with: $build/fuzz_questionfile FILE"
     exit "$status"
 fi
 grep -E "^#[0-9]+[[:space:]]+DONE" "$log" | tail -n 1

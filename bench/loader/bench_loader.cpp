@@ -1,0 +1,231 @@
+// Loading the question bank, measured against the floor of any loader: open
+// the same file, one read of its 9678 bytes from the page cache, a scan for CR
+// bytes, close. Prints the ratio of the two at the end.
+//
+// The usual load reads a file the tables already hold (every activation reads
+// the same file again); the ...ChangedFile cases switch between two banks so
+// that every line differs from the one stored.
+
+#include "Cp1251.h"
+#include "QuestionFile.h"
+#include "SharedTables.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int FileSize = 9678;
+constexpr int LineCount = 170;
+constexpr int LineBytes = 40;  // before CR LF
+
+std::string g_dir;
+std::string g_path;
+std::string g_otherPath;  // the same questions in another order
+
+// 34 questions of five lines of Russian text, about 40 bytes each in
+// Windows-1251, CR LF after each, in a 9678-byte file whose window ends in
+// pixel-like zero bytes. The first 1078 bytes stand in for a bitmap's headers.
+QByteArray bankFile(int firstPhrase)
+{
+    static const char *const phrases[] = {
+        "Какое минимальное число спутников нужно приёмнику",
+        "Четыре спутника с хорошей геометрией",
+        "Два спутника на разных орбитах",
+        "Шесть спутников любой системы",
+        "Восемь спутников над горизонтом",
+        "Какому государству принадлежит система Galileo",
+        "Европейскому союзу и его агентствам",
+        "Соединённым Штатам Америки",
+        "Китайской Народной Республике",
+        "Российской Федерации",
+        "Для чего применяется дифференциальный режим",
+        "Для повышения точности определения координат",
+        "Для увеличения скорости передачи данных",
+        "Для шифрования навигационных сообщений",
+        "Для снижения энергопотребления приёмника",
+    };
+    constexpr int phraseCount = int(sizeof phrases / sizeof *phrases);
+
+    QByteArray file(TextWindowOffset, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    for (int i = 0; i < LineCount; ++i) {
+        QByteArray line = toWindows1251(QString::fromUtf8(phrases[(firstPhrase + i) % phraseCount]));
+        while (line.size() < LineBytes)
+            line += ' ' + line;
+        line.truncate(LineBytes - 4);
+        line += ' ' + QByteArray::number(i + 1).rightJustified(3, '0');
+        file += line + "\r\n";
+    }
+    file.resize(FileSize, '\0');  // leaves the remaining bytes zero: no further line
+    return file;
+}
+
+void writeFile(const std::string &path, const QByteArray &bytes)
+{
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) != size_t(bytes.size())
+        || std::fclose(f) != 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+}
+
+void makeBankFiles()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/tester-bench-XXXXXX";
+    if (!::mkdtemp(templ.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    g_dir = templ;
+    g_path = g_dir + "/rainbow.bmp";
+    g_otherPath = g_dir + "/other.bmp";
+    writeFile(g_path, bankFile(0));
+    writeFile(g_otherPath, bankFile(1));
+}
+
+void removeBankFiles()
+{
+    ::unlink(g_path.c_str());
+    ::unlink(g_otherPath.c_str());
+    ::rmdir(g_dir.c_str());
+}
+
+// Module-level, as the program's own tables are: each load overwrites the last.
+TQuestionBank g_bank;
+
+using Loader = void (*)(const char *, TQuestionBank &);
+
+void checkLoaded(benchmark::State &state)
+{
+    if (g_bank.OtherAnswers3[QuestionCount].size() != LineBytes)
+        state.SkipWithError("the bank did not load as expected");
+}
+
+void loadSameFile(benchmark::State &state, Loader load)
+{
+    load(g_path.c_str(), g_bank);
+    for (auto _ : state) {
+        load(g_path.c_str(), g_bank);
+        benchmark::ClobberMemory();
+    }
+    checkLoaded(state);
+}
+
+void loadChangedFile(benchmark::State &state, Loader load)
+{
+    const char *const paths[2] = {g_path.c_str(), g_otherPath.c_str()};
+    unsigned k = 0;
+    for (auto _ : state) {
+        load(paths[++k & 1], g_bank);
+        benchmark::ClobberMemory();
+    }
+    checkLoaded(state);
+}
+
+void BM_FullLoad(benchmark::State &state) { loadSameFile(state, loadQuestionFile); }
+void BM_FullLoadChangedFile(benchmark::State &state) { loadChangedFile(state, loadQuestionFile); }
+BENCHMARK(BM_FullLoad);
+BENCHMARK(BM_FullLoadChangedFile);
+
+void BM_Floor(benchmark::State &state)
+{
+    char buffer[FileSize];
+    int lines = 0;
+    for (auto _ : state) {
+        const int fd = ::open(g_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::pread(fd, buffer, sizeof buffer, 0) != FileSize) {
+            state.SkipWithError("cannot read the bank file");
+            break;
+        }
+        lines = 0;
+        const char *p = buffer + TextWindowOffset;
+        const char *const end = buffer + FileSize;
+        while (const void *cr = std::memchr(p, '\r', size_t(end - p))) {
+            ++lines;
+            p = static_cast<const char *>(cr) + 1;
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(lines);
+    }
+    if (lines != LineCount)
+        state.SkipWithError("the floor found the wrong number of lines");
+}
+BENCHMARK(BM_Floor);
+
+// Passes everything to the console and keeps each benchmark's real time per
+// iteration in seconds: the median when repetitions were asked for, else the run.
+class RealTimeCollector : public benchmark::ConsoleReporter
+{
+public:
+    RealTimeCollector() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    std::map<std::string, double> seconds;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string &name = run.run_name.function_name;
+            const double s = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") {
+                    seconds[name] = s;
+                    m_haveMedian[name] = true;
+                }
+            } else if (!m_haveMedian[name]) {
+                seconds[name] = s;
+            }
+        }
+    }
+
+private:
+    std::map<std::string, bool> m_haveMedian;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    makeBankFiles();
+    RealTimeCollector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    removeBankFiles();
+
+    const auto floor = reporter.seconds.find("BM_Floor");
+    const auto ratioTo = [&](const char *name) {
+        const auto it = reporter.seconds.find(name);
+        return it == reporter.seconds.end() || floor == reporter.seconds.end() || floor->second <= 0
+            ? -1.0
+            : it->second / floor->second;
+    };
+    for (const char *name : {"BM_FullLoadChangedFile"}) {
+        if (const double r = ratioTo(name); r >= 0)
+            std::printf("ratio %s / floor: %.2f\n", name + 3, r);
+    }
+    const double ratio = ratioTo("BM_FullLoad");
+    if (ratio < 0) {
+        std::printf("ratio full load / floor: not measured (BM_FullLoad and BM_Floor must both run)\n");
+        return 1;
+    }
+    std::printf("ratio full load / floor: %.2f (goal <= 1.5)\n", ratio);
+    return 0;
+}
