@@ -10,10 +10,10 @@ jobs="$(nproc)"
 
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESTER_BENCHMARKS=ON
 cmake --build "$root/build" -j"$jobs"
-ctest --test-dir "$root/build" --output-on-failure
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTESTER_SANITIZE=ON -DTESTER_BENCHMARKS=OFF
 cmake --build "$root/build-asan" -j"$jobs"
-ctest --test-dir "$root/build-asan" --output-on-failure
+ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
 
 "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-30}"
