@@ -7,19 +7,6 @@
 
 namespace {
 
-// Whether an LF stands anywhere but right after a CR, i.e. inside a line.
-// Lines that end in CR LF or CR alone then need no search for LF. The loop is
-// branch-free so the compiler can make vector code of it.
-bool hasLfInsideLines(const char *p, const char *end)
-{
-    if (p == end)
-        return false;
-    unsigned char inside = *p == '\n';
-    for (const char *q = p + 1; q < end; ++q)
-        inside |= (q[0] == '\n') & (q[-1] != '\r');
-    return inside != 0;
-}
-
 // An entry that already holds these bytes keeps them: reloading an unchanged
 // file then allocates nothing, and dealing finds its slots already sharing.
 void storeBytes(QByteArray &entry, const char *p, qsizetype length)
@@ -42,6 +29,18 @@ void storeLineDroppingLf(QByteArray &entry, const char *p, const char *cr)
     storeBytes(entry, line, n);
 }
 
+// LF is dropped wherever it stands. Most lines hold none, or only the LF of
+// the previous line's CR LF at their start, and are stored with one copy.
+void storeLine(QByteArray &entry, const char *p, const char *cr)
+{
+    if (p < cr && *p == '\n')
+        ++p;
+    if (std::memchr(p, '\n', size_t(cr - p)))
+        storeLineDroppingLf(entry, p, cr);
+    else
+        storeBytes(entry, p, cr - p);
+}
+
 } // namespace
 
 int storeWindowLines(QByteArrayView window, BankLineTable &lines)
@@ -49,18 +48,11 @@ int storeWindowLines(QByteArrayView window, BankLineTable &lines)
     int completed = 0;
     const char *p = window.data();
     const char *const end = p + window.size();
-    const bool lfInside = hasLfInsideLines(p, end);
     // An unfinished last line has no CR and is dropped.
     while (const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)))) {
         ++completed;
-        if (completed <= BankLineCount) {
-            if (lfInside) {
-                storeLineDroppingLf(lines[completed], p, cr);
-            } else {
-                const bool lfFirst = *p == '\n';  // the LF of the previous line's CR LF
-                storeBytes(lines[completed], p + lfFirst, cr - p - lfFirst);
-            }
-        }
+        if (completed <= BankLineCount)
+            storeLine(lines[completed], p, cr);
         p = cr + 1;
     }
     return completed;
