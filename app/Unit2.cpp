@@ -18,6 +18,7 @@ TForm2::TForm2(QWidget *parent)
     , ui(std::make_unique<Ui::TForm2>())
 {
     ui->setupUi(this);
+    ui->Edit1->setFocus();  // first in the tab order
     connect(ui->Button1, &QPushButton::clicked, this, [this] {
         Shell::instance()->run([this] { Button1Click(); });
     });

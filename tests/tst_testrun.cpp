@@ -20,6 +20,7 @@ private slots:
     void layout();
     void rotation_data();
     void rotation();
+    void tabOrder();
     void wholeTestScoresAndFinishes();
     void saveWithoutClickRepeatsLastOption();
     void orderOfRandomDraws();
@@ -123,6 +124,20 @@ void TestTestRun::rotation()
     QCOMPARE(CorrectPositions[1], qint16(rightBox));
     QCOMPARE(ui2().Label1->text(), QStringLiteral("1"));
     QVERIFY(ui2().RadioButton26->isChecked());
+}
+
+void TestTestRun::tabOrder()
+{
+    f.writeBank();
+    startTest();
+    QApplication::setActiveWindow(Form2);
+    QCOMPARE(QApplication::focusWidget(), ui2().Edit1);
+    const QList<QWidget *> order{ui2().Edit2, ui2().Edit3, ui2().Edit4, ui2().Memo1,
+                                 ui2().Button1, ui2().RadioButton26};
+    for (QWidget *expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), expected);
+    }
 }
 
 void TestTestRun::wholeTestScoresAndFinishes()
