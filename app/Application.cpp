@@ -40,7 +40,6 @@ int runTester(int &argc, char **argv)
 {
     // The program takes no command line, not even the toolkit's own options.
     int onlyProgramName = argc > 0 ? 1 : 0;
-    Q_UNUSED(argc);
     QApplication app(onlyProgramName, argv);
     Shell shell(applicationTitleFromPath(QApplication::applicationFilePath()));
     createTesterWindows(shell);

@@ -2,6 +2,7 @@
 
 #include "Activation.h"
 
+#include <QAbstractButton>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -49,6 +50,14 @@ public:
 
     // Runs an action; an error that escapes it goes to the error box.
     void run(const std::function<void()> &action);
+
+    // Binds a button's click to a handler of its window, run as an action.
+    template <typename Form>
+    static void bindClick(QAbstractButton *button, Form *form, void (Form::*handler)())
+    {
+        connect(button, &QAbstractButton::clicked, form,
+                [form, handler] { instance()->run([form, handler] { (form->*handler)(); }); });
+    }
 
     // Tests answer the boxes here instead of a person.
     using BoxHook = std::function<void(const QString &caption, const QString &text)>;

@@ -62,14 +62,9 @@ TForm1::TForm1(QWidget *parent)
     ui->Edit2->setValidator(new OneLineValidator(ui->Edit2));
     ui->Memo1->setFocus();
 
-    auto bind = [](QPushButton *button, void (TForm1::*handler)(), TForm1 *form) {
-        connect(button, &QPushButton::clicked, form, [form, handler] {
-            Shell::instance()->run([form, handler] { (form->*handler)(); });
-        });
-    };
-    bind(ui->Button1, &TForm1::Button1Click, this);
-    bind(ui->Button2, &TForm1::Button2Click, this);
-    bind(ui->Button3, &TForm1::Button3Click, this);
+    Shell::bindClick(ui->Button1, this, &TForm1::Button1Click);
+    Shell::bindClick(ui->Button2, this, &TForm1::Button2Click);
+    Shell::bindClick(ui->Button3, this, &TForm1::Button3Click);
 }
 
 TForm1::~TForm1() = default;

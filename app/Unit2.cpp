@@ -19,12 +19,8 @@ TForm2::TForm2(QWidget *parent)
 {
     ui->setupUi(this);
     ui->Edit1->setFocus();  // first in the tab order
-    connect(ui->Button1, &QPushButton::clicked, this, [this] {
-        Shell::instance()->run([this] { Button1Click(); });
-    });
-    connect(ui->Button2, &QPushButton::clicked, this, [this] {
-        Shell::instance()->run([this] { Button2Click(); });
-    });
+    Shell::bindClick(ui->Button1, this, &TForm2::Button1Click);
+    Shell::bindClick(ui->Button2, this, &TForm2::Button2Click);
 }
 
 TForm2::~TForm2() = default;
