@@ -52,13 +52,49 @@ const LogFileOps &systemLogFileOps()
 }
 
 namespace {
+const LogFileOps *opsForTesting = nullptr;
+}
 
+const LogFileOps &finishLogFileOps()
+{
+    return opsForTesting ? *opsForTesting : systemLogFileOps();
+}
+
+void setLogFileOpsForTesting(const LogFileOps *ops)
+{
+    opsForTesting = ops;
+}
+
+namespace {
+
+// Another program may hold the log (a copy of this one that is stuck, a backup
+// tool): wait a while in small steps instead of freezing the window. Returns 0
+// once locked, EWOULDBLOCK when the wait ran out, or the error of the lock.
+int lockWithinBound(int fd)
+{
+    constexpr int Steps = 100;
+    constexpr useconds_t Step = 20'000;  // 100 x 20 ms: about 2 s in all
+    for (int step = 0; step < Steps; ++step) {
+        if (step > 0)
+            ::usleep(Step);
+        int rc;
+        do
+            rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (rc != 0 && errno == EINTR);
+        if (rc == 0)
+            return 0;
+        if (errno != EWOULDBLOCK)
+            return errno;
+    }
+    return EWOULDBLOCK;
+}
+
+// A log that another program keeps locked is refused as a file held by another
+// program is: code 32, "I/O error 32".
 void lockExclusive(int fd)
 {
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR)
-            throwIoErrorFromErrno();
-    }
+    if (const int err = lockWithinBound(fd))
+        throw err == EWOULDBLOCK ? IoError(LogHeldByAnotherProgram) : IoError::fromErrno(err);
 }
 
 // After a failed close the descriptor is gone: open the log again and cut our
@@ -69,7 +105,7 @@ void cutBackByPath(const char *path, off_t sizeBefore, qsizetype blockSize)
     if (fd < 0)
         return;
     struct stat st;
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+    if (lockWithinBound(fd) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
         && st.st_size == sizeBefore + blockSize) {
         (void)::ftruncate(fd, sizeBefore);
     }
@@ -93,7 +129,7 @@ void appendToResultsLog(const char *path, QByteArrayView block, const LogFileOps
     auto failAndCutBack = [&](int err) {
         if (regular)
             (void)::ftruncate(log.fd(), sizeBefore);
-        throw IoError(ioCodeFromErrno(err));
+        throw IoError::fromErrno(err);
     };
 
     qsizetype written = 0;
@@ -116,6 +152,6 @@ void appendToResultsLog(const char *path, QByteArrayView block, const LogFileOps
         const int err = errno;
         if (regular)
             cutBackByPath(path, sizeBefore, block.size());
-        throw IoError(ioCodeFromErrno(err));
+        throw IoError::fromErrno(err);
     }
 }
