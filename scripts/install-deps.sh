@@ -6,7 +6,7 @@ packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-liberation)
 if [ "${1:-test}" = test ]; then
     packages+=(
         clang libclang-rt-14-dev libbenchmark-dev                 # fuzzer, benchmarks
-        xvfb openbox xdotool x11-utils x11-apps imagemagick file  # real-window tests
+        xvfb openbox xdotool wmctrl x11-utils x11-apps imagemagick file  # real-window tests
     )
 fi
 missing=()
