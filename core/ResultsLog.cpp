@@ -5,7 +5,9 @@
 #include "IoError.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -72,21 +74,19 @@ namespace {
 // once locked, EWOULDBLOCK when the wait ran out, or the error of the lock.
 int lockWithinBound(int fd)
 {
-    constexpr int Steps = 100;
-    constexpr useconds_t Step = 20'000;  // 100 x 20 ms: about 2 s in all
-    for (int step = 0; step < Steps; ++step) {
-        if (step > 0)
-            ::usleep(Step);
-        int rc;
-        do
-            rc = ::flock(fd, LOCK_EX | LOCK_NB);
-        while (rc != 0 && errno == EINTR);
-        if (rc == 0)
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + 2s;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return 0;
-        if (errno != EWOULDBLOCK)
+        if (errno != EWOULDBLOCK && errno != EINTR)
             return errno;
+        if (steady_clock::now() >= deadline)
+            return EWOULDBLOCK;
+        // Short steps: copies of the program finishing together each get
+        // their turn soon after the lock comes free.
+        std::this_thread::sleep_for(2ms);
     }
-    return EWOULDBLOCK;
 }
 
 // A log that another program keeps locked is refused as a file held by another
