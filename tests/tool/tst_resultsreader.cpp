@@ -40,8 +40,8 @@ Run runTool(const QStringList &args, const QString &stdoutFile = QString())
     const bool finished = process.waitForFinished(60000);
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
-    if (finished && process.exitStatus() == QProcess::NormalExit
-        && !run.err.contains("Sanitizer") && !run.err.contains("runtime error:"))
+    if (finished && process.exitStatus() == QProcess::NormalExit && !run.err.contains("Sanitizer")
+        && !run.err.contains("runtime error:"))
         run.code = process.exitCode();
     return run;
 }
@@ -170,8 +170,9 @@ void compareBars(const QList<double> &centres, const QList<int> &heights, const 
     QCOMPARE(heights.size(), expected.size());
     if (expected.isEmpty())
         return;
-    const auto tallest = std::max_element(expected.begin(), expected.end(),
-                                          [](const ExpectedBar &a, const ExpectedBar &b) { return a.count < b.count; });
+    const auto tallest =
+        std::max_element(expected.begin(), expected.end(),
+                         [](const ExpectedBar &a, const ExpectedBar &b) { return a.count < b.count; });
     const double pixelsPerTest = double(heights[tallest - expected.begin()]) / tallest->count;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const double want = expected[i].count * pixelsPerTest;
@@ -242,7 +243,8 @@ void TestResultsReader::helpIsRussianThenEnglish()
         QVERIFY(run.err.isEmpty());
         const QString help = QString::fromUtf8(run.out);
         QVERIFY(help.startsWith(QStringLiteral("Использование: tester-results [--csv | --summary | --plot")));
-        const qsizetype english = help.indexOf(QStringLiteral("\nUsage: tester-results [--csv | --summary | --plot"));
+        const qsizetype english =
+            help.indexOf(QStringLiteral("\nUsage: tester-results [--csv | --summary | --plot"));
         QVERIFY(english > 0);
         // Both halves name every option and the exit statuses.
         for (const QString &half : {help.left(english), help.mid(english)}) {
@@ -256,9 +258,9 @@ void TestResultsReader::standardOutputFull()
 {
     // A full disk behind standard output is a failed output, not a silent one.
     const QString path = logPath(logOf({50}));
-    for (const QStringList &args : {QStringList{path}, QStringList{QStringLiteral("--csv"), path},
-                                    QStringList{QStringLiteral("--summary"), path},
-                                    QStringList{QStringLiteral("--help")}}) {
+    for (const QStringList &args :
+         {QStringList{path}, QStringList{QStringLiteral("--csv"), path},
+          QStringList{QStringLiteral("--summary"), path}, QStringList{QStringLiteral("--help")}}) {
         const Run run = runTool(args, QStringLiteral("/dev/full"));
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains("cannot write to standard output"), run.err.constData());
@@ -278,16 +280,18 @@ void TestResultsReader::commandLine_data()
                                   << "at most one of";
     QTest::newRow("plot twice") << QStringList{"--plot", "DIR/a.png", "--plot", "DIR/b.png", "LOG"} << 2
                                 << "give --plot once";
-    QTest::newRow("plot without a file") << QStringList{"LOG", "--plot"} << 2 << "Missing value after '--plot'";
-    QTest::newRow("plot to gif") << QStringList{"--plot", "DIR/a.gif", "LOG"} << 2 << "must end in .png or .svg";
+    QTest::newRow("plot without a file")
+        << QStringList{"LOG", "--plot"} << 2 << "Missing value after '--plot'";
+    QTest::newRow("plot to gif") << QStringList{"--plot", "DIR/a.gif", "LOG"} << 2
+                                 << "must end in .png or .svg";
     QTest::newRow("unknown option") << QStringList{"--tsv", "LOG"} << 2 << "Unknown option 'tsv'";
     QTest::newRow("no such log") << QStringList{"DIR/absent.txt"} << 1 << "cannot open DIR/absent.txt";
     QTest::newRow("log is a folder") << QStringList{"DIR"} << 1 << "is a folder, not a log";
-    QTest::newRow("plot into a missing folder") << QStringList{"--plot", "DIR/no/a.png", "LOG"} << 1
-                                                << "cannot write DIR/no/a.png";
+    QTest::newRow("plot into a missing folder")
+        << QStringList{"--plot", "DIR/no/a.png", "LOG"} << 1 << "cannot write DIR/no/a.png";
     QTest::newRow("plot onto a folder") << QStringList{"--plot", "DIR/sub.svg", "LOG"} << 1 << "is a folder";
-    QTest::newRow("plot onto the log") << QStringList{"--plot", "DIR/log.png", "DIR/log.png"} << 1
-                                       << "is the log itself";
+    QTest::newRow("plot onto the log")
+        << QStringList{"--plot", "DIR/log.png", "DIR/log.png"} << 1 << "is the log itself";
 }
 
 void TestResultsReader::commandLine()
@@ -317,7 +321,7 @@ void TestResultsReader::commandLine()
 void TestResultsReader::toleratesWhatRealLogsHold_data()
 {
     QTest::addColumn<QByteArray>("log");
-    QTest::addColumn<QStringList>("records");  // CSV records, without the header
+    QTest::addColumn<QStringList>("records");   // CSV records, without the header
     QTest::addColumn<QStringList>("reported");  // the start of each line on standard error
 
     const QByteArray tests = block(QStringLiteral("Тестов Т.Т."), QStringLiteral("2004"), 0, 30, 88);
@@ -336,7 +340,8 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
     QTest::newRow("block cut short at the end")
         << tests + ivanov.left(ivanov.indexOf("\r\n\xf7") + 2)  // up to the score line
         << QStringList{both[0]}
-        << QStringList{"7: warning: the block of lines 7-9 is cut short at the end of the log (3 of 6 lines)"};
+        << QStringList{
+               "7: warning: the block of lines 7-9 is cut short at the end of the log (3 of 6 lines)"};
     QTest::newRow("last block without its asterisks")
         << tests + ivanov.chopped(8) << both
         << QStringList{"7: warning: the block of lines 7-11 ends with the log, without its closing "
@@ -354,7 +359,8 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
                        "8: warning: a block starts inside this line, after \"группа 20\""};
     QTest::newRow("glued name beyond thirty characters")
         << cp1251("Студент Обрывов Обрыв Обрывович") + ivanov << onlyIvanov
-        << QStringList{"1: warning: a block starts inside this line, after \"Студент Обрывов Обрыв Обрывович\""};
+        << QStringList{
+               "1: warning: a block starts inside this line, after \"Студент Обрывов Обрыв Обрывович\""};
     QTest::newRow("the word in a short name is no block start")
         << block(QStringLiteral("Студент Петров"), QStringLiteral("1"), 0, 1, 3)
         << QStringList{"1,Студент Петров,1,0,1,3"} << QStringList{};
@@ -385,18 +391,21 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
                        "lines 1-6 is skipped"};
     QTest::newRow("number in words")
         << QByteArray(tests).replace("= 30", cp1251("= тридцать")) + ivanov << onlyIvanov
-        << QStringList{"4: warning: expected \"число правильных ответов = \" and a whole number from 0 to 34, "
-                       "found \"число правильных ответов = тридцать\"; the block of lines 1-6 is skipped"};
+        << QStringList{
+               "4: warning: expected \"число правильных ответов = \" and a whole number from 0 to 34, "
+               "found \"число правильных ответов = тридцать\"; the block of lines 1-6 is skipped"};
     QTest::newRow("number with a blank after it")
         << tests + QByteArray(ivanov).replace("- 1", "- 1 ") << QStringList{both[0]}
         << QStringList{"9: warning: expected \"Номер билета - \" and a whole number from 0 to 255"};
     QTest::newRow("percentage above 100")
         << QByteArray(tests).replace("= 88", "= 188") + ivanov << onlyIvanov
-        << QStringList{"5: warning: expected \"процент правильных ответов = \" and a whole number from 0 to 100"};
+        << QStringList{
+               "5: warning: expected \"процент правильных ответов = \" and a whole number from 0 to 100"};
     QTest::newRow("line missing inside a block")
         << QByteArray(tests).remove(tests.indexOf(cp1251("группа")), 13) + ivanov << onlyIvanov
-        << QStringList{"2: warning: expected \"группа \" and the group, found \"Номер билета - 0\"; the block "
-                       "of lines 1-5 is skipped"};
+        << QStringList{
+               "2: warning: expected \"группа \" and the group, found \"Номер билета - 0\"; the block "
+               "of lines 1-5 is skipped"};
     QTest::newRow("wrong closing line")
         << QByteArray(tests).replace("******", "*****") + ivanov << both
         << QStringList{"6: warning: expected \"******\" closing the block of lines 1-5, found \"*****\"; the "
@@ -426,11 +435,10 @@ void TestResultsReader::tableAlignsCyrillicColumns()
                                  + block(QString(), QString(), 12, 3, 9));
     const Run run = runTool({path});
     QCOMPARE(run.code, 0);
-    QCOMPARE(QString::fromUtf8(run.out),
-             QStringLiteral("№  Студент      Группа  Билет  Верно  Процент\n"
-                            "1  Тестов Т.Т.  2004        0     30       88\n"
-                            "2  Ли           ТИ-1        1     34      100\n"
-                            "3                          12      3        9\n"));
+    QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("№  Студент      Группа  Билет  Верно  Процент\n"
+                                                        "1  Тестов Т.Т.  2004        0     30       88\n"
+                                                        "2  Ли           ТИ-1        1     34      100\n"
+                                                        "3                          12      3        9\n"));
 
     const Run empty = runTool({logPath(QByteArray())});
     QCOMPARE(empty.code, 0);
@@ -479,10 +487,9 @@ void TestResultsReader::summary_data()
                           "2004               2     38.0     38.0      26      50\n"
                           "2005               3     69.7     76.0      33     100\n"
                           "Все группы         7     53.7     50.0       0     100\n");
-    QTest::newRow("empty log")
-        << QByteArray()
-        << QStringLiteral("Группа      Тестов  Среднее  Медиана  Низший  Высший\n"
-                          "Все группы       0        —        —       —       —\n");
+    QTest::newRow("empty log") << QByteArray()
+                               << QStringLiteral("Группа      Тестов  Среднее  Медиана  Низший  Высший\n"
+                                                 "Все группы       0        —        —       —       —\n");
 }
 
 void TestResultsReader::summary()
@@ -502,11 +509,12 @@ void TestResultsReader::neverWritesTheLog()
     const QString path = logPath(log);
     const QDateTime modified = QFileInfo(path).lastModified();
 
-    const QList<QStringList> commands{{path},
-                                      {QStringLiteral("--csv"), path},
-                                      {QStringLiteral("--summary"), path},
-                                      {QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.png")), path},
-                                      {QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.svg")), path}};
+    const QList<QStringList> commands{
+        {path},
+        {QStringLiteral("--csv"), path},
+        {QStringLiteral("--summary"), path},
+        {QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.png")), path},
+        {QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.svg")), path}};
     for (const QStringList &args : commands) {
         const Run run = runTool(args);
         QCOMPARE(run.code, 0);
@@ -530,8 +538,8 @@ void addHistogramRows()
             everyBin << (bin == 9 ? (i == 0 ? 91 : 100) : bin * 10 + i);
     }
     QTest::newRow("every bin") << everyBin << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    QTest::newRow("edges of the bins") << QList<int>{0, 9, 10, 89, 90, 100, 100}
-                                       << QList<int>{2, 1, 0, 0, 0, 0, 0, 0, 1, 3};
+    QTest::newRow("edges of the bins")
+        << QList<int>{0, 9, 10, 89, 90, 100, 100} << QList<int>{2, 1, 0, 0, 0, 0, 0, 0, 1, 3};
     QTest::newRow("one bar") << QList<int>{53} << QList<int>{0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
     QTest::newRow("tall and short") << QList<int>(37, 76) + QList<int>{3}
                                     << QList<int>{1, 0, 0, 0, 0, 0, 0, 37, 0, 0};
@@ -555,8 +563,9 @@ void TestResultsReader::histogramInPng()
     const Run run = runTool({QStringLiteral("--plot"), png, logPath(logOf(percentages))});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QByteArray());
-    QCOMPARE(QString::fromUtf8(run.out),
-             QStringLiteral("tester-results: wrote %1: %2 tests, 800 x 500\n").arg(png).arg(percentages.size()));
+    QCOMPARE(
+        QString::fromUtf8(run.out),
+        QStringLiteral("tester-results: wrote %1: %2 tests, 800 x 500\n").arg(png).arg(percentages.size()));
 
     QImage image;
     QVERIFY(image.load(png, "PNG"));
@@ -612,9 +621,11 @@ void TestResultsReader::histogramInSvg()
         if (xml.name() == QLatin1String("svg")) {
             QCOMPARE(xml.namespaceUri(), QLatin1String("http://www.w3.org/2000/svg"));
             sized = a.value(QLatin1String("width")) == QLatin1String("800")
-                 && a.value(QLatin1String("height")) == QLatin1String("500");
-        } else if (xml.name() == QLatin1String("rect") && a.value(QLatin1String("class")) == QLatin1String("bar")) {
-            centres << a.value(QLatin1String("x")).toDouble() + a.value(QLatin1String("width")).toDouble() / 2;
+                    && a.value(QLatin1String("height")) == QLatin1String("500");
+        } else if (xml.name() == QLatin1String("rect")
+                   && a.value(QLatin1String("class")) == QLatin1String("bar")) {
+            centres << a.value(QLatin1String("x")).toDouble()
+                           + a.value(QLatin1String("width")).toDouble() / 2;
             heights << a.value(QLatin1String("height")).toInt();
         } else if (xml.name() == QLatin1String("text")) {
             texts << xml.readElementText();
@@ -625,8 +636,9 @@ void TestResultsReader::histogramInSvg()
     compareBars(centres, heights, expectedBars(binCounts));
     QVERIFY(texts.contains(QStringLiteral("Число тестов")));
     QVERIFY(texts.contains(QStringLiteral("100")));
-    const QString caption = percentages.isEmpty() ? QStringLiteral("Результатов нет · тестов: 0")
-                                                  : QStringLiteral("Группа 2004 · тестов: %1").arg(percentages.size());
+    const QString caption = percentages.isEmpty()
+                                ? QStringLiteral("Результатов нет · тестов: 0")
+                                : QStringLiteral("Группа 2004 · тестов: %1").arg(percentages.size());
     QVERIFY2(texts.contains(caption), qPrintable(texts.join(QLatin1Char('|'))));
 }
 

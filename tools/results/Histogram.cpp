@@ -59,8 +59,8 @@ QString caption(const QList<ResultEntry> &entries)
     QString names = groups.mid(0, Named).join(QLatin1String(", "));
     if (groups.size() > Named)
         names += QStringLiteral(" и ещё %1").arg(groups.size() - Named);
-    return (groups.size() == 1 ? QStringLiteral("Группа ") : QStringLiteral("Группы "))
-        + names + QStringLiteral(" · ") + count;
+    return (groups.size() == 1 ? QStringLiteral("Группа ") : QStringLiteral("Группы ")) + names
+           + QStringLiteral(" · ") + count;
 }
 
 QFont fontFor(const HistogramText &t)
@@ -148,9 +148,9 @@ QImage paintHistogram(const Histogram &histogram)
         const QFont font = fontFor(t);
         painter.setFont(font);
         const int width = QFontMetrics(font).horizontalAdvance(t.text);
-        const int shift = t.anchor == HistogramText::Start ? 0
-                        : t.anchor == HistogramText::Middle ? -width / 2
-                                                            : -width;
+        const int shift = t.anchor == HistogramText::Start    ? 0
+                          : t.anchor == HistogramText::Middle ? -width / 2
+                                                              : -width;
         painter.save();
         painter.translate(t.at);
         if (t.vertical)
@@ -172,9 +172,8 @@ QByteArray histogramSvg(const Histogram &histogram)
     xml.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/svg"));
     xml.writeAttribute(QStringLiteral("width"), QString::number(histogram.size.width()));
     xml.writeAttribute(QStringLiteral("height"), QString::number(histogram.size.height()));
-    xml.writeAttribute(QStringLiteral("viewBox"), QStringLiteral("0 0 %1 %2")
-                                                      .arg(histogram.size.width())
-                                                      .arg(histogram.size.height()));
+    xml.writeAttribute(QStringLiteral("viewBox"),
+                       QStringLiteral("0 0 %1 %2").arg(histogram.size.width()).arg(histogram.size.height()));
 
     xml.writeEmptyElement(QStringLiteral("rect"));
     xml.writeAttribute(QStringLiteral("width"), QStringLiteral("100%"));
@@ -202,15 +201,15 @@ QByteArray histogramSvg(const Histogram &histogram)
         xml.writeAttribute(QStringLiteral("stroke"), QStringLiteral("none"));
         const int low = b.bin * 10;
         const int high = b.bin == BinCount - 1 ? 100 : low + 9;
-        xml.writeTextElement(QStringLiteral("title"), QStringLiteral("%1–%2 %: %3").arg(low).arg(high).arg(b.count));
+        xml.writeTextElement(QStringLiteral("title"),
+                             QStringLiteral("%1–%2 %: %3").arg(low).arg(high).arg(b.count));
         xml.writeEndElement();
     }
     for (const HistogramText &t : histogram.texts) {
         xml.writeStartElement(QStringLiteral("text"));
         if (t.vertical) {
-            xml.writeAttribute(QStringLiteral("transform"), QStringLiteral("translate(%1 %2) rotate(-90)")
-                                                                .arg(t.at.x())
-                                                                .arg(t.at.y()));
+            xml.writeAttribute(QStringLiteral("transform"),
+                               QStringLiteral("translate(%1 %2) rotate(-90)").arg(t.at.x()).arg(t.at.y()));
         } else {
             xml.writeAttribute(QStringLiteral("x"), QString::number(t.at.x()));
             xml.writeAttribute(QStringLiteral("y"), QString::number(t.at.y()));
@@ -220,10 +219,10 @@ QByteArray histogramSvg(const Histogram &histogram)
         xml.writeAttribute(QStringLiteral("font-size"), QString::number(t.pixelSize));
         if (t.bold)
             xml.writeAttribute(QStringLiteral("font-weight"), QStringLiteral("bold"));
-        xml.writeAttribute(QStringLiteral("text-anchor"), t.anchor == HistogramText::Start ? QStringLiteral("start")
-                                                          : t.anchor == HistogramText::Middle
-                                                              ? QStringLiteral("middle")
-                                                              : QStringLiteral("end"));
+        xml.writeAttribute(QStringLiteral("text-anchor"),
+                           t.anchor == HistogramText::Start    ? QStringLiteral("start")
+                           : t.anchor == HistogramText::Middle ? QStringLiteral("middle")
+                                                               : QStringLiteral("end"));
         xml.writeAttribute(QStringLiteral("fill"), TextColour.name());
         xml.writeCharacters(t.text);
         xml.writeEndElement();

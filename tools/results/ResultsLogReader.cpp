@@ -28,8 +28,7 @@ QString describeLines(const QList<int> &lines)
         qsizetype j = i;
         while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
             ++j;
-        runs << (i == j ? QString::number(lines[i])
-                        : QStringLiteral("%1-%2").arg(lines[i]).arg(lines[j]));
+        runs << (i == j ? QString::number(lines[i]) : QStringLiteral("%1-%2").arg(lines[i]).arg(lines[j]));
         i = j + 1;
     }
     constexpr qsizetype Shown = 8;
@@ -333,9 +332,9 @@ LogReading readResultsLog(QByteArrayView bytes)
                               QStringLiteral("lines end in LF alone, not CR LF (%1); read anyway")
                                   .arg(describeLines(lfOnly))});
     if (!utf8.isEmpty())
-        reading.notes.append({utf8.first(), ReadingNote::Warning,
-                              QStringLiteral("UTF-8 text, not Windows-1251 (%1); read as UTF-8")
-                                  .arg(describeLines(utf8))});
+        reading.notes.append(
+            {utf8.first(), ReadingNote::Warning,
+             QStringLiteral("UTF-8 text, not Windows-1251 (%1); read as UTF-8").arg(describeLines(utf8))});
     std::stable_sort(reading.notes.begin(), reading.notes.end(),
                      [](const ReadingNote &a, const ReadingNote &b) { return a.line < b.line; });
     return reading;

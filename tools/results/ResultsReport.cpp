@@ -25,8 +25,7 @@ QString printable(QString text)
     return text;
 }
 
-QByteArray alignedTable(const QStringList &header, const QList<Align> &align,
-                        const QList<QStringList> &rows)
+QByteArray alignedTable(const QStringList &header, const QList<Align> &align, const QList<QStringList> &rows)
 {
     QList<qsizetype> width(header.size());
     for (qsizetype c = 0; c < header.size(); ++c) {
@@ -73,9 +72,8 @@ QString oneDecimal(double value)
 
 QByteArray resultsTable(const QList<ResultEntry> &entries)
 {
-    const QStringList header{QStringLiteral("№"),     QStringLiteral("Студент"),
-                             QStringLiteral("Группа"), QStringLiteral("Билет"),
-                             QStringLiteral("Верно"),  QStringLiteral("Процент")};
+    const QStringList header{QStringLiteral("№"),     QStringLiteral("Студент"), QStringLiteral("Группа"),
+                             QStringLiteral("Билет"), QStringLiteral("Верно"),   QStringLiteral("Процент")};
     const QList<Align> align{Align::Right, Align::Left,  Align::Left,
                              Align::Right, Align::Right, Align::Right};
     QList<QStringList> rows;
@@ -92,9 +90,8 @@ QByteArray resultsCsv(const QList<ResultEntry> &entries)
     QString out = QStringLiteral("№,Студент,Группа,Билет,Правильных ответов,Процент\r\n");
     int number = 0;
     for (const ResultEntry &e : entries) {
-        out += QStringList{QString::number(++number), csvField(e.name), csvField(e.group),
-                           QString::number(e.ticket), QString::number(e.score),
-                           QString::number(e.percent)}
+        out += QStringList{QString::number(++number), csvField(e.name),         csvField(e.group),
+                           QString::number(e.ticket), QString::number(e.score), QString::number(e.percent)}
                    .join(QLatin1Char(','));
         out += QLatin1String("\r\n");
     }
@@ -139,9 +136,8 @@ QString groupLabel(const QString &group)
 
 QByteArray resultsSummary(const QList<ResultEntry> &entries)
 {
-    const QStringList header{QStringLiteral("Группа"),  QStringLiteral("Тестов"),
-                             QStringLiteral("Среднее"), QStringLiteral("Медиана"),
-                             QStringLiteral("Низший"),  QStringLiteral("Высший")};
+    const QStringList header{QStringLiteral("Группа"),  QStringLiteral("Тестов"), QStringLiteral("Среднее"),
+                             QStringLiteral("Медиана"), QStringLiteral("Низший"), QStringLiteral("Высший")};
     const QList<Align> align{Align::Left,  Align::Right, Align::Right,
                              Align::Right, Align::Right, Align::Right};
     auto row = [](const QString &label, const GroupFigures &f) {

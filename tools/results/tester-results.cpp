@@ -45,7 +45,8 @@ const char Help[] =
     "выводится.\n"
     "\n"
     "Код выхода: 0 - вывод сделан (пусть и с предупреждениями), 1 - журнал не\n"
-    "прочитать или файл рисунка не записать, 2 - неверная командная строка.\n"
+    "прочитать или вывод (рисунок, стандартный вывод) не записать, 2 - неверная\n"
+    "командная строка.\n"
     "\n"
     "Usage: tester-results [--csv | --summary | --plot FILE.png|FILE.svg] LOG\n"
     "\n"
@@ -71,8 +72,8 @@ const char Help[] =
     "on standard error with line numbers; everything that was read is printed.\n"
     "\n"
     "Exit status: 0 when the output was made (warnings allowed), 1 if the log\n"
-    "cannot be read or the picture cannot be written, 2 if the command line is\n"
-    "wrong.\n";
+    "cannot be read or the output (the picture, standard output) cannot be\n"
+    "written, 2 if the command line is wrong.\n";
 
 void writeErr(const QString &text)
 {
@@ -94,7 +95,7 @@ int usageError(const QString &message)
 bool writeOut(const QByteArray &bytes)
 {
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
-        && std::fflush(stdout) == 0;
+           && std::fflush(stdout) == 0;
 }
 
 // Without a session (as in CI or over ssh) QGuiApplication remarks on the
@@ -199,7 +200,8 @@ int main(int argc, char *argv[])
         plotPath = parser.value(plotOption);
         const QString suffix = QFileInfo(plotPath).suffix().toLower();
         if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
-            return usageError(QStringLiteral("the picture's name must end in .png or .svg: %1").arg(plotPath));
+            return usageError(
+                QStringLiteral("the picture's name must end in .png or .svg: %1").arg(plotPath));
         svg = suffix == QLatin1String("svg");
     }
 
@@ -215,19 +217,19 @@ int main(int argc, char *argv[])
 
     const LogReading reading = readResultsLog(bytes);
     for (const ReadingNote &note : reading.notes) {
-        writeErr(QStringLiteral("%1:%2: %3: %4\n")
-                     .arg(logPath)
-                     .arg(note.line)
-                     .arg(note.kind == ReadingNote::Warning ? QStringLiteral("warning")
-                                                            : QStringLiteral("note"),
-                          note.text));
+        writeErr(
+            QStringLiteral("%1:%2: %3: %4\n")
+                .arg(logPath)
+                .arg(note.line)
+                .arg(note.kind == ReadingNote::Warning ? QStringLiteral("warning") : QStringLiteral("note"),
+                     note.text));
     }
 
     if (drawing)
         return plot(reading.entries, logPath, plotPath, svg);
     const QByteArray text = parser.isSet(csv)       ? resultsCsv(reading.entries)
-                          : parser.isSet(summary) ? resultsSummary(reading.entries)
-                                                  : resultsTable(reading.entries);
+                            : parser.isSet(summary) ? resultsSummary(reading.entries)
+                                                    : resultsTable(reading.entries);
     if (!writeOut(text))
         return fail(QStringLiteral("cannot write to standard output"));
     return 0;
