@@ -385,6 +385,9 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
     QTest::newRow("UTF-8 file appended to by the program")
         << fromWindows1251(tests).toUtf8() + ivanov << both
         << QStringList{"1: warning: UTF-8 text, not Windows-1251 (lines 1-5); read as UTF-8"};
+    QTest::newRow("UTF-8 block between Windows-1251 ones")
+        << tests + fromWindows1251(ivanov).toUtf8() + tests << both + QStringList{"3,Тестов Т.Т.,2004,0,30,88"}
+        << QStringList{"7: warning: UTF-8 text, not Windows-1251 (lines 7-11); read as UTF-8"};
     QTest::newRow("wrong fixed text")
         << QByteArray(tests).replace(cp1251("группа"), cp1251("Группа")) + ivanov << onlyIvanov
         << QStringList{"2: warning: expected \"группа \" and the group, found \"Группа 2004\"; the block of "

@@ -72,14 +72,45 @@ bool readNumber(QStringView digits, int max, int &value)
     return true;
 }
 
-bool isUtf8Text(QByteArrayView bytes, QString &text)
+// One decoder for every line: opening a converter per line would cost more
+// than the reading itself on a long log.
+class LineDecoder
 {
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = decoder.decode(bytes);
-    return !decoder.hasError();
-}
+public:
+    LineDecoder()
+    {
+        // Every byte of Windows-1251 stands for exactly one character.
+        QByteArray all(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        const QString chars = fromWindows1251(all);
+        for (int b = 0; b < 256; ++b)
+            cp1251[b] = chars.at(b);
+    }
+
+    // True, with `text` set, when the line is UTF-8 with something beyond ASCII.
+    bool utf8(QByteArrayView bytes, QString &text)
+    {
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+            return false;
+        utf8Decoder.resetState();
+        text = utf8Decoder.decode(bytes);
+        return !utf8Decoder.hasError();
+    }
+
+    QString windows1251(QByteArrayView bytes) const
+    {
+        QString text(bytes.size(), Qt::Uninitialized);
+        QChar *out = text.data();
+        for (const char c : bytes)
+            *out++ = cp1251[uchar(c)];
+        return text;
+    }
+
+private:
+    QChar cp1251[256];
+    QStringDecoder utf8Decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
 
 class Parser
 {
@@ -296,6 +327,7 @@ void Parser::finish()
 LogReading readResultsLog(QByteArrayView bytes)
 {
     Parser parser;
+    LineDecoder decoder;
     QList<int> lfOnly;
     QList<int> utf8;
 
@@ -318,10 +350,10 @@ LogReading readResultsLog(QByteArrayView bytes)
         // be UTF-8. Every line of a block holds Cyrillic fixed text, which as
         // Windows-1251 bytes is never valid UTF-8, so each line tells by itself.
         QString text;
-        if (isUtf8Text(line, text))
+        if (decoder.utf8(line, text))
             utf8.append(no);
         else
-            text = fromWindows1251(line);
+            text = decoder.windows1251(line);
         parser.feed(no, text);
     }
     parser.finish();
