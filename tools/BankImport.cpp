@@ -6,12 +6,10 @@
 #include <QMap>
 
 #include <algorithm>
+#include <climits>
 #include <random>
 
 namespace {
-
-const char *const EntryRoles[LinesPerQuestion] = {"question text", "right answer", "other answer 1",
-                                                  "other answer 2", "other answer 3"};
 
 QString place(const QString &sourceName, const TextPos &at)
 {
@@ -84,15 +82,29 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
                         const ImportOptions &options)
 {
     ImportResult result;
+    QList<FormatProblem> problems;
     auto problem = [&](const TextPos &at, const QString &message) {
-        result.problems.append(place(sourceName, at) + QStringLiteral(": ") + message);
+        problems.append({at, message});
+    };
+    // The problems in the order of the file, those of the whole file last.
+    auto finish = [&]() {
+        std::stable_sort(problems.begin(), problems.end(),
+                         [](const FormatProblem &a, const FormatProblem &b) {
+                             const auto key = [](const TextPos &p) {
+                                 return std::pair(p.line == 0 ? INT_MAX : p.line, p.column);
+                             };
+                             return key(a.at) < key(b.at);
+                         });
+        for (const FormatProblem &p : problems)
+            result.problems.append(place(sourceName, p.at) + QStringLiteral(": ") + p.message);
+        return result;
     };
 
     const SourceText text = decodeSourceText(bytes);
     for (const FormatProblem &p : text.problems)
         problem(p.at, p.message);
-    if (!result.ok())
-        return result;
+    if (!problems.isEmpty())
+        return finish();
 
     if (options.format) {
         result.format = *options.format;
@@ -103,7 +115,7 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
             problem({}, QStringLiteral("cannot tell the format: %1; give --format aiken or "
                                        "--format gift")
                             .arg(reason));
-            return result;
+            return finish();
         }
         result.format = *guessed;
         result.guessReason = reason;
@@ -138,7 +150,7 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
             const CheckedEntry checked = checkEntry(entry.points);
             for (const EntryProblem &p : checked.problems) {
                 problem(p.index < 0 ? TextPos{entry.start.line, 0} : entry.where[p.index],
-                        QStringLiteral("%1: %2").arg(QLatin1String(EntryRoles[k]), p.message));
+                        QStringLiteral("%1: %2").arg(entry.label, p.message));
             }
             entries.append(checked.bytes);
         }
@@ -156,8 +168,8 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
                         .arg(questionsWord(found))
                         .arg(QuestionCount));
     }
-    if (!result.ok())
-        return result;
+    if (!problems.isEmpty())
+        return finish();
 
     QList<int> chosen;
     if (options.pick == ImportOptions::Pick::Random) {
@@ -184,7 +196,7 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
                     .arg(result.textBytes)
                     .arg(over == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(over))
                     .arg(TextWindowSize));
-        return result;
+        return finish();
     }
 
     for (const int q : chosen) {

@@ -2,7 +2,6 @@
 
 #include "BankSource.h"
 
-#include <QStringList>
 
 namespace {
 
@@ -38,14 +37,6 @@ bool startsWith(const QList<char32_t> &line, qsizetype at, QLatin1StringView asc
 QString letter(char32_t c)
 {
     return QString::fromUcs4(&c, 1);
-}
-
-QString lineList(const QList<int> &lines)
-{
-    QStringList parts;
-    for (const int line : lines)
-        parts << QString::number(line);
-    return parts.join(QLatin1String(", "));
 }
 
 // ---- Aiken -----------------------------------------------------------------
@@ -88,11 +79,13 @@ private:
             m_pending->broken = true;
     }
 
-    ImportedEntry entry(int line, const QList<char32_t> &points, qsizetype begin, qsizetype end)
+    static ImportedEntry entry(int line, const QList<char32_t> &points, qsizetype begin,
+                               qsizetype end, const QString &label)
     {
         while (begin < end && isBlank(points[begin]))
             ++begin;
         ImportedEntry e;
+        e.label = label;
         e.start = {line, int(begin + 1)};
         for (qsizetype i = begin; i < end; ++i) {
             e.points.append(points[i]);
@@ -131,7 +124,8 @@ private:
                                                     "go A, B, C, D in order")
                                          .arg(letter(first), letter(expected)));
             }
-            m_pending->options.append(entry(line, points, begin + 2, end));
+            m_pending->options.append(
+                entry(line, points, begin + 2, end, QStringLiteral("option %1").arg(letter(first))));
             return;
         }
 
@@ -158,7 +152,8 @@ private:
                                  .arg(m_pending->line)
                                  .arg(line));
         }
-        m_pending = Pending{line, entry(line, points, begin, end), {}, false};
+        m_pending = Pending{line, entry(line, points, begin, end, QStringLiteral("question text")),
+                            {}, false};
     }
 
     void readAnswer(int line, const QList<char32_t> &points, qsizetype begin, qsizetype end)
@@ -383,13 +378,13 @@ private:
     {
         trim(t, from, to);
         ImportedEntry e;
+        e.label = what;
         e.start = from < to ? t[from].pos : emptyAt;
         for (qsizetype i = from; i < to; ++i) {
             if (isMark(t[i], U'\n')) {
                 fail({t[i].pos.line, 0},
                      QStringLiteral("the %1 goes on to this line; each entry of the bank must "
-                                    "stay on one line (write it on one line, or \\n where a line "
-                                    "break is meant, which the bank refuses too)")
+                                    "stay on one line: join the lines")
                          .arg(what));
                 return e;
             }
@@ -557,7 +552,6 @@ private:
         }
 
         QList<ImportedEntry> rights, others;
-        QList<int> rightLines;
         bool weighted = false;
         for (qsizetype k = 0; k < marks.size(); ++k) {
             const qsizetype mark = marks[k];
@@ -579,10 +573,12 @@ private:
                 drop(Dropped::Feedback, t[hash].pos.line);
                 end = hash;
             }
-            const ImportedEntry e = entry(t, begin, end, t[mark].pos, QStringLiteral("answer"));
+            const ImportedEntry e =
+                entry(t, begin, end, t[mark].pos,
+                      isMark(t[mark], U'=') ? QStringLiteral("right answer")
+                                            : QStringLiteral("other answer"));
             if (isMark(t[mark], U'=')) {
                 rights.append(e);
-                rightLines.append(t[mark].pos.line);
             } else {
                 others.append(e);
             }
@@ -591,9 +587,9 @@ private:
         if (rights.isEmpty() && !weighted) {
             fail(braceAt, QStringLiteral("no right answer: write = before the right one"));
         } else if (rights.size() > 1) {
-            fail(braceAt, QStringLiteral("several right answers (= on lines %1); the bank has "
-                                         "exactly one right answer per question")
-                              .arg(lineList(rightLines)));
+            fail(braceAt, QStringLiteral("several right answers: %1 answers are marked =; the "
+                                         "bank has exactly one right answer per question")
+                              .arg(rights.size()));
         } else if (marks.size() != 4) {
             fail(braceAt, QStringLiteral("%1 options; the bank needs exactly four: one right (=) "
                                          "and three others (~)")

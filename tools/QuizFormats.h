@@ -32,6 +32,7 @@ struct ImportedEntry
     QList<char32_t> points;
     QList<TextPos> where;  // one per point
     TextPos start;         // where the entry begins, also when it is empty
+    QString label;         // what the file calls it: "question text", "option B" ...
 };
 
 struct ImportedQuestion
