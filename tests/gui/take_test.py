@@ -159,6 +159,7 @@ def main():
     parser.add_argument("--name", default="Иванов И.И.")
     parser.add_argument("--group", default="ТС-1")
     parser.add_argument("--seed", type=int, default=1, help="picks the answers")
+    parser.add_argument("--output", help="write the block here (UTF-8) instead of to standard output")
     options = parser.parse_args()
 
     missing = missing_tools()
@@ -186,7 +187,12 @@ def main():
         run = WholeTest(session, os.path.abspath(options.program), folder, options.shots,
                         cwd=options.cwd, env=env)
         block = run.run(options.name, options.group, options.seed)
-        sys.stdout.write(block.decode("cp1251").replace("\r\n", "\n"))
+        text = block.decode("cp1251").replace("\r\n", "\n")
+        if options.output:
+            with open(options.output, "w", encoding="utf-8") as out:
+                out.write(text)
+        else:
+            sys.stdout.write(text)
         failed = False
     except Exception as error:
         shot = os.path.join(scratch, "failure-root.png")
