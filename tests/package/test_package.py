@@ -92,7 +92,7 @@ class PackageTests(unittest.TestCase):
         return run(["dpkg-deb", "-f", self.deb, name]).stdout.strip()
 
     def test_commands(self):
-        """The four commands are there, each with an English and a Russian manual page."""
+        """The program, the launcher, the bank tool and the results reader, nothing else."""
         self.assertEqual(sorted(os.listdir(self.path("usr", "bin"))), sorted(COMMANDS))
 
     def test_files(self):
