@@ -73,6 +73,8 @@ int main(int argc, char *argv[])
 {
     if (argc > 1) {
         const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+        if (!help)
+            std::fprintf(stderr, "tester-lab: неизвестный параметр / unknown argument: %s\n\n", argv[1]);
         std::fputs(HelpText, help ? stdout : stderr);
         return help ? 0 : 2;
     }

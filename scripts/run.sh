@@ -56,20 +56,13 @@ if [ -z "$program" ]; then
     [ "$mode" = display ] || tasks+=(demo)
     missing="$("$root/scripts/install-deps.sh" --missing "${tasks[@]}")"
     if [ -n "$missing" ]; then
-        count=$(wc -w <<<"$missing")
-        started=$SECONDS
-        printf 'Installing %s Debian packages (apt-get --no-install-recommends) ... ' "$count"
-        echo "=== apt-get install $missing" >>"$log"
-        status=0
-        "$root/scripts/install-deps.sh" --log "$log" "${tasks[@]}" || status=$?
-        if [ "$status" -eq 3 ]; then
+        if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+            # Names the missing packages and the command that installs them.
             rm -f "$log"
-            exit 3  # install-deps.sh has said what to install and how
-        elif [ "$status" -ne 0 ]; then
-            echo "failed"
-            fail
+            exec "$root/scripts/install-deps.sh" "${tasks[@]}"
         fi
-        echo "done ($((SECONDS - started)) s)"
+        step "Installing $(wc -w <<<"$missing") Debian packages (apt-get --no-install-recommends)" \
+            "$root/scripts/install-deps.sh" "${tasks[@]}"
     fi
     step "Configuring the build" \
         cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESTER_BENCHMARKS=OFF
