@@ -54,6 +54,7 @@ public:
                 whileInformationShows();
         });
         createTesterWindows(*shell);
+        testWindow();  // at once, so that the tests can reach it from the start
         shell->setActivationHandler(Form2, [this] {
             ++activations;
             Form2->FormActivate();

@@ -74,9 +74,15 @@ def main():
                                         COUNTER[3] - COUNTER[1] + 1))
     task_one = os.path.join(scratch, "counter-1.raw")
 
-    def probe(*args):
-        out = session.run([options.probe, *[str(a) for a in args]])
-        return float(out.split("=")[1]) if out.startswith("ms=") else None
+    misses = []
+
+    def probe(samples, *args):
+        """One measurement into `samples`; one that times out is counted as a miss."""
+        try:
+            out = session.run([options.probe, *[str(a) for a in args]])
+            samples.append(float(out.split("=")[1]))
+        except RuntimeError as error:
+            misses.append(str(error).splitlines()[-1])
 
     def window(title):
         return wait_until(lambda: (session.search("^" + title + "$", pid=tester.pid) or [None])[0], WAIT,
@@ -96,17 +102,17 @@ def main():
         test = window(TEST_TITLE)
         wait_active(test)
         time.sleep(0.5)
-        probe("--window", test, "--region", counter, "--save", task_one)
+        session.run([options.probe, "--window", str(test), "--region", counter, "--save", task_one])
         for _ in range(options.cycles):
             for _ in range(options.saves):
-                saves.append(probe("--click-window", test, "--click", ",".join(map(str, SAVE_BUTTON)),
-                                   "--window", test, "--region", counter, "--until-differs"))
+                probe(saves, "--click-window", test, "--click", ",".join(map(str, SAVE_BUTTON)),
+                                   "--window", test, "--region", counter, "--until-differs")
                 time.sleep(0.05)
             session.activate(start)
             wait_active(start)
             time.sleep(0.1)
-            activations.append(probe("--click-window", test, "--click", ",".join(map(str, TEST_WINDOW_FREE_SPOT)),
-                                     "--window", test, "--region", counter, "--until-equals", task_one))
+            probe(activations, "--click-window", test, "--click", ",".join(map(str, TEST_WINDOW_FREE_SPOT)),
+                                     "--window", test, "--region", counter, "--until-equals", task_one)
             wait_active(test)
             time.sleep(0.1)
     finally:

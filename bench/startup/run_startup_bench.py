@@ -125,7 +125,7 @@ def main():
           f"{'in a D-Bus session' if bus else 'WITHOUT a D-Bus session bus'}; "
           f"memory read {options.settle} ms after painting")
     print(f"{'':24}" + "".join(f"{name:>30}" for name in programs))
-    print(f"{'':24}" + "".join(f"{"median [q1-q3] (min-max)":>30}" for _ in programs))
+    print(f"{'':24}" + "".join(f"{'median [q1-q3] (min-max)':>30}" for _ in programs))
     medians = {}
     for measure, unit in (("map", "ms"), ("paint", "ms"), ("memory", "MiB"), ("memory at paint", "MiB")):
         row = f"{measure + ' (' + unit + ')':24}"
