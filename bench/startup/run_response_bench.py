@@ -51,6 +51,7 @@ def main():
     parser.add_argument("--bank", required=True, help="the question file")
     parser.add_argument("--cycles", type=int, default=100, help="activations measured (default 100)")
     parser.add_argument("--saves", type=int, default=5, help="saves measured per cycle (default 5)")
+    parser.add_argument("--keep-misses", metavar="DIR", help="a screenshot of the screen for each miss, in DIR")
     options = parser.parse_args()
     if options.cycles < 1 or not 1 <= options.saves <= 30:
         parser.error("--cycles must be at least 1 and --saves between 1 and 30")
@@ -76,13 +77,16 @@ def main():
 
     misses = []
 
-    def probe(samples, *args):
+    def probe(samples, what, *args):
         """One measurement into `samples`; one that times out is counted as a miss."""
         try:
             out = session.run([options.probe, *[str(a) for a in args]])
             samples.append(float(out.split("=")[1]))
         except RuntimeError as error:
-            misses.append(str(error).splitlines()[-1])
+            misses.append(f"{what}: {str(error).splitlines()[-1].split(': ')[-1]}")
+            if options.keep_misses:
+                shot = os.path.join(options.keep_misses, f"miss-{len(misses)}.png")
+                session.screenshot_root(shot)
 
     def window(title):
         return wait_until(lambda: (session.search("^" + title + "$", pid=tester.pid) or [None])[0], WAIT,
@@ -103,15 +107,15 @@ def main():
         wait_active(test)
         time.sleep(0.5)
         session.run([options.probe, "--window", str(test), "--region", counter, "--save", task_one])
-        for _ in range(options.cycles):
-            for _ in range(options.saves):
-                probe(saves, "--click-window", test, "--click", ",".join(map(str, SAVE_BUTTON)),
+        for cycle in range(1, options.cycles + 1):
+            for save in range(1, options.saves + 1):
+                probe(saves, f"cycle {cycle}, save {save}", "--click-window", test, "--click", ",".join(map(str, SAVE_BUTTON)),
                                    "--window", test, "--region", counter, "--until-differs")
                 time.sleep(0.05)
             session.activate(start)
             wait_active(start)
             time.sleep(0.1)
-            probe(activations, "--click-window", test, "--click", ",".join(map(str, TEST_WINDOW_FREE_SPOT)),
+            probe(activations, f"cycle {cycle}, activation", "--click-window", test, "--click", ",".join(map(str, TEST_WINDOW_FREE_SPOT)),
                                      "--window", test, "--region", counter, "--until-equals", task_one)
             wait_active(test)
             time.sleep(0.1)
@@ -128,6 +132,8 @@ def main():
         p99 = percentile(values, 0.99)
         print(f"{name + ' (ms)':14}{statistics.median(values):10.2f}{p99:10.2f}{max(values):10.2f}"
               f"   99th percentile within one frame: {'yes' if p99 <= FRAME_MS else 'no'}")
+    if misses:
+        print(f"{len(misses)} measurement(s) missed, not counted above: {'; '.join(misses)}")
 
 
 if __name__ == "__main__":
