@@ -16,6 +16,7 @@
  *
  * Prints one line:
  *   map_ms=<fork to viewable> paint_ms=<fork to painted>
+ *   cpu_paint_ms=<CPU time of the program's threads until painted (schedstat)>
  *   hwm_paint_kib=<VmHWM when painted> hwm_kib=<VmHWM after settling> maxrss_kib=<ru_maxrss>
  * and exits 0; on a failure prints a message on stderr and exits 1.
  *
@@ -32,6 +33,7 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <cerrno>
+#include <dirent.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +151,32 @@ static long vmHwmKib(pid_t pid)
     return kib;
 }
 
+/* CPU time the process has run so far, all its threads, in ms (schedstat). */
+static double cpuMs(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR *tasks = opendir(path);
+    if (!tasks)
+        return -1;
+    double ns = 0;
+    struct dirent *entry;
+    while ((entry = readdir(tasks)) != NULL) {
+        if (entry->d_name[0] == '.')
+            continue;
+        char file[320];
+        snprintf(file, sizeof file, "/proc/%d/task/%s/schedstat", (int)pid, entry->d_name);
+        FILE *stat = fopen(file, "r");
+        unsigned long long onCpu;
+        if (stat && fscanf(stat, "%llu", &onCpu) == 1)
+            ns += (double)onCpu;
+        if (stat)
+            fclose(stat);
+    }
+    closedir(tasks);
+    return ns / 1e6;
+}
+
 static void usage(void)
 {
     fprintf(stderr, "usage: startup_launcher [--cwd DIR] [--timeout SECONDS] [--settle MS] [--region X,Y,W,H] "
@@ -222,6 +250,7 @@ int main(int argc, char **argv)
 
     double mappedAt = -1, paintedAt = -1;
     long hwmAtPaint = -1;
+    double cpuAtPaint = -1;
     Window client = None;
     const int fd = ConnectionNumber(display);
     while (paintedAt < 0) {
@@ -261,6 +290,7 @@ int main(int argc, char **argv)
             if (mappedAt >= 0 && damaged && regionPainted(display, client, &region, minInk)) {
                 paintedAt = at;
                 hwmAtPaint = vmHwmKib(child);
+                cpuAtPaint = cpuMs(child);
                 break;
             }
         }
@@ -302,7 +332,7 @@ int main(int argc, char **argv)
         return 1;
     }
     XCloseDisplay(display);
-    printf("map_ms=%.2f paint_ms=%.2f hwm_paint_kib=%ld hwm_kib=%ld maxrss_kib=%ld\n", mappedAt - start,
-           paintedAt - start, hwmAtPaint, hwm, usage.ru_maxrss);
+    printf("map_ms=%.2f paint_ms=%.2f cpu_paint_ms=%.2f hwm_paint_kib=%ld hwm_kib=%ld maxrss_kib=%ld\n",
+           mappedAt - start, paintedAt - start, cpuAtPaint, hwmAtPaint, hwm, usage.ru_maxrss);
     return 0;
 }

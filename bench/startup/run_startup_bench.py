@@ -13,6 +13,8 @@ startup_launcher reports for every launch, measured from outside from fork:
   map     until the window is mapped (viewable);
   paint   until the window shows the instruction text (the empty window: until
           its background is painted), seen through XDamage and XGetImage;
+  CPU     the CPU time the program's threads have used when it has painted
+          (from /proc schedstat: less disturbed by a busy machine than paint);
   memory  the peak resident memory (VmHWM) after the program has run for a
           while past painting (--settle), so that work deferred until after
           the first paint counts too; VmHWM at the paint is printed as well.
@@ -68,6 +70,7 @@ def launch(session, options, name, program, folder, runtime):
         raise RuntimeError(f"{name}: {result.stderr.strip()}")
     figures = dict(field.split("=") for field in result.stdout.split())
     return {"map": float(figures["map_ms"]), "paint": float(figures["paint_ms"]),
+            "CPU until paint": float(figures["cpu_paint_ms"]),
             "memory": int(figures["hwm_kib"]) / 1024, "memory at paint": int(figures["hwm_paint_kib"]) / 1024}
 
 
@@ -127,7 +130,8 @@ def main():
     print(f"{'':24}" + "".join(f"{name:>30}" for name in programs))
     print(f"{'':24}" + "".join(f"{'median [q1-q3] (min-max)':>30}" for _ in programs))
     medians = {}
-    for measure, unit in (("map", "ms"), ("paint", "ms"), ("memory", "MiB"), ("memory at paint", "MiB")):
+    for measure, unit in (("map", "ms"), ("paint", "ms"), ("CPU until paint", "ms"), ("memory", "MiB"),
+                          ("memory at paint", "MiB")):
         row = f"{measure + ' (' + unit + ')':24}"
         for name in programs:
             values = [figures[measure] for figures in results[name]]
@@ -137,7 +141,7 @@ def main():
             row += f"{median:8.1f} [{low:.1f}-{high:.1f}] ({min(values):.0f}-{max(values):.0f})".rjust(30)
         print(row)
     print("ratios of the medians, Tester / floor:")
-    for measure in ("map", "paint", "memory", "memory at paint"):
+    for measure in ("map", "paint", "CPU until paint", "memory", "memory at paint"):
         ratios = {floor: medians[("Tester", measure)] / medians[(floor, measure)] for floor in ("label", "empty")}
         goal = {"paint": PAINT_GOAL, "memory": MEMORY_GOAL}.get(measure)
         note = ""
