@@ -10,6 +10,7 @@
 #include "ui_Unit1.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -106,8 +107,12 @@ int runTester(int &argc, char **argv)
 {
     // The program takes no command line, not even the toolkit's own options.
     int onlyProgramName = argc > 0 ? 1 : 0;
+    // The title follows the name the program was started by: a link named
+    // LABTEST gives "Labtest", not the name of the file it points to.
+    const QString startedAs = argc > 0 && argv[0] ? QFile::decodeName(argv[0]) : QString();
     QApplication app(onlyProgramName, argv);
-    Shell shell(applicationTitleFromPath(QApplication::applicationFilePath()));
+    Shell shell(applicationTitleFromPath(startedAs.isEmpty() ? QApplication::applicationFilePath()
+                                                            : startedAs));
     createTesterWindows(shell);
     Form1->show();
     QApplication::exec();

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -19,39 +21,61 @@ namespace {
 
 Shell *theShell = nullptr;
 
-// Moves a box to the centre of the screen once it is shown (a dialog with a
-// parent would otherwise centre itself over the parent). Until the window
-// manager has framed the box, the main window's frame stands in for its own.
+// Keeps a box's frame in the centre of the screen (a dialog with a parent
+// would otherwise centre itself over the parent). When the box is shown the
+// window manager has not framed it yet: the main window's frame margins stand
+// in for its own, and the client area is placed where it sits inside that
+// centred frame. Once the box is framed (it is the active window by then) its
+// real frame is centred once more if the guess was off.
 class CentreOnScreen : public QObject
 {
 public:
     explicit CentreOnScreen(const QWidget *framedWindow)
     {
-        if (framedWindow) {
-            const QRect outer = framedWindow->frameGeometry();
-            const QRect inner = framedWindow->geometry();
-            m_frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                               outer.right() - inner.right(), outer.bottom() - inner.bottom());
-        }
+        if (framedWindow)
+            m_guess = frameMargins(framedWindow);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        auto *box = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::Show) {
-            auto *box = static_cast<QWidget *>(watched);
-            const QScreen *screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
-            QRect frame = box->frameGeometry();
-            if (frame == box->geometry())
-                frame = frame.marginsAdded(m_frame);
-            frame.moveCenter(screen->availableGeometry().center());
-            box->move(frame.topLeft());
+            centre(box);
+        } else if (event->type() == QEvent::WindowActivate && !m_settled) {
+            m_settled = true;
+            if (box->frameGeometry() != box->geometry())
+                centre(box);
         }
         return false;
     }
 
 private:
-    QMargins m_frame;
+    static QMargins frameMargins(const QWidget *window)
+    {
+        const QRect outer = window->frameGeometry();
+        const QRect inner = window->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+
+    void centre(QWidget *box) const
+    {
+        const QScreen *screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+        const QRect client = box->geometry();
+        const bool framed = box->frameGeometry() != client;
+        const QMargins margins = framed ? frameMargins(box) : m_guess;
+        QRect frame = client.marginsAdded(margins);
+        frame.moveCenter(screen->availableGeometry().center());
+        if (frame.topLeft() == box->frameGeometry().topLeft())
+            return;
+        // move() takes the frame's corner, but until the frame is known the
+        // toolkit counts it as the client area's corner.
+        box->move(framed ? frame.topLeft() : frame.topLeft() + QPoint(margins.left(), margins.top()));
+    }
+
+    QMargins m_guess;
+    bool m_settled = false;
 };
 
 } // namespace
@@ -221,7 +245,9 @@ bool Shell::handleClose(QWidget *window, WindowState &state, QEvent *event)
         QCoreApplication::exit(0);
         return false;
     }
-    const bool wasActive = window->isActiveWindow() || m_bookkeeping.lastFocusedWindow() == window;
+    // Closed from a task bar or a window list while another program has the
+    // focus: that program keeps it.
+    const bool wasActive = window->isActiveWindow();
     event->accept();
     window->hide();
     if (wasActive && m_mainWindow && m_mainWindow->isVisible() && m_mainWindow->isEnabled()) {
@@ -251,6 +277,19 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
         // manager gets round to telling us.
         if (QWidget *window = trackedWindowOf(watched))
             focusEntered(window);
+        break;
+    case QEvent::KeyPress:
+        // Enter presses the focused push button, as Space does, although no
+        // button is a default one; an edit box takes Enter as before.
+        if (auto *button = qobject_cast<QPushButton *>(watched); button && trackedWindowOf(button)) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == 0 && !key->isAutoRepeat()
+                && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
         break;
     case QEvent::Close:
         if (WindowState *state = stateOf(watched))

@@ -67,15 +67,18 @@ void ShowTask()
     ui.Label1->setText(QString::number(task));
     ui.Memo1->clear();
     ui.Memo1->appendPlainText(fromWindows1251(QuestionBank.QuestionTexts[question]));
+    ui.Memo1->moveCursor(QTextCursor::Start);  // a long question shows its first lines
 
     const int rightBox = randomBelow(OptionCount) + 1;
     CorrectPositions[task] = qint16(rightBox);
     const QuestionTable *const answers[OptionCount] = {
         &QuestionBank.CorrectAnswers, &QuestionBank.OtherAnswers1,
         &QuestionBank.OtherAnswers2, &QuestionBank.OtherAnswers3};
-    for (int box = 1; box <= OptionCount; ++box)
-        Form2->optionBox(box)->setText(
-            fromWindows1251((*answers[answerIndexForBox(box, rightBox)])[question]));
+    for (int box = 1; box <= OptionCount; ++box) {
+        QLineEdit *edit = Form2->optionBox(box);
+        edit->setText(fromWindows1251((*answers[answerIndexForBox(box, rightBox)])[question]));
+        edit->setCursorPosition(0);  // a long answer shows its beginning
+    }
 
     if (task == EndTaskNumber) {
         ui.Memo1->clear();
@@ -114,7 +117,7 @@ void TForm2::Button2Click()
     ui->Button1->hide();
     const quint8 score = countRightAnswers(GivenAnswers, CorrectPositions);
     const quint8 percent = percentRight(score);
-    appendToResultsLog(ResultsLogName, resultBlock(StudentRecord, score, percent));
+    appendToResultsLog(ResultsLogName, resultBlock(StudentRecord, score, percent), finishLogFileOps());
     Shell *shell = Shell::instance();
     shell->showInformation(scoreMessage(score, percent));
     shell->closeWindow(Form2);

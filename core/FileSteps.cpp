@@ -46,7 +46,7 @@ qint64 readUpToAt(const FileHandle &file, off_t offset, char *buffer, qint64 siz
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            failure = ioCodeFromErrno(errno);
+            failure = errno;
             break;
         }
         if (n == 0)

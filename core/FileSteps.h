@@ -35,6 +35,6 @@ FileHandle openExistingForWriting(const char *path, int extraFlags = 0);
 // Reads from byte `offset` on until `size` bytes are in, the file ends or a
 // read fails, and returns the count read: setting the position and reading in
 // one step. An offset past the end reads nothing. A failed read leaves its
-// code in `failure`, otherwise 0, so the caller can still use the bytes that
+// errno in `failure`, otherwise 0, so the caller can still use the bytes that
 // came before it.
 qint64 readUpToAt(const FileHandle &file, off_t offset, char *buffer, qint64 size, int &failure);

@@ -5,10 +5,22 @@
 #include <cerrno>
 
 IoError::IoError(int code)
+    : IoError(code, ioErrorMessage(code))
+{
+}
+
+IoError::IoError(int code, const QString &message)
     : m_code(code)
-    , m_message(ioErrorMessage(code))
+    , m_message(message)
     , m_what(m_message.toUtf8())
 {
+}
+
+IoError IoError::fromErrno(int err)
+{
+    if (const int code = tableCodeForErrno(err))
+        return IoError(code);
+    return IoError(err, QStringLiteral("I/O error %1").arg(err));
 }
 
 QString ioErrorMessage(int code)
@@ -25,7 +37,7 @@ QString ioErrorMessage(int code)
     }
 }
 
-int ioCodeFromErrno(int err)
+int tableCodeForErrno(int err)
 {
     switch (err) {
     case ENOENT: return IoCodes::FileNotFound;
@@ -37,13 +49,13 @@ int ioCodeFromErrno(int err)
     case EISDIR: return IoCodes::AccessDenied;  // a folder in place of a file is refused like a locked file
     case ENOSPC:
     case EDQUOT: return IoCodes::DiskFull;
-    default: return err;
+    default: return 0;
     }
 }
 
 void throwIoErrorFromErrno()
 {
-    throw IoError(ioCodeFromErrno(errno));
+    throw IoError::fromErrno(errno);
 }
 
 QString errorBoxText(const QString &message)

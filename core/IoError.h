@@ -9,13 +9,20 @@
 class IoError : public std::exception
 {
 public:
+    // An error of the file layer, with its message from the table.
     explicit IoError(int code);
+    // A failed system call: a number that means what a table row means is
+    // translated to that row; any other is shown as "I/O error N", even where
+    // N happens to equal a table code (EIO is 5, and it is no "access denied").
+    static IoError fromErrno(int err);
 
     int code() const { return m_code; }
     QString message() const { return m_message; }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
+    IoError(int code, const QString &message);
+
     int m_code;
     QString m_message;
     QByteArray m_what;
@@ -34,8 +41,8 @@ inline constexpr int InvalidNumericInput = 106;
 // The message shown for an I/O error code.
 QString ioErrorMessage(int code);
 
-// Maps a POSIX errno to the code the program reports.
-int ioCodeFromErrno(int err);
+// The table code that a POSIX errno means, or 0 when it means none of them.
+int tableCodeForErrno(int err);
 
 // Throws the IoError for the current errno.
 [[noreturn]] void throwIoErrorFromErrno();

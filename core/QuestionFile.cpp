@@ -87,7 +87,7 @@ void loadQuestionFile(const char *path, TQuestionBank &bank)
     const qint64 got = readUpToAt(file, TextWindowOffset, window, TextWindowSize, failure);
     storeWindowLines(QByteArrayView(window, got), bank.BankLines);
     if (failure != 0)
-        throw IoError(failure);
+        throw IoError::fromErrno(failure);
     if (got < TextWindowSize)
         throw IoError(IoCodes::ReadBeyondEnd);
     file.close();

@@ -5,7 +5,9 @@
 #include "IoError.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -52,13 +54,47 @@ const LogFileOps &systemLogFileOps()
 }
 
 namespace {
+const LogFileOps *opsForTesting = nullptr;
+}
 
+const LogFileOps &finishLogFileOps()
+{
+    return opsForTesting ? *opsForTesting : systemLogFileOps();
+}
+
+void setLogFileOpsForTesting(const LogFileOps *ops)
+{
+    opsForTesting = ops;
+}
+
+namespace {
+
+// Another program may hold the log (a copy of this one that is stuck, a backup
+// tool): wait a while in small steps instead of freezing the window. Returns 0
+// once locked, EWOULDBLOCK when the wait ran out, or the error of the lock.
+int lockWithinBound(int fd)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + 2s;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return errno;
+        if (steady_clock::now() >= deadline)
+            return EWOULDBLOCK;
+        // Short steps: copies of the program finishing together each get
+        // their turn soon after the lock comes free.
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+// A log that another program keeps locked is refused as a file held by another
+// program is: code 32, "I/O error 32".
 void lockExclusive(int fd)
 {
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR)
-            throwIoErrorFromErrno();
-    }
+    if (const int err = lockWithinBound(fd))
+        throw err == EWOULDBLOCK ? IoError(LogHeldByAnotherProgram) : IoError::fromErrno(err);
 }
 
 // After a failed close the descriptor is gone: open the log again and cut our
@@ -69,7 +105,7 @@ void cutBackByPath(const char *path, off_t sizeBefore, qsizetype blockSize)
     if (fd < 0)
         return;
     struct stat st;
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+    if (lockWithinBound(fd) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
         && st.st_size == sizeBefore + blockSize) {
         (void)::ftruncate(fd, sizeBefore);
     }
@@ -93,7 +129,7 @@ void appendToResultsLog(const char *path, QByteArrayView block, const LogFileOps
     auto failAndCutBack = [&](int err) {
         if (regular)
             (void)::ftruncate(log.fd(), sizeBefore);
-        throw IoError(ioCodeFromErrno(err));
+        throw IoError::fromErrno(err);
     };
 
     qsizetype written = 0;
@@ -116,6 +152,6 @@ void appendToResultsLog(const char *path, QByteArrayView block, const LogFileOps
         const int err = errno;
         if (regular)
             cutBackByPath(path, sizeBefore, block.size());
-        throw IoError(ioCodeFromErrno(err));
+        throw IoError::fromErrno(err);
     }
 }

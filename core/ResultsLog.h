@@ -28,10 +28,17 @@ struct LogFileOps
     int (*close)(int fd);
 };
 const LogFileOps &systemLogFileOps();
+// The calls the finish makes: the system's, unless a test has put others in place.
+const LogFileOps &finishLogFileOps();
+void setLogFileOpsForTesting(const LogFileOps *ops);  // nullptr: the system's again
+
+// The code of a finish that found the log locked by another program for about 2 s.
+inline constexpr int LogHeldByAnotherProgram = 32;
 
 // Appends `block` to the existing log at `path`, whole or not at all. The log
-// is never created. Another program finishing at the same moment waits for the
-// lock. If a write, the flush or the close fails, the log is cut back to its
-// size before the block and IoError is thrown.
+// is never created. Programs finishing at the same moment take turns on the
+// lock; one that cannot get it within about 2 s fails with code 32. If a
+// write, the flush or the close fails, the log is cut back to its size before
+// the block and IoError is thrown.
 void appendToResultsLog(const char *path, QByteArrayView block,
                         const LogFileOps &ops = systemLogFileOps());

@@ -1,20 +1,72 @@
 #!/bin/bash
-# Installs what building and running (`run`) or also testing (`test`, the
-# default) need on Debian 12. Installs only what is missing.
+# Installs the Debian 12 packages that a task needs, only those missing, with
+# --no-install-recommends. Tasks (several may be given; default: test):
+#   run      build and start the program
+#   demo     the run command's demonstration without a display (Xvfb, openbox, python3, ...)
+#   package  build the Debian package (scripts/package.sh)
+#   test     everything the test command needs (all of the above, the fuzzer, the benchmarks)
+# Options:
+#   --missing     only print the missing packages, one line, and exit
+#   --log FILE    send apt-get's output to FILE instead of the terminal
+# Without root, sudo is used; without sudo, the missing packages and the
+# command that installs them are printed, and the status is 3.
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-liberation)
-if [ "${1:-test}" = test ]; then
-    packages+=(
-        clang libclang-rt-14-dev libbenchmark-dev                 # fuzzer, benchmarks
-        xvfb openbox xdotool x11-utils x11-apps imagemagick file  # real-window tests
-    )
-fi
+
+build=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-liberation)
+demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3)
+package=(dpkg-dev lintian)
+test=(
+    clang libclang-rt-14-dev libbenchmark-dev                 # fuzzer, benchmarks
+    file wmctrl                                               # real-window tests
+    desktop-file-utils appstream                              # the package's tests
+)
+
+only_missing=false
+log=
+tasks=()
+while (($#)); do
+    case "$1" in
+        --missing) only_missing=true ;;
+        --log) log="$2"; shift ;;
+        run|demo|package|test) tasks+=("$1") ;;
+        *) echo "install-deps.sh: unknown task or option: $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+((${#tasks[@]})) || tasks=(test)
+
+packages=("${build[@]}")
+for task in "${tasks[@]}"; do
+    case "$task" in
+        demo) packages+=("${demo[@]}") ;;
+        package) packages+=("${package[@]}") ;;
+        test) packages+=("${demo[@]}" "${package[@]}" "${test[@]}") ;;
+    esac
+done
+
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-    SUDO=; [ "$(id -u)" -eq 0 ] || SUDO=sudo
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+if $only_missing; then
+    echo "${missing[*]}"
+    exit 0
 fi
+((${#missing[@]})) || exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=()
+elif command -v sudo >/dev/null; then
+    SUDO=(sudo)
+else
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them as root (there is no sudo here), then run this again:" >&2
+    echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    exit 3
+fi
+out=/dev/stdout
+[ -z "$log" ] || out="$log"
+{
+    "${SUDO[@]}" apt-get update -qq
+    "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+} >>"$out" 2>&1

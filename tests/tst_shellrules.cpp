@@ -162,25 +162,35 @@ void TestShellRules::errnoMapping_data()
 {
     QTest::addColumn<int>("err");
     QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("no_such_file") << ENOENT << 2;
-    QTest::newRow("name_too_long") << ENAMETOOLONG << 3;
-    QTest::newRow("process_out_of_descriptors") << EMFILE << 4;
-    QTest::newRow("system_out_of_descriptors") << ENFILE << 4;
-    QTest::newRow("permission_denied") << EACCES << 5;
-    QTest::newRow("operation_not_permitted") << EPERM << 5;
-    QTest::newRow("folder_in_place_of_file") << EISDIR << 5;
-    QTest::newRow("no_space_left") << ENOSPC << 101;
-    QTest::newRow("quota_exceeded") << EDQUOT << 101;
-    QTest::newRow("read_only_file_system_keeps_its_number") << EROFS << EROFS;
-    QTest::newRow("input_output_error_keeps_its_number") << EIO << EIO;
+    QTest::newRow("no_such_file") << ENOENT << 2 << "File not found";
+    QTest::newRow("name_too_long") << ENAMETOOLONG << 3 << "Invalid filename";
+    QTest::newRow("process_out_of_descriptors") << EMFILE << 4 << "Too many open files";
+    QTest::newRow("system_out_of_descriptors") << ENFILE << 4 << "Too many open files";
+    QTest::newRow("permission_denied") << EACCES << 5 << "File access denied";
+    QTest::newRow("operation_not_permitted") << EPERM << 5 << "File access denied";
+    QTest::newRow("folder_in_place_of_file") << EISDIR << 5 << "File access denied";
+    QTest::newRow("no_space_left") << ENOSPC << 101 << "Disk full";
+    QTest::newRow("quota_exceeded") << EDQUOT << 101 << "Disk full";
+    QTest::newRow("read_only_file_system") << EROFS << EROFS << "I/O error 30";
+    // Numbers that equal a table code but mean something else keep the plain form.
+    QTest::newRow("no_such_process_is_3") << ESRCH << 3 << "I/O error 3";
+    QTest::newRow("interrupted_is_4") << EINTR << 4 << "I/O error 4";
+    QTest::newRow("input_output_error_is_5") << EIO << 5 << "I/O error 5";
+    QTest::newRow("network_down_is_100") << ENETDOWN << 100 << "I/O error 100";
+    QTest::newRow("network_unreachable_is_101") << ENETUNREACH << 101 << "I/O error 101";
+    QTest::newRow("already_connected_is_106") << EISCONN << 106 << "I/O error 106";
 }
 
 void TestShellRules::errnoMapping()
 {
     QFETCH(int, err);
     QFETCH(int, code);
-    QCOMPARE(ioCodeFromErrno(err), code);
+    QFETCH(QString, message);
+    const IoError error = IoError::fromErrno(err);
+    QCOMPARE(error.code(), code);
+    QCOMPARE(error.message(), message);
 }
 
 void TestShellRules::windows1251_data()

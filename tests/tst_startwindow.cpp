@@ -37,6 +37,7 @@ private slots:
     void pastedLineBreakNeverReachesRecord();
     void startTwiceOverwritesAndFiresEachTime();
     void activationRuleInWindows();
+    void closingTestWindowActivatesStartWindow_data();
     void closingTestWindowActivatesStartWindow();
     void errorBoxOverTestWindow();
     void informationBoxTakesPartInTheRule();
@@ -301,15 +302,38 @@ void TestStartWindow::activationRuleInWindows()
     QCOMPARE(f.activations, 3);
 }
 
+void TestStartWindow::closingTestWindowActivatesStartWindow_data()
+{
+    QTest::addColumn<bool>("otherProgramActive");
+    QTest::newRow("test_window_active") << false;
+    // Closed from a window list while another program has the focus.
+    QTest::newRow("other_program_active") << true;
+}
+
 void TestStartWindow::closingTestWindowActivatesStartWindow()
 {
+    QFETCH(bool, otherProgramActive);
     f.writeBank();
     QTest::mouseClick(ui1().Button3, Qt::LeftButton);
+    QWidget otherProgram;  // a window the shell does not know stands for another program
+    QWidget *active = Form2;
+    if (otherProgramActive) {
+        otherProgram.show();
+        active = &otherProgram;
+    }
+    active->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(active));
+
     QVERIFY(Form2->close());
     QVERIFY(Form2->isHidden());
-    QCOMPARE(f.shell->bookkeeping().lastFocusedWindow(), static_cast<const void *>(Form1));
     QCOMPARE(f.activations, 1);
     QVERIFY(Form1->isVisible());
+    if (otherProgramActive) {
+        QCOMPARE(QApplication::activeWindow(), &otherProgram);
+        QCOMPARE(f.shell->bookkeeping().lastFocusedWindow(), static_cast<const void *>(Form2));
+        return;
+    }
+    QCOMPARE(f.shell->bookkeeping().lastFocusedWindow(), static_cast<const void *>(Form1));
 
     // Shown again: fires once, and the window kept its state meanwhile.
     QTest::mouseClick(ui1().Button3, Qt::LeftButton);

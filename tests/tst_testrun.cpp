@@ -1,5 +1,6 @@
 // The test window: a test run from activation to the finish, on the offscreen platform.
 
+#include "LockHolder.h"
 #include "ResultsLog.h"
 #include "TesterFixture.h"
 #include "ui_Unit1.h"
@@ -7,6 +8,15 @@
 
 #include <QApplication>
 #include <QRadioButton>
+#include <QScrollBar>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+int failingFsync(int) { errno = EIO; return -1; }
+int failingClose(int fd) { ::close(fd); errno = EIO; return -1; }
+} // namespace
 
 class TestTestRun : public QObject
 {
@@ -28,6 +38,10 @@ private slots:
     void activationInTheMiddle();
     void activationAfterEndState();
     void failedFirstActivationThenSave();
+    void unreadableBankShowsItsOwnError();
+    void longTextsShowTheirBeginning();
+    void enterPressesFocusedButton_data();
+    void enterPressesFocusedButton();
     void failedFinishKeepsTestOpen_data();
     void failedFinishKeepsTestOpen();
 
@@ -320,45 +334,137 @@ void TestTestRun::failedFirstActivationThenSave()
     QCOMPARE(f.errorBoxes.size(), 1);
 }
 
+void TestTestRun::unreadableBankShowsItsOwnError()
+{
+    // Reading this process's memory at offset 1078 fails with EIO (5): the
+    // box names that I/O error, not the "File access denied" of code 5.
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), f.filePath("rainbow.bmp")));
+    startTest();
+    QCOMPARE(f.errorBoxes, QStringList{"Tester|I/O error 5."});
+    QCOMPARE(ui2().Label1->text(), QStringLiteral("0"));
+}
+
+void TestTestRun::longTextsShowTheirBeginning()
+{
+    QByteArray lines = TesterFixture::bankLines();
+    const QByteArray longQuestion = "FIRST " + QByteArray(40, 'q') + QByteArray(" word").repeated(200);
+    const QByteArray longAnswer = "START " + QByteArray(" answer").repeated(60) + " END";
+    lines.replace("Q1\r\n", longQuestion + "\r\n");
+    lines.replace("R1\r\n", longAnswer + "\r\n");
+    f.writeBank(lines);
+    ScriptedDraws draws{{1}, {1}, {}};
+    draws.install();
+    startTest();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+
+    QLineEdit *answer = Form2->optionBox(1);
+    QVERIFY(answer->text().startsWith("START"));
+    QVERIFY(answer->fontMetrics().horizontalAdvance(answer->text()) > answer->width());
+    QCOMPARE(answer->cursorPosition(), 0);
+    QVERIFY(answer->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < answer->width() / 4);
+
+    QPlainTextEdit *question = ui2().Memo1;
+    QVERIFY(question->document()->size().height() > question->viewport()->height() / question->fontMetrics().lineSpacing());
+    QCOMPARE(question->verticalScrollBar()->value(), 0);
+    QVERIFY(question->inputMethodQuery(Qt::ImCursorRectangle).toRect().top() < question->fontMetrics().lineSpacing());
+}
+
+void TestTestRun::enterPressesFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("return") << int(Qt::Key_Return);
+    QTest::newRow("keypad_enter") << int(Qt::Key_Enter);
+}
+
+void TestTestRun::enterPressesFocusedButton()
+{
+    QFETCH(int, key);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    f.writeBank();
+    f.writeFile("temp.txt", QByteArray());
+
+    // "Начать тестирование" in the start window; Enter in an edit box does nothing.
+    QTest::keyClick(Form1->controls().Edit1, Qt::Key(key), modifiers);
+    QVERIFY(Form2->isHidden());
+    QTest::keyClick(Form1->controls().Button3, Qt::Key(key), modifiers);
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(f.activations, 1);
+
+    // "Сохранить" 34 times, then "ЗАВЕРШИТЬ".
+    for (int task = 1; task <= 34; ++task)
+        QTest::keyClick(ui2().Button1, Qt::Key(key), modifiers);
+    QCOMPARE(int(TestState.TaskNumber), 35);
+    QTest::keyClick(ui2().Edit1, Qt::Key(key), modifiers);
+    QVERIFY(f.informationBoxes.isEmpty());
+    QTest::keyClick(ui2().Button2, Qt::Key(key), modifiers);
+    QCOMPARE(f.informationBoxes.size(), 1);
+    QVERIFY(f.readFile("temp.txt").endsWith("******\r\n"));
+
+    // No button became a default one on the way.
+    for (QPushButton *button : Form1->findChildren<QPushButton *>() + Form2->findChildren<QPushButton *>())
+        QVERIFY(!button->isDefault());
+}
+
 void TestTestRun::failedFinishKeepsTestOpen_data()
 {
-    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing_log") << "missing" << "Tester|File not found.";
     QTest::newRow("read_only_log") << "readonly" << "Tester|File access denied.";
+    // EIO is 5, but it is no "access denied".
+    QTest::newRow("flush_fails_with_io_error") << "flush" << "Tester|I/O error 5.";
+    QTest::newRow("close_fails_with_io_error") << "close" << "Tester|I/O error 5.";
+    QTest::newRow("log_held_by_another_program") << "held" << "Tester|I/O error 32.";
 }
 
 void TestTestRun::failedFinishKeepsTestOpen()
 {
-    QFETCH(QString, log);
+    QFETCH(QString, fault);
     QFETCH(QString, message);
     f.writeBank();
     startTest();
     for (int task = 1; task <= 34; ++task)
         save();
-    if (log == "readonly") {
-        f.writeFile("temp.txt", "old\r\n");
-        QVERIFY(QFile::setPermissions(f.filePath("temp.txt"), QFile::ReadOwner | QFile::ReadOther));
-    }
+    const QByteArray earlier("old\r\n");
+    const QString log = f.filePath("temp.txt");
+    if (fault != "missing")
+        f.writeFile("temp.txt", earlier);
+    if (fault == "readonly")
+        QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::ReadOther));
+    LogFileOps ops = systemLogFileOps();
+    if (fault == "flush")
+        ops.fsync = failingFsync;
+    if (fault == "close")
+        ops.close = failingClose;
+    setLogFileOpsForTesting(&ops);
+    std::unique_ptr<LockHolder> holder;
+    if (fault == "held")
+        holder = std::make_unique<LockHolder>(log);
 
     QTest::mouseClick(ui2().Button2, Qt::LeftButton);
+    setLogFileOpsForTesting(nullptr);
     QCOMPARE(f.errorBoxes, QStringList{message});
     QVERIFY(f.informationBoxes.isEmpty());
     QVERIFY(Form1->isVisible());
     QVERIFY(Form2->isVisible());
     QVERIFY(ui2().Button2->isVisible());
     QVERIFY(!ui2().Button1->isVisible());
-    QCOMPARE(QFile::exists(f.filePath("temp.txt")), log == "readonly");
-    if (log == "readonly")
-        QCOMPARE(f.readFile("temp.txt"), QByteArray("old\r\n"));
+    QCOMPARE(QFile::exists(log), fault != "missing");
+    if (fault != "missing")
+        QCOMPARE(f.readFile("temp.txt"), earlier);
 
     // Once the log can be written, the same button finishes the test.
-    QFile::remove(f.filePath("temp.txt"));
-    f.writeFile("temp.txt", QByteArray());
+    holder.reset();
+    if (fault == "missing" || fault == "readonly") {
+        QFile::remove(log);
+        f.writeFile("temp.txt", earlier);
+    }
     QTest::mouseClick(ui2().Button2, Qt::LeftButton);
     QCOMPARE(f.errorBoxes.size(), 1);
     QCOMPARE(f.informationBoxes.size(), 1);
-    QVERIFY(f.readFile("temp.txt").endsWith("******\r\n"));
+    const QByteArray after = f.readFile("temp.txt");
+    QVERIFY(after.startsWith(earlier + "\xd1\xf2\xf3\xe4\xe5\xed\xf2 "));  // "Студент "
+    QVERIFY(after.endsWith("******\r\n"));
     QVERIFY(Form1->isHidden());
 }
 

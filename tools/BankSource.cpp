@@ -26,86 +26,6 @@ const QHash<char32_t, char> &windows1251Bytes()
     return table;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no
-// cut-off sequence. On failure `badByte` is the offset of the sequence's start.
-bool decodeUtf8(const QByteArray &bytes, QList<char32_t> &points, qsizetype &badByte)
-{
-    points.clear();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const uchar lead = uchar(bytes[i]);
-        if (lead < 0x80) {
-            points.append(lead);
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t point = 0;
-        uchar low = 0x80, high = 0xBF;  // the range of the first continuation byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            point = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            point = lead & 0x0F;
-            if (lead == 0xE0)
-                low = 0xA0;   // overlong
-            if (lead == 0xED)
-                high = 0x9F;  // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            point = lead & 0x07;
-            if (lead == 0xF0)
-                low = 0x90;   // overlong
-            if (lead == 0xF4)
-                high = 0x8F;  // above U+10FFFF
-        } else {
-            badByte = i;
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n) {
-                badByte = i;
-                return false;
-            }
-            const uchar next = uchar(bytes[i + k]);
-            if (next < low || next > high) {
-                badByte = i;
-                return false;
-            }
-            low = 0x80;
-            high = 0xBF;
-            point = (point << 6) | (next & 0x3F);
-        }
-        points.append(point);
-        i += 1 + extra;
-    }
-    return true;
-}
-
-// Lines end at LF, with an optional CR before it; the last line needs no line
-// end, and a CR as the file's very last byte ends it too.
-QList<QByteArray> splitLines(QByteArray text)
-{
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype lf = text.indexOf('\n', start);
-        const qsizetype end = lf < 0 ? text.size() : lf;
-        QByteArray line = text.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.append(line);
-        if (lf < 0)
-            break;
-        start = lf + 1;
-    }
-    return lines;
-}
-
 QString codePoint(char32_t point)
 {
     return QStringLiteral("U+%1").arg(uint(point), 4, 16, QLatin1Char('0')).toUpper();
@@ -114,6 +34,7 @@ QString codePoint(char32_t point)
 const char *lineBreakName(char32_t point)
 {
     switch (point) {
+    case 0x0A: return "line feed";
     case 0x0B: return "vertical tab";
     case 0x0C: return "form feed";
     case 0x0D: return "carriage return";
@@ -175,11 +96,129 @@ QString lineCountProblem(qsizetype count)
 
 } // namespace
 
+bool decodeUtf8(const QByteArray &bytes, QList<char32_t> &points, qsizetype &badByte)
+{
+    points.clear();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar lead = uchar(bytes[i]);
+        if (lead < 0x80) {
+            points.append(lead);
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t point = 0;
+        uchar low = 0x80, high = 0xBF;  // the range of the first continuation byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+            point = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            point = lead & 0x0F;
+            if (lead == 0xE0)
+                low = 0xA0;   // overlong
+            if (lead == 0xED)
+                high = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            point = lead & 0x07;
+            if (lead == 0xF0)
+                low = 0x90;   // overlong
+            if (lead == 0xF4)
+                high = 0x8F;  // above U+10FFFF
+        } else {
+            badByte = i;
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n) {
+                badByte = i;
+                return false;
+            }
+            const uchar next = uchar(bytes[i + k]);
+            if (next < low || next > high) {
+                badByte = i;
+                return false;
+            }
+            low = 0x80;
+            high = 0xBF;
+            point = (point << 6) | (next & 0x3F);
+        }
+        points.append(point);
+        i += 1 + extra;
+    }
+    return true;
+}
+
+// Lines end at LF, with an optional CR before it; the last line needs no line
+// end, and a CR as the file's very last byte ends it too.
+QList<QByteArray> splitSourceLines(QByteArray text)
+{
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype lf = text.indexOf('\n', start);
+        const qsizetype end = lf < 0 ? text.size() : lf;
+        QByteArray line = text.mid(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.append(line);
+        if (lf < 0)
+            break;
+        start = lf + 1;
+    }
+    return lines;
+}
+
+QString invalidUtf8Message(char byte)
+{
+    return QStringLiteral("invalid UTF-8 (byte 0x%1); save the file as UTF-8")
+        .arg(QStringLiteral("%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper());
+}
+
+CheckedEntry checkEntry(const QList<char32_t> &points)
+{
+    const QHash<char32_t, char> &table = windows1251Bytes();
+    CheckedEntry result;
+    bool clean = true;
+    bool blank = true;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t point = points[i];
+        if (const char *name = lineBreakName(point)) {
+            result.problems.append({i, QStringLiteral("line break %1 (%2) inside the entry; "
+                                                      "each entry must stay on one line")
+                                           .arg(codePoint(point), QLatin1String(name))});
+            clean = false;
+        } else if (isControl(point)) {
+            result.problems.append({i, QStringLiteral("control character %1; the program would not "
+                                                      "show it as written")
+                                           .arg(codePoint(point))});
+            clean = false;
+        } else if (const auto found = table.constFind(point); found != table.cend()) {
+            result.bytes.append(*found);
+            if (!QChar(char16_t(point)).isSpace())
+                blank = false;
+        } else {
+            result.problems.append({i, QStringLiteral("character %1 '%2' has no Windows-1251 byte")
+                                           .arg(codePoint(point), QString::fromUcs4(&point, 1))});
+            clean = false;
+        }
+    }
+    if (clean && blank) {
+        result.problems.append({-1, points.isEmpty() ? QStringLiteral("empty entry")
+                                                     : QStringLiteral("the entry holds only blanks")});
+    }
+    return result;
+}
+
 CheckedSource checkSource(const QByteArray &utf8)
 {
     CheckedSource result;
-    const QHash<char32_t, char> &table = windows1251Bytes();
-    const QList<QByteArray> lines = splitLines(utf8);
+    const QList<QByteArray> lines = splitSourceLines(utf8);
     bool allDecoded = true;
     QList<int> lineBytes;  // window bytes of each line, CR LF included
 
@@ -195,48 +234,17 @@ CheckedSource checkSource(const QByteArray &utf8)
             QList<char32_t> before;
             qsizetype unused = 0;
             decodeUtf8(lines[index].left(badByte), before, unused);
-            const QString hex = QStringLiteral("%1")
-                                    .arg(uint(uchar(lines[index][badByte])), 2, 16, QLatin1Char('0'))
-                                    .toUpper();
-            problem(int(before.size() + 1),
-                    QStringLiteral("invalid UTF-8 (byte 0x%1); save the file as UTF-8").arg(hex));
+            problem(int(before.size() + 1), invalidUtf8Message(lines[index][badByte]));
             allDecoded = false;
             result.entries.append(QByteArray());
             lineBytes.append(0);
             continue;
         }
 
-        QByteArray bytes;
-        bool clean = true;
-        bool blank = true;
-        for (qsizetype i = 0; i < points.size(); ++i) {
-            const char32_t point = points[i];
-            const int column = int(i + 1);
-            if (const char *name = lineBreakName(point)) {
-                problem(column, QStringLiteral("line break %1 (%2) inside the entry; "
-                                               "each entry must stay on one line")
-                                    .arg(codePoint(point), QLatin1String(name)));
-                clean = false;
-            } else if (isControl(point)) {
-                problem(column, QStringLiteral("control character %1; the program would not "
-                                               "show it as written")
-                                    .arg(codePoint(point)));
-                clean = false;
-            } else if (const auto found = table.constFind(point); found != table.cend()) {
-                bytes.append(*found);
-                if (!QChar(char16_t(point)).isSpace())
-                    blank = false;
-            } else {
-                problem(column, QStringLiteral("character %1 '%2' has no Windows-1251 byte")
-                                    .arg(codePoint(point), QString::fromUcs4(&point, 1)));
-                clean = false;
-            }
-        }
-        if (clean && blank) {
-            problem(0, points.isEmpty() ? QStringLiteral("empty entry")
-                                        : QStringLiteral("the entry holds only blanks"));
-        }
-        result.entries.append(bytes);
+        const CheckedEntry entry = checkEntry(points);
+        for (const EntryProblem &p : entry.problems)
+            problem(p.index < 0 ? 0 : int(p.index + 1), p.message);
+        result.entries.append(entry.bytes);
         // Every character takes one byte, whether it passed or not.
         lineBytes.append(int(points.size()) + 2);
     }

@@ -25,6 +25,34 @@ struct CheckedSource
     bool ok() const { return problems.isEmpty(); }
 };
 
+// Splits `text` into lines: LF or CR LF; a missing final line end is fine, a
+// UTF-8 byte order mark at the start is skipped.
+QList<QByteArray> splitSourceLines(QByteArray text);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no
+// cut-off sequence. On failure `badByte` is the offset of the sequence's start.
+bool decodeUtf8(const QByteArray &bytes, QList<char32_t> &points, qsizetype &badByte);
+
+// "invalid UTF-8 (byte 0xC3); save the file as UTF-8"
+QString invalidUtf8Message(char byte);
+
+struct EntryProblem
+{
+    qsizetype index = -1;  // 0-based character; -1 for the entry as a whole
+    QString message;
+};
+
+struct CheckedEntry
+{
+    QByteArray bytes;  // Windows-1251, the characters that passed
+    QList<EntryProblem> problems;
+};
+
+// The rules for one entry of the bank: every character has a Windows-1251
+// byte, none is a line break or another control character, and the entry is
+// neither empty nor only blanks.
+CheckedEntry checkEntry(const QList<char32_t> &points);
+
 // Splits `utf8` into lines (LF or CR LF; a missing final line end is fine, a
 // UTF-8 byte order mark at the start is skipped) and checks them.
 CheckedSource checkSource(const QByteArray &utf8);

@@ -232,8 +232,9 @@ class RealWindowTests(unittest.TestCase):
                     out.write(marked_bank())
         open(os.path.join(self.workdir, "temp.txt"), "wb").close()
 
-    def launch(self, **folder):
-        """Starts Tester in the working folder; returns the start window."""
+    def launch(self, program=None, **folder):
+        """Starts Tester (or `program`, a link to it) in the working folder;
+        returns the start window."""
         self.prepare_folder(**folder)
         runtime = os.path.join(self.workdir, "session", "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
@@ -241,7 +242,7 @@ class RealWindowTests(unittest.TestCase):
         with open(self.stderr_path, "wb") as err, \
                 open(os.path.join(self.workdir, "session", "tester-stdout.log"), "wb") as out:
             self.tester = subprocess.Popen(
-                [OPTIONS.tester], cwd=self.workdir, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                [program or OPTIONS.tester], cwd=self.workdir, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                 env=self.session.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime,
                                      QT_LOGGING_RULES="tester.activation.debug=true"))
         start = self.window(START_TITLE, "the start window to be mapped")
@@ -354,6 +355,26 @@ class RealWindowTests(unittest.TestCase):
                         f"task {task}: the other boxes are not blank or a full stop: ink {ink}")
         return written[0]
 
+    def assert_centred(self, window, what):
+        """The window manager's frame around `window` stands in the centre of
+        the 1280 x 1024 screen, within 2 pixels, once it has settled."""
+        def off_centre():
+            x, y, width, height = self.session.frame_geometry(window)
+            return (x + width / 2 - 640, y + height / 2 - 512)
+
+        self.wait_quiet()
+        self.wait(lambda: max(map(abs, off_centre())) <= 2, f"{what} to stand in the centre of the screen",
+                  timeout=3, describe=lambda: f"frame centre off by {off_centre()}, "
+                                              f"frame {self.session.frame_geometry(window)}")
+
+    def start_clock(self):
+        """Another program: xclock, which takes the focus when told to, away from both windows."""
+        clock = subprocess.Popen(["xclock", "-geometry", "120x120+1100+800", "-xrm", "xclock.input: true"],
+                                 env=self.session.env(), stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.others.append(clock)
+        return self.wait(lambda: (self.session.search("^xclock$") or [None])[0], "xclock to be mapped")
+
     def share(self, image, area, test):
         x0, y0, x1, y1 = area
         return image.count(x0, y0, x1, y1, test) / ((x1 - x0 + 1) * (y1 - y0 + 1))
@@ -426,13 +447,7 @@ class RealWindowTests(unittest.TestCase):
         test = self.start_test(start)
         self.assert_activations(1, "after the first press")
 
-        # xclock refuses the focus unless told to take it; placed away from both windows.
-        clock = subprocess.Popen(["xclock", "-geometry", "120x120+1100+800", "-xrm", "xclock.input: true"],
-                                 env=self.session.env(), stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.others.append(clock)
-        clock_window = self.wait(lambda: (self.session.search("^xclock$") or [None])[0],
-                                 "xclock to be mapped")
+        clock_window = self.start_clock()
 
         self.session.activate(clock_window)
         self.wait_active(clock_window, "xclock to become active")
@@ -529,6 +544,7 @@ class RealWindowTests(unittest.TestCase):
         box = self.window(BOX_TITLE, "the information box")
         self.wait_active(box, "the information box to take the focus")
         self.assertEqual(self.results_log()[-8:], b"******\r\n", "the block is written before the box shows")
+        self.assert_centred(box, "the information box")
         self.session.key("Return")
 
         self.assertEqual(self.wait_exit("after the information box closed"), 0, "exit status")
@@ -552,12 +568,71 @@ class RealWindowTests(unittest.TestCase):
         self.wait(lambda: self.count(ACTIVATE_FORM2) == 1, "the test window's activation")
         test = self.window(TEST_TITLE, "the test window to stay shown under the error box")
         self.wait_active(box, "the error box to take the focus")
+        self.assert_centred(box, "the error box")
         self.session.key("Return")
         self.wait_gone(BOX_TITLE, "the error box to close after Return")
         self.wait_active(test, "the focus to come back to the test window")
         self.assert_activations(1, "after the error box closed")
         self.assertIsNone(self.tester.poll(), "the error ended the program")
         self.assertEqual(self.results_log(), b"", "temp.txt")
+
+    @scenario("closing the test window while another program has the focus takes no focus")
+    def test_i_close_inactive_test_window(self):
+        start = self.launch()
+        test = self.start_test(start)
+        clock = self.start_clock()
+        self.session.activate(clock)
+        self.wait_active(clock, "xclock to become active")
+
+        self.session.close(test)
+        self.wait_gone(TEST_TITLE, "the test window to disappear when closed from outside")
+        self.wait_quiet()
+        self.assertEqual(self.session.active_window(), clock, "xclock keeps the focus")
+        self.assertEqual(self.count(ACTIVATE_FORM1), 1, self.activation_lines())
+        self.assert_activations(1, "after closing the test window")
+
+        # Back in the start window, a new press starts a test as ever.
+        self.session.activate(start)
+        self.wait_active(start, "the start window to become active by the window manager")
+        self.start_test(start)
+        self.assert_activations(2, "after pressing 'Начать тестирование' again")
+
+    @scenario("Enter presses the focused button; Enter in an edit box does nothing")
+    def test_j_enter_on_focused_button(self):
+        start = self.launch()
+        self.session.click(start, *NAME_BOX)
+        self.session.key("Return")
+        self.wait_quiet()
+        self.assertEqual(self.visible(TEST_TITLE), [], "Enter in the name box opened the test window")
+
+        # From the name box: group-number box, "ВЫХОД", "Начать тестирование".
+        self.session.key("Tab", "Tab", "Tab")
+        self.session.key("Return")
+        test = self.window(TEST_TITLE, "the test window after Enter on 'Начать тестирование'")
+        self.wait_active(test, "the test window to become active")
+        self.assert_activations(1, "after Enter on 'Начать тестирование'")
+
+        # A click gives "Сохранить" the focus (and saves task 1); keypad Enter saves task 2.
+        image = self.settled_capture(test, "task 1 to be painted")
+        self.session.click(test, *SAVE_BUTTON)
+        image = self.settled_capture(test, "task 2 after a click on 'Сохранить'",
+                                     not_counter=image.region(*COUNTER))
+        self.session.key("KP_Enter")
+        self.settled_capture(test, "task 3 after keypad Enter on 'Сохранить'",
+                             not_counter=image.region(*COUNTER))
+        self.assert_activations(1, "while saving by keys")
+
+    @scenario("started through a link named LABTEST, the program is called Labtest")
+    def test_k_started_through_link(self):
+        links = os.path.join(self.workdir, "links")
+        os.makedirs(links)
+        link = os.path.join(links, "LABTEST")
+        os.symlink(OPTIONS.tester, link)
+        start = self.launch(program=link, with_bank=False)
+        self.session.click(start, *START_BUTTON)
+        box = self.window("Labtest", "the error box captioned with the name the program was started by")
+        self.wait_active(box, "the error box to take the focus")
+        self.assertEqual(self.visible(BOX_TITLE), [], "a box still named after the executable file")
 
 
 def stop_on_signal(number, frame):

@@ -19,7 +19,8 @@ import time
 
 DISPLAY_NUMBERS = range(20, 50)
 SCREEN = "1280x1024x24"
-REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwininfo", "xprop", "xclock", "import")
+REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwininfo", "xprop", "xclock", "import",
+                  "wmctrl")
 PROBE_TITLE = "xsession-probe"
 
 
@@ -317,6 +318,11 @@ class XSession:
 
     def key(self, *keys):
         self.xdotool("key", *keys)
+
+    def close(self, window):
+        """Asks the window manager to close a window, as a task bar or a
+        window list does, whichever window is active."""
+        self.run(["wmctrl", "-i", "-c", hex(window)])
 
     def activate(self, window):
         """Activates a window through the window manager, as a task switcher does."""

@@ -1,6 +1,6 @@
-// banktool, run as a process: building banks, printing them back, refusing
-// sources the program would show wrongly, and the program's loader reading
-// what the tool wrote.
+// tester-bank, run as a process: building banks, printing them back, refusing
+// sources the program would show wrongly, the program's loader reading what
+// the tool wrote, and banks to and from the Aiken and GIFT formats.
 
 #include "Cp1251.h"
 #include "IoError.h"
@@ -20,6 +20,7 @@ namespace {
 
 const QString Tool = QStringLiteral(BANKTOOL_PATH);
 const QString DataDir = QStringLiteral(TESTER_DATA_DIR);
+const QString TestDataDir = QStringLiteral(TESTER_TEST_DATA_DIR);
 
 struct Run
 {
@@ -115,6 +116,63 @@ QStringList linesTaking(int windowBytes)
     return lines;
 }
 
+
+// ---- files of other quiz systems ----
+
+// Question q of a well-formed file: its text, the right answer, three others.
+QStringList goodQuestion(int q)
+{
+    return {QStringLiteral("Вопрос %1: какой ответ верный?").arg(q), QStringLiteral("Верный ответ %1").arg(q),
+            QStringLiteral("Неверный ответ %1.1").arg(q), QStringLiteral("Неверный ответ %1.2").arg(q),
+            QStringLiteral("Неверный ответ %1.3").arg(q)};
+}
+
+// Question q in Aiken or GIFT, the right answer first, with a blank line after.
+QByteArray quizQuestion(const QString &format, const QStringList &e)
+{
+    QString text;
+    if (format == QLatin1String("aiken")) {
+        text = e[0] + "\nA) " + e[1] + "\nB) " + e[2] + "\nC) " + e[3] + "\nD) " + e[4]
+               + "\nANSWER: A\n\n";
+    } else {
+        text = e[0] + " {\n\t=" + e[1] + "\n\t~" + e[2] + "\n\t~" + e[3] + "\n\t~" + e[4] + "\n}\n\n";
+    }
+    return text.toUtf8();
+}
+
+// A file of `count` well-formed questions numbered from `firstNumber`.
+QByteArray quizFile(const QString &format, int count, int firstNumber = 1)
+{
+    QByteArray text;
+    for (int q = firstNumber; q < firstNumber + count; ++q)
+        text += quizQuestion(format, goodQuestion(q));
+    return text;
+}
+
+// `head` (one or more questions, with the blank line after them) followed by
+// well-formed questions up to 34 in all.
+QByteArray quizFileStartingWith(const QString &format, const QByteArray &head, int headQuestions = 1)
+{
+    return head + quizFile(format, QuestionCount - headQuestions, headQuestions + 1);
+}
+
+// The bank's 170 lines as `print` gives them, for the given questions.
+QByteArray printedLines(const QList<int> &questions)
+{
+    QByteArray text;
+    for (const int q : questions)
+        text += goodQuestion(q).join(u'\n').toUtf8() + '\n';
+    return text;
+}
+
+QList<int> numbers(int from, int to)
+{
+    QList<int> list;
+    for (int i = from; i <= to; ++i)
+        list << i;
+    return list;
+}
+
 } // namespace
 
 class TestBankTool : public QObject
@@ -134,6 +192,26 @@ private slots:
     void printRejectsWhatIsNoBank_data();
     void printRejectsWhatIsNoBank();
     void programLoadsTheBank();
+
+    void helpIsRussianThenEnglish();
+    void importRefuses_data();
+    void importRefuses();
+    void importAccepts_data();
+    void importAccepts();
+    void formatIsGuessedFromTheContent_data();
+    void formatIsGuessedFromTheContent();
+    void exportOfTheShippedBankMatchesTheFixture_data();
+    void exportOfTheShippedBankMatchesTheFixture();
+    void exportThenImportGivesTheSameBank_data();
+    void exportThenImportGivesTheSameBank();
+    void exportWarnsWhatWillNotComeBack_data();
+    void exportWarnsWhatWillNotComeBack();
+    void exportRefusesWhatIsNoBank();
+    void questionCount_data();
+    void questionCount();
+    void pickFirst();
+    void pickAtRandomIsReproducible();
+    void importOverwritesOnlyWithForceAndOnlyOnSuccess();
 };
 
 void TestBankTool::commandLine_data()
@@ -143,7 +221,7 @@ void TestBankTool::commandLine_data()
     QTest::addColumn<bool>("onStdout");
     QTest::addColumn<QString>("expected");
 
-    const QString usage = QStringLiteral("Usage: banktool build SOURCE.txt BANK.bmp [--force]");
+    const QString usage = QStringLiteral("Usage: tester-bank build SOURCE.txt BANK.bmp [--force]");
     QTest::newRow("--help") << QStringList{"--help"} << 0 << true << usage;
     QTest::newRow("-h") << QStringList{"-h"} << 0 << true << usage;
     QTest::newRow("no command") << QStringList{} << 2 << false << "no command given";
@@ -154,7 +232,44 @@ void TestBankTool::commandLine_data()
     QTest::newRow("print with two files") << QStringList{"print", "a.bmp", "b.bmp"} << 2 << false
                                           << "print needs one bank file";
     QTest::newRow("print with --force") << QStringList{"print", "a.bmp", "--force"} << 2 << false
-                                        << "--force goes with build only";
+                                        << "--force goes with build and import only";
+    QTest::newRow("export with --force")
+        << QStringList{"export", "a.bmp", "--format", "gift", "--force"} << 2 << false
+        << "--force goes with build and import only";
+    QTest::newRow("build with --format") << QStringList{"build", "a", "b", "--format", "gift"} << 2
+                                         << false << "--format goes with import and export only";
+    QTest::newRow("export with --first")
+        << QStringList{"export", "a.bmp", "--format", "gift", "--first", "34"} << 2 << false
+        << "--first, --random and --seed go with import only";
+    QTest::newRow("import without a bank") << QStringList{"import", "a.txt"} << 2 << false
+                                           << "import needs a file of questions and a bank file";
+    QTest::newRow("unknown format") << QStringList{"import", "a", "b", "--format", "qti"} << 2
+                                    << false << "unknown format 'qti'; give aiken or gift";
+    QTest::newRow("format in capitals") << QStringList{"import", "a", "b", "--format", "GIFT"} << 2
+                                        << false << "unknown format 'GIFT'";
+    QTest::newRow("--first other than 34") << QStringList{"import", "a", "b", "--first", "30"} << 2
+                                           << false << "exactly 34 questions: give --first 34";
+    QTest::newRow("--random other than 34")
+        << QStringList{"import", "a", "b", "--random", "35", "--seed", "1"} << 2 << false
+        << "give --random 34";
+    QTest::newRow("--random without --seed") << QStringList{"import", "a", "b", "--random", "34"}
+                                             << 2 << false << "--random needs --seed NUMBER";
+    QTest::newRow("--seed without --random") << QStringList{"import", "a", "b", "--seed", "1"} << 2
+                                             << false << "--seed goes with --random";
+    QTest::newRow("--first and --random")
+        << QStringList{"import", "a", "b", "--first", "34", "--random", "34", "--seed", "1"} << 2
+        << false << "give --first or --random, not both";
+    QTest::newRow("negative seed")
+        << QStringList{"import", "a", "b", "--random", "34", "--seed=-1"} << 2 << false
+        << "--seed takes a whole number from 0 to 4294967295, not '-1'";
+    QTest::newRow("seed beyond 32 bits")
+        << QStringList{"import", "a", "b", "--random", "34", "--seed", "4294967296"} << 2 << false
+        << "not '4294967296'";
+    QTest::newRow("export without --format") << QStringList{"export", "a.bmp"} << 2 << false
+                                             << "export needs --format aiken or --format gift";
+    QTest::newRow("export with two files")
+        << QStringList{"export", "a.bmp", "b.bmp", "--format", "aiken"} << 2 << false
+        << "export needs one bank file";
     QTest::newRow("unknown option") << QStringList{"build", "a", "b", "--frob"} << 2 << false
                                     << "frob";
 }
@@ -183,7 +298,7 @@ void TestBankTool::shippedSourceBuildsShippedBank()
     const QByteArray shipped = readAll(DataDir + "/rainbow.bmp");
     QCOMPARE(shipped.size(), 9678);
     QVERIFY2(readAll(bank) == shipped,
-             "data/rainbow.bmp is not what data/questions.txt builds: rebuild it with banktool");
+             "data/rainbow.bmp is not what data/questions.txt builds: rebuild it with tester-bank");
 }
 
 void TestBankTool::buildThenPrintGivesBackTheSource_data()
@@ -466,6 +581,527 @@ void TestBankTool::programLoadsTheBank()
         QVERIFY((*tables[t])[36].isEmpty());
     }
     QVERIFY(bank->BankLines[DealtLineCount + 1].isEmpty());  // the padding ends no line
+}
+
+void TestBankTool::helpIsRussianThenEnglish()
+{
+    const Run run = runTool({"--help"});
+    QCOMPARE(run.code, 0);
+    const QString help = QString::fromUtf8(run.out);
+    const qsizetype russian = help.indexOf(QStringLiteral("Использование:"));
+    const qsizetype english = help.indexOf(QStringLiteral("Usage:"));
+    QVERIFY2(russian == 0, qPrintable(help));
+    QVERIFY2(english > russian, qPrintable(help));
+    for (const char *command : {"build", "print", "import", "export"}) {
+        const QString usage = QStringLiteral("tester-bank %1 ").arg(QLatin1String(command));
+        QVERIFY2(help.indexOf(usage) < english, command);
+        QVERIFY2(help.indexOf(usage, english) > english, command);
+    }
+    for (const char *option : {"--format", "--first 34", "--random 34", "--seed", "--force"})
+        QVERIFY2(help.lastIndexOf(QLatin1String(option)) > english, option);
+}
+
+void TestBankTool::importRefuses_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    auto aiken = [](const char *name, const char *head, const QStringList &expected) {
+        QTest::newRow(name) << "aiken" << quizFileStartingWith("aiken", head) << expected;
+    };
+    auto gift = [](const char *name, const char *head, const QStringList &expected) {
+        QTest::newRow(name) << "gift" << quizFileStartingWith("gift", head) << expected;
+    };
+
+    aiken("aiken: true/false", "Верно ли?\nA) Верно\nB) Неверно\nANSWER: A\n\n",
+          {"line 1: the question has 2 options; the bank needs exactly four", "true/false"});
+    aiken("aiken: five options", "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\nE) 5\nANSWER: A\n\n",
+          {"line 1: the question has 5 options; the bank needs exactly four, A to D"});
+    aiken("aiken: several right answers", "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: A, C\n\n",
+          {"line 6, column 9: several right answers (ANSWER: A, C)"});
+    aiken("aiken: several right answers run together", "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: AC\n\n",
+          {"line 6, column 9: several right answers"});
+    aiken("aiken: answer names no option", "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: E\n\n",
+          {"line 6, column 9: ANSWER: E names no option; the options are A to D"});
+    aiken("aiken: answer names nothing", "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER:\n\n",
+          {"line 6, column 1: ANSWER: names no option"});
+    aiken("aiken: answer line missing", "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\n\n",
+          {"line 1: the question on line 1 has no ANSWER line before line 7"});
+    QTest::newRow("aiken: answer line missing at the end")
+        << "aiken" << quizFile("aiken", 33) + "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\n"
+        << QStringList{"line 232: the question on line 232 ends without an ANSWER line"};
+    aiken("aiken: answer in small letters", "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\nanswer: A\n\n",
+          {"line 6, column 1: write ANSWER: in capital letters"});
+    aiken("aiken: question on two lines", "Вопрос\nпродолжение\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: A\n\n",
+          {"line 2, column 1: the question text goes on to this line"});
+    aiken("aiken: options out of order", "Вопрос\nA) 1\nC) 2\nB) 3\nD) 4\nANSWER: A\n\n",
+          {"line 3, column 1: option C where B was expected"});
+    aiken("aiken: option before the question", "A) 1\nB) 2\nC) 3\nD) 4\nANSWER: A\n\n",
+          {"line 1, column 1: an option line with no question text before it"});
+    aiken("aiken: empty option", "Вопрос\nA) 1\nB)\nC) 3\nD) 4\nANSWER: A\n\n",
+          {"line 3: option B: empty entry"});
+    aiken("aiken: option of a no-break space", "Вопрос\nA) 1\nB) \u00A0\nC) 3\nD) 4\nANSWER: A\n\n",
+          {"line 3: option B: the entry holds only blanks"});
+    aiken("aiken: character with no Windows-1251 byte",
+          "Вопрос\nA) 1\nB) 2\nC) Да ≈ нет\nD) 4\nANSWER: A\n\n",
+          {"line 4, column 7: option C: character U+2248 '≈' has no Windows-1251 byte"});
+    aiken("aiken: tab inside an option", "Вопрос\nA) 1\nB) 2\nC) 3\nD) a\tb\nANSWER: A\n\n",
+          {"line 5, column 5: option D: control character U+0009"});
+    QTest::newRow("aiken: a GIFT file") << "aiken" << quizFile("gift", 34)
+                                        << QStringList{"line 2, column 2: the question text goes on"};
+
+    gift("gift: true/false", "Верно ли? {T}\n\n",
+         {"line 1, column 11: a true/false question ({T}); the bank needs four options"});
+    gift("gift: TRUE with feedback", "Верно ли? {TRUE#Да, верно}\n\n", {"true/false question ({TRUE})"});
+    gift("gift: numerical", "Сколько? {#4:1}\n\n", {"line 1, column 11: a numerical question ({#…})"});
+    gift("gift: several right answers", "Вопрос {=а =б ~в ~г}\n\n",
+         {"line 1, column 8: several right answers: 2 answers are marked ="});
+    gift("gift: weight", "Вопрос {=а ~%50%б ~в ~г}\n\n",
+         {"line 1, column 13: answer weight %50%: the bank has one right answer (=) and no partial credit"});
+    gift("gift: weights only", "Вопрос {~%50%а ~%50%б ~%-100%в ~%-100%г}\n\n",
+         {"line 1, column 10: answer weight %50%", "line 1, column 33: answer weight %-100%"});
+    gift("gift: matching", "Сопоставьте {=а -> 1 =б -> 2 =в -> 3}\n\n", {"line 1, column 13: a matching question"});
+    gift("gift: short answer", "Вопрос {=а =б}\n\n", {"line 1, column 8: a short-answer question"});
+    gift("gift: essay", "Вопрос {}\n\n", {"line 1, column 8: no answers between { and }: an essay question"});
+    gift("gift: missing word", "Москва - {=столица ~город ~село ~деревня} России.\n\n",
+         {"line 1, column 43: text after the answers' closing brace: a missing-word question"});
+    gift("gift: two questions without a blank line", "Один {=а ~б ~в ~г}\nДва {=а ~б ~в ~г}\n\n",
+         {"line 2, column 1: text after the answers' closing brace", "without a blank line"});
+    gift("gift: three options", "Вопрос {=а ~б ~в}\n\n", {"line 1, column 8: 3 options; the bank needs exactly four"});
+    gift("gift: five options", "Вопрос {=а ~б ~в ~г ~д}\n\n", {"line 1, column 8: 5 options"});
+    gift("gift: no right answer", "Вопрос {~а ~б ~в ~г}\n\n", {"line 1, column 8: no right answer"});
+    gift("gift: no answer marked", "Вопрос {а б в г}\n\n", {"line 1, column 8: no answer is marked"});
+    gift("gift: description", "Просто текст\n\n", {"line 1, column 1: no answers in braces { }"});
+    gift("gift: braces not closed", "Вопрос {=а ~б ~в ~г\n\n", {"line 1, column 8: the answers opened with { are not closed"});
+    gift("gift: title not closed", "::Заголовок Вопрос {=а ~б ~в ~г}\n\n",
+         {"line 1, column 1: the title opened with :: is not closed"});
+    gift("gift: no question text", "::Заголовок:: {=а ~б ~в ~г}\n\n", {"line 1, column 15: no question text before {"});
+    gift("gift: question on two lines", "Вопрос\nпродолжение {=а ~б ~в ~г}\n\n",
+         {"line 2: the question text goes on to this line; each entry of the bank must stay on one line"});
+    gift("gift: answer on two lines", "Вопрос {\n=а\nпродолжение\n~б\n~в\n~г\n}\n\n",
+         {"line 3: the right answer goes on to this line"});
+    gift("gift: line break written as \\n", "Первая\\nвторая {=а ~б ~в ~г}\n\n",
+         {"line 1, column 7: question text: line break U+000A (line feed) inside the entry"});
+    gift("gift: markdown", "[markdown]Вопрос {=а ~б ~в ~г}\n\n", {"line 1, column 1: the question is marked [markdown]"});
+    gift("gift: HTML markup", "[html]<p>Вопрос</p> {=а ~б ~в ~г}\n\n",
+         {"line 1, column 7: '<' in a question marked [html]"});
+    gift("gift: empty answer", "Вопрос {=а ~ ~в ~г}\n\n", {"line 1: other answer: empty entry"});
+    gift("gift: columns count escapes as written", "а\\=б ≈ {=а ~б ~в ~г}\n\n",
+         {"line 1, column 6: question text: character U+2248"});
+    gift("gift: comment lines count", "// один\n// два\n\nВопрос {=а ≈ ~б ~в ~г}\n\n",
+         {"line 4, column 12: right answer: character U+2248"});
+
+    QTest::newRow("invalid UTF-8") << "gift" << "ab\xC3( {=а ~б ~в ~г}\n\n" + quizFile("gift", 33, 2)
+                                   << QStringList{"line 1, column 3: invalid UTF-8 (byte 0xC3)"};
+    QTest::newRow("Windows-1251 instead of UTF-8")
+        << "aiken" << toWindows1251(QString::fromUtf8(quizFile("aiken", 34)))
+        << QStringList{"line 1, column 1: invalid UTF-8", "save the file as UTF-8"};
+    QTest::newRow("CR only line ends") << "aiken" << quizFile("aiken", 34).replace('\n', '\r')
+                                       << QStringList{"line 1, column 30: carriage return U+000D that ends no line"};
+
+    // 34 questions whose texts together overflow the text window.
+    QByteArray tooLong;
+    int used = 0;
+    int firstOver = 0;
+    for (int q = 1; q <= QuestionCount; ++q) {
+        QStringList entries = goodQuestion(q);
+        entries[0] = QString(240, QChar(u'я'));
+        tooLong += quizQuestion("aiken", entries);
+        for (const QString &entry : entries)
+            used += int(entry.size()) + 2;
+        if (used > TextWindowSize && firstOver == 0)
+            firstOver = q;
+    }
+    QTest::newRow("text over the window")
+        << "aiken" << tooLong
+        << QStringList{QStringLiteral("line %1: the 34 questions take %2 bytes").arg((firstOver - 1) * 7 + 1).arg(used),
+                       QStringLiteral("%1 bytes more than the 8600-byte text window holds").arg(used - TextWindowSize)};
+}
+
+void TestBankTool::importRefuses()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("questions.txt"), file));
+    const Run run = runTool({"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"),
+                             "--format", format});
+
+    QCOMPARE(run.code, 1);
+    const QString err = QString::fromUtf8(run.err);
+    for (const QString &part : expected)
+        QVERIFY2(err.contains(part), qPrintable(QStringLiteral("'%1' not in:\n%2").arg(part, err)));
+    QVERIFY2(err.contains(QStringLiteral("bank.bmp not written")), qPrintable(err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(filesIn(dir), QStringList{"questions.txt"});
+}
+
+void TestBankTool::importAccepts_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("first");  // the bank's first question, right answer first
+
+    const QStringList abcd = {"Вопрос", "а", "б", "в", "г"};
+    auto row = [](const char *name, const char *format, const QByteArray &head, const QStringList &warnings,
+                  const QStringList &first, int headQuestions = 1) {
+        QTest::newRow(name) << format << quizFileStartingWith(format, head, headQuestions) << warnings << first;
+    };
+
+    row("aiken: the right answer moves first", "aiken", "Вопрос\nA) б\nB) в\nC) а\nD) г\nANSWER: C\n\n", {}, abcd);
+    row("aiken: dots, indents, tabs and CR LF", "aiken",
+        "  Вопрос  \r\n\tA.\tб\r\nB. а\r\n C. в\r\nD. г \r\nANSWER:B\r\n\r\n", {}, abcd);
+    row("aiken: byte order mark", "aiken", "\xEF\xBB\xBFВопрос\nA) а\nB) б\nC) в\nD) г\nANSWER: A\n\n", {}, abcd);
+    row("aiken: no blank line between questions", "aiken", "Вопрос\nA) а\nB) б\nC) в\nD) г\nANSWER: A\n", {}, abcd);
+    row("aiken: GIFT's signs are plain text", "aiken",
+        "a = b {c}?\nA) ~а\nB) #б\nC) в: г\nD) ::д\nANSWER: A\n\n", {}, {"a = b {c}?", "~а", "#б", "в: г", "::д"});
+
+    row("gift: answers on one line", "gift", "Вопрос {=а ~б ~в ~г}\n\n", {}, abcd);
+    row("gift: the right answer moves first", "gift", "Вопрос {~б ~в =а ~г}\n\n", {}, abcd);
+    row("gift: blanks around answers", "gift", "Вопрос {  =  а  ~  б ~в ~г  }\n\n", {}, abcd);
+    row("gift: title dropped", "gift", "::Т1:: Вопрос {=а ~б ~в ~г}\n\n",
+        {"warning: question titles (::title::) dropped; the bank has no titles (line 1)"}, abcd);
+    row("gift: titles of two questions", "gift",
+        "::Т1::Вопрос {=а ~б ~в ~г}\n\n// второй\n::Т2::Вопрос 2: какой ответ верный? {=Верный ответ 2 "
+        "~Неверный ответ 2.1 ~Неверный ответ 2.2 ~Неверный ответ 2.3}\n\n",
+        {"titles (::title::) dropped; the bank has no titles (lines 1, 4)"}, abcd, 2);
+    row("gift: feedback dropped", "gift", "Вопрос {=а#Верно! ~б#Нет ~в ~г}\n\n",
+        {"warning: answer feedback (#…) dropped; the program shows no feedback (line 1)"}, abcd);
+    row("gift: general feedback dropped", "gift", "Вопрос {\n=а\n~б\n~в\n~г\n####Общий отзыв\n}\n\n",
+        {"warning: general feedback (####…) dropped; the program shows no feedback (line 6)"}, abcd);
+    row("gift: category ignored", "gift", "$CATEGORY: $course$/Транспорт\n\nВопрос {=а ~б ~в ~г}\n\n",
+        {"warning: $CATEGORY lines ignored; the bank has no categories (line 1)"}, abcd);
+    row("gift: category right before the question", "gift", "$CATEGORY: Транспорт\nВопрос {=а ~б ~в ~г}\n\n",
+        {"$CATEGORY lines ignored; the bank has no categories (line 1)"}, abcd);
+    row("gift: comment lines", "gift", "// начало\nВопрос {=а ~б ~в ~г}\n// конец\n\n", {}, abcd);
+    row("gift: as Moodle writes it", "gift",
+        "// question: 12  name: Т1\n::Т1::[html]Вопрос{\n\t=а\n\t~б\n\t~в\n\t~г\n}\n\n", {"titles (::title::) dropped", "(line 2)"},
+        abcd);
+    row("gift: plain marker", "gift", "[plain]Вопрос {=а ~б ~в ~г}\n\n", {}, abcd);
+    row("gift: moodle marker", "gift", "[moodle]Вопрос {=а ~б ~в ~г}\n\n", {}, abcd);
+    row("gift: escapes", "gift", "В \\{1\\} \\= \\~ \\# \\: \\\\ {=а\\=б ~в\\~г ~д\\#е ~ж\\:з}\n\n", {},
+        {"В {1} = ~ # : \\", "а=б", "в~г", "д#е", "ж:з"});
+    row("gift: other backslashes kept", "gift", "C:\\Windows\\ {=а ~б ~в ~г}\n\n", {},
+        {"C:\\Windows\\", "а", "б", "в", "г"});
+    row("gift: other brackets kept", "gift", "[1] Вопрос {=а ~б ~в ~г}\n\n", {}, {"[1] Вопрос", "а", "б", "в", "г"});
+    row("gift: an arrow among four options", "gift", "Вопрос {=а -> б ~в ~г ~д}\n\n", {},
+        {"Вопрос", "а -> б", "в", "г", "д"});
+}
+
+void TestBankTool::importAccepts()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, first);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("questions.txt"), file));
+    const QString bank = dir.filePath("bank.bmp");
+    const Run run = runTool({"import", dir.filePath("questions.txt"), bank, "--format", format});
+    QVERIFY2(run.code == 0, run.err);
+    const QString err = QString::fromUtf8(run.err);
+    for (const QString &part : warnings)
+        QVERIFY2(err.contains(part), qPrintable(QStringLiteral("'%1' not in:\n%2").arg(part, err)));
+    if (warnings.isEmpty())
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    QVERIFY2(run.out.contains("34 questions from"), run.out);
+
+    const Run print = runTool({"print", bank});
+    QVERIFY2(print.code == 0, print.err);
+    const QByteArray expected = first.join(u'\n').toUtf8() + '\n' + printedLines(numbers(2, QuestionCount));
+    QCOMPARE(print.out, expected);
+}
+
+void TestBankTool::formatIsGuessedFromTheContent_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Aiken") << quizFile("aiken", 34) << 0
+                           << "reading %1 as Aiken, since it has ANSWER: lines and no answers in braces";
+    QTest::newRow("GIFT") << quizFile("gift", 34) << 0
+                          << "reading %1 as GIFT, since it has answers in braces { } and no ANSWER: lines";
+    QTest::newRow("Aiken with an escaped brace")
+        << quizFileStartingWith("aiken", "Вопрос \\{\nA) а\nB) б\nC) в\nD) г\nANSWER: A\n\n") << 0 << "as Aiken";
+    QTest::newRow("GIFT with a commented-out ANSWER line")
+        << quizFileStartingWith("gift", "// ANSWER: A\nВопрос {=а ~б ~в ~г}\n\n") << 0 << "as GIFT";
+    QTest::newRow("both") << quizFile("aiken", 17) + quizFile("gift", 17, 18) << 1
+                          << "%1: cannot tell the format: it has both ANSWER: lines (Aiken) and answers in "
+                             "braces { } (GIFT); give --format aiken or --format gift";
+    QTest::newRow("neither") << QByteArray("Просто текст\n") << 1
+                             << "cannot tell the format: it has neither ANSWER: lines (Aiken) nor answers";
+    QTest::newRow("empty file") << QByteArray() << 1 << "cannot tell the format";
+}
+
+void TestBankTool::formatIsGuessedFromTheContent()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, code);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath("questions.txt");
+    QVERIFY(writeAll(source, file));
+    const Run run = runTool({"import", source, dir.filePath("bank.bmp")});
+    QCOMPARE(run.code, code);
+    QVERIFY2(QString::fromUtf8(run.err).contains(QString(expected).replace("%1", source)), run.err);
+    QCOMPARE(QFile::exists(dir.filePath("bank.bmp")), code == 0);
+}
+
+void TestBankTool::exportOfTheShippedBankMatchesTheFixture_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("aiken") << "aiken" << TestDataDir + "/rainbow.aiken.txt";
+    QTest::newRow("gift") << "gift" << TestDataDir + "/rainbow.gift.txt";
+}
+
+void TestBankTool::exportOfTheShippedBankMatchesTheFixture()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, fixture);
+
+    const Run run = runTool({"export", DataDir + "/rainbow.bmp", "--format", format});
+    QVERIFY2(run.code == 0, run.err);
+    QVERIFY2(run.err.isEmpty(), run.err);
+    const QByteArray expected = readAll(fixture);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(run.out, expected);
+}
+
+void TestBankTool::exportThenImportGivesTheSameBank_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("source");  // empty: the shipped bank
+
+    QStringList signs = sampleLines();
+    signs[0] = QStringLiteral("Что даст a = b {c} ~d #e: f\\g // h и \\n?");
+    signs[1] = QStringLiteral("x == y :: z");
+    signs[2] = QStringLiteral("~");
+    signs[3] = QStringLiteral("#");
+    signs[4] = QStringLiteral("{}");
+    signs[5] = QStringLiteral("$CATEGORY: нет");
+    signs[10] = QStringLiteral("не знак формата [plain], ANSWER: B");
+    for (const char *format : {"aiken", "gift"}) {
+        QTest::addRow("shipped bank, %s", format) << format << QByteArray();
+        QTest::addRow("every Windows-1251 sign, %s", format) << format << sourceText(sampleLines());
+        QTest::addRow("the formats' own signs, %s", format) << format << sourceText(signs);
+        QTest::addRow("text fills the window, %s", format) << format << sourceText(linesTaking(TextWindowSize));
+    }
+}
+
+void TestBankTool::exportThenImportGivesTheSameBank()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, source);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString bank = DataDir + "/rainbow.bmp";
+    if (!source.isEmpty()) {
+        bank = dir.filePath("built.bmp");
+        QVERIFY(writeAll(dir.filePath("source.txt"), source));
+        const Run built = runTool({"build", dir.filePath("source.txt"), bank});
+        QVERIFY2(built.code == 0, built.err);
+    }
+
+    const Run exported = runTool({"export", bank, "--format", format});
+    QVERIFY2(exported.code == 0, exported.err);
+    QVERIFY2(exported.err.isEmpty(), exported.err);
+    QVERIFY(writeAll(dir.filePath("exported.txt"), exported.out));
+
+    const Run imported =
+        runTool({"import", dir.filePath("exported.txt"), dir.filePath("again.bmp"), "--format", format});
+    QVERIFY2(imported.code == 0, imported.err);
+    const QByteArray original = readAll(bank);
+    QCOMPARE(original.size(), 9678);
+    QVERIFY2(readAll(dir.filePath("again.bmp")) == original, "the bank differs after export and import");
+}
+
+void TestBankTool::exportWarnsWhatWillNotComeBack_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("expected");
+
+    for (const char *format : {"aiken", "gift"}) {
+        QTest::addRow("blanks at the ends, %s", format)
+            << format << 2 << "  Верный  "
+            << "warning: question 1, right answer will import back as \"Верный\", not \"  Верный  \"";
+    }
+    QTest::newRow("aiken: a question text that reads as an option")
+        << "aiken" << 6 << "A) Второй вопрос"
+        << "the exported text: line 8, column 1: an option line with no question text before it";
+    QTest::newRow("aiken: an answer on its own reads as ANSWER")
+        << "aiken" << 1 << "ANSWER: A"
+        << "the exported text: line 1, column 1: an ANSWER line with no question before it";
+    QTest::newRow("gift: a question text that reads as a comment")
+        << "gift" << 6 << "// Второй вопрос" << "will not import back as it is";
+    QTest::newRow("gift: a question text that reads as a format marker")
+        << "gift" << 1 << "[markdown]Вопрос" << "line 1, column 1: the question is marked [markdown]";
+    QTest::newRow("gift: a format marker that would be dropped")
+        << "gift" << 1 << "[plain] Вопрос"
+        << "question 1, question text will import back as \"Вопрос\", not \"[plain] Вопрос\"";
+}
+
+void TestBankTool::exportWarnsWhatWillNotComeBack()
+{
+    QFETCH(QString, format);
+    QFETCH(int, line);
+    QFETCH(QString, entry);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("source.txt"), sampleWithLine(line, entry)));
+    const Run built = runTool({"build", dir.filePath("source.txt"), dir.filePath("bank.bmp")});
+    QVERIFY2(built.code == 0, built.err);
+
+    const Run run = runTool({"export", dir.filePath("bank.bmp"), "--format", format});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(QString::fromUtf8(run.err).contains(expected), run.err);
+    QVERIFY(QString::fromUtf8(run.out).contains(entry.trimmed()));
+}
+
+void TestBankTool::exportRefusesWhatIsNoBank()
+{
+    const Run run = runTool({"export", DataDir + "/questions.txt", "--format", "gift"});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains("is not a question bank"), run.err);
+    QVERIFY(run.out.isEmpty());
+}
+
+void TestBankTool::questionCount_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("pick");
+    QTest::addColumn<QString>("expected");
+
+    const QString fewer = QStringLiteral("the file holds 33 questions; the bank needs exactly 34");
+    const QString more = QStringLiteral("the file holds 35 questions; the bank holds exactly 34: pick them "
+                                        "with --first 34 or --random 34 --seed NUMBER");
+    QTest::newRow("33 questions") << "gift" << quizFile("gift", 33) << QStringList{} << fewer;
+    QTest::newRow("33 questions, --first 34") << "gift" << quizFile("gift", 33) << QStringList{"--first", "34"}
+                                              << fewer;
+    QTest::newRow("33 questions, --random 34")
+        << "aiken" << quizFile("aiken", 33) << QStringList{"--random", "34", "--seed", "5"} << fewer;
+    QTest::newRow("35 questions") << "gift" << quizFile("gift", 35) << QStringList{} << more;
+    QTest::newRow("35 Aiken questions") << "aiken" << quizFile("aiken", 35) << QStringList{} << more;
+    QTest::newRow("only comments") << "gift" << QByteArray("// нет вопросов\n") << QStringList{}
+                                   << "the file holds 0 questions";
+    QTest::newRow("a refused question still counts")
+        << "gift" << quizFileStartingWith("gift", "Верно ли? {T}\n\n") + quizQuestion("gift", goodQuestion(35))
+        << QStringList{"--first", "34"} << "line 1, column 11: a true/false question";
+}
+
+void TestBankTool::questionCount()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, pick);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("questions.txt"), file));
+    const Run run = runTool(QStringList{"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"),
+                                        "--format", format}
+                            + pick);
+    QCOMPARE(run.code, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(expected), run.err);
+    QCOMPARE(filesIn(dir), QStringList{"questions.txt"});
+}
+
+void TestBankTool::pickFirst()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("questions.txt"), quizFile("gift", 40)));
+    const Run run = runTool({"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"), "--first", "34"});
+    QVERIFY2(run.code == 0, run.err);
+    QVERIFY2(run.out.contains("took the first 34 of the file's 40 questions"), run.out);
+    const Run print = runTool({"print", dir.filePath("bank.bmp")});
+    QCOMPARE(print.out, printedLines(numbers(1, QuestionCount)));
+}
+
+void TestBankTool::pickAtRandomIsReproducible()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("questions.txt"), quizFile("aiken", 40)));
+    auto pick = [&](const QString &seed, const QString &bank) {
+        return runTool({"import", dir.filePath("questions.txt"), dir.filePath(bank), "--random", "34", "--seed", seed});
+    };
+
+    // The pick for a seed is part of the tool's behaviour: a teacher who gives
+    // the same seed on another machine, or with a newer build, gets the same bank.
+    const QList<int> expected = {1,  2,  4,  5,  6,  7,  8,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                 21, 23, 24, 25, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 39, 40};
+    Run run = pick("1", "one.bmp");
+    QVERIFY2(run.code == 0, run.err);
+    QStringList listed;
+    for (const int n : expected)
+        listed << QString::number(n);
+    QVERIFY2(run.out.contains("picked at random with seed 1, of the file's 40 questions: "
+                              + listed.join(", ").toUtf8()),
+             run.out);
+    const Run print = runTool({"print", dir.filePath("one.bmp")});
+    QCOMPARE(print.out, printedLines(expected));  // in the file's order
+
+    run = pick("1", "again.bmp");
+    QVERIFY2(run.code == 0, run.err);
+    QCOMPARE(readAll(dir.filePath("again.bmp")), readAll(dir.filePath("one.bmp")));
+
+    run = pick("2", "two.bmp");
+    QVERIFY2(run.code == 0, run.err);
+    QVERIFY(readAll(dir.filePath("two.bmp")) != readAll(dir.filePath("one.bmp")));
+
+    run = pick("4294967295", "max.bmp");
+    QVERIFY2(run.code == 0, run.err);
+}
+
+void TestBankTool::importOverwritesOnlyWithForceAndOnlyOnSuccess()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString good = dir.filePath("good.gift");
+    const QString bad = dir.filePath("bad.gift");
+    const QString bank = dir.filePath("rainbow.bmp");
+    QVERIFY(writeAll(good, quizFile("gift", 34)));
+    QVERIFY(writeAll(bad, quizFile("gift", 33)));
+    QVERIFY(writeAll(bank, "an older bank"));
+
+    Run run = runTool({"import", good, bank});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains("already exists") && run.err.contains("--force"), run.err);
+    QCOMPARE(readAll(bank), QByteArray("an older bank"));
+
+    run = runTool({"import", bad, bank, "--force"});
+    QCOMPARE(run.code, 1);
+    QCOMPARE(readAll(bank), QByteArray("an older bank"));
+
+    run = runTool({"import", "--force", good, bank});
+    QVERIFY2(run.code == 0, run.err);
+    QCOMPARE(readAll(bank).size(), 9678);
+
+    const QByteArray goodBytes = readAll(good);
+    run = runTool({"import", good, dir.path() + "/./good.gift", "--force"});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains("is the source itself"), run.err);
+    QCOMPARE(readAll(good), goodBytes);
+
+    QCOMPARE(filesIn(dir), (QStringList{"bad.gift", "good.gift", "rainbow.bmp"}));
 }
 
 QTEST_GUILESS_MAIN(TestBankTool)

@@ -1,0 +1,45 @@
+#pragma once
+
+// A bank from a file of another quiz system: the file is read as Aiken or
+// GIFT, every question is checked against the bank's rules with the file's
+// line numbers, and 34 of them become the bank's 170 entries.
+
+#include "QuizFormats.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct ImportOptions
+{
+    std::optional<QuizFormat> format;  // guessed from the content when not given
+    enum class Pick { All, First, Random } pick = Pick::All;
+    quint32 seed = 0;  // for Pick::Random
+};
+
+struct ImportResult
+{
+    QuizFormat format = QuizFormat::Aiken;
+    QString guessReason;        // set when the format was guessed
+    int questionCount = 0;      // questions in the file
+    QList<int> picked;          // 1-based numbers, in the file, of the bank's questions
+    QList<QByteArray> entries;  // the bank's 170 entries, Windows-1251, when no problem
+    int textBytes = 0;          // the text window bytes they take with CR LF after each
+    QStringList problems;       // each names the file and the line
+    QStringList warnings;       // what was dropped, each naming the lines
+
+    bool ok() const { return problems.isEmpty(); }
+};
+
+ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
+                        const ImportOptions &options);
+
+// `count` of the indices 0 .. n-1, chosen uniformly at random from `seed` and
+// returned in increasing order. The same seed gives the same choice with every
+// compiler and on every platform: the generator is std::mt19937, whose output
+// the C++ standard fixes, and the drawing and shuffling are done here rather
+// than by the library's distributions, which each library implements its own way.
+QList<int> pickAtRandom(int n, int count, quint32 seed);

@@ -1,0 +1,373 @@
+#include "ResultsLogReader.h"
+
+#include "Cp1251.h"
+
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const QString BlockStart = QStringLiteral("Студент ");
+const QString GroupText = QStringLiteral("группа ");
+const QString TicketText = QStringLiteral("Номер билета - ");
+const QString ScoreText = QStringLiteral("число правильных ответов = ");
+const QString PercentText = QStringLiteral("процент правильных ответов = ");
+const QString Closing = QStringLiteral("******");
+
+// The start window keeps at most 30 characters of a name; a longer name line
+// that holds a second block start is two lines run together.
+constexpr int NameLimit = 30;
+
+// "line 4", "lines 1-3", "lines 1-3, 7, 9-12"
+QString describeLines(const QList<int> &lines)
+{
+    QStringList runs;
+    for (qsizetype i = 0; i < lines.size();) {
+        qsizetype j = i;
+        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
+            ++j;
+        runs << (i == j ? QString::number(lines[i]) : QStringLiteral("%1-%2").arg(lines[i]).arg(lines[j]));
+        i = j + 1;
+    }
+    constexpr qsizetype Shown = 8;
+    QString text = runs.mid(0, Shown).join(QLatin1String(", "));
+    if (runs.size() > Shown)
+        text += QStringLiteral(" and %1 more").arg(runs.size() - Shown);
+    return (lines.size() == 1 ? QStringLiteral("line ") : QStringLiteral("lines ")) + text;
+}
+
+QString blockLines(int first, int last)
+{
+    return first == last ? QStringLiteral("the block of line %1").arg(first)
+                         : QStringLiteral("the block of lines %1-%2").arg(first).arg(last);
+}
+
+QString quoted(const QString &text)
+{
+    constexpr qsizetype Longest = 40;
+    QString shown = text.size() > Longest ? text.left(Longest) + QStringLiteral("...") : text;
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    }
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+// Decimal digits only, as the program writes numbers, and at most `max`.
+bool readNumber(QStringView digits, int max, int &value)
+{
+    if (digits.isEmpty() || digits.size() > 3)
+        return false;
+    int v = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    if (v > max)
+        return false;
+    value = v;
+    return true;
+}
+
+// One decoder for every line: opening a converter per line would cost more
+// than the reading itself on a long log.
+class LineDecoder
+{
+public:
+    LineDecoder()
+    {
+        // Every byte of Windows-1251 stands for exactly one character.
+        QByteArray all(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        const QString chars = fromWindows1251(all);
+        for (int b = 0; b < 256; ++b)
+            cp1251[b] = chars.at(b);
+    }
+
+    // True, with `text` set, when the line is UTF-8 with something beyond ASCII.
+    bool utf8(QByteArrayView bytes, QString &text)
+    {
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+            return false;
+        utf8Decoder.resetState();
+        text = utf8Decoder.decode(bytes);
+        return !utf8Decoder.hasError();
+    }
+
+    QString windows1251(QByteArrayView bytes) const
+    {
+        QString text(bytes.size(), Qt::Uninitialized);
+        QChar *out = text.data();
+        for (const char c : bytes)
+            *out++ = cp1251[uchar(c)];
+        return text;
+    }
+
+private:
+    QChar cp1251[256];
+    QStringDecoder utf8Decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
+
+class Parser
+{
+public:
+    LogReading reading;
+
+    void feed(int no, const QString &text);
+    void finish();
+
+private:
+    bool seenBlock = false;
+    bool inBlock = false;
+    int expect = 0;  // the block's line to come, 2 to 6
+    ResultEntry current;
+    int groupLine = 0;
+    int blockLast = 0;
+    int badLine = 0;  // the block's first faulty line, 0 while there is none
+    QString badText;
+    QList<int> stray;  // the run of lines outside any block not yet reported
+
+    void warn(int line, const QString &text, ReadingNote::Kind kind = ReadingNote::Warning)
+    {
+        reading.notes.append({line, kind, text});
+    }
+    void startBlock(int no, const QString &text);
+    bool takeLine(const QString &text);
+    void keepBlock();
+    void dropBadBlock();
+    void endBlockBeforeNext(int last);
+    void flushStray();
+};
+
+void Parser::feed(int no, const QString &text)
+{
+    // A block appended to a log whose last line had no line break begins
+    // inside that line.
+    const qsizetype at = text.indexOf(BlockStart, 1);
+    if (at > 0 && (!text.startsWith(BlockStart) || text.size() - BlockStart.size() > NameLimit)) {
+        if (inBlock)
+            endBlockBeforeNext(no);
+        else
+            flushStray();
+        warn(no, QStringLiteral("a block starts inside this line, after %1: the log did not end in a "
+                                "line break when the block was appended; the text before it is skipped")
+                     .arg(quoted(text.left(at))));
+        feed(no, text.mid(at));
+        return;
+    }
+
+    if (text.startsWith(BlockStart)) {
+        if (inBlock)
+            endBlockBeforeNext(no - 1);
+        else
+            flushStray();
+        startBlock(no, text);
+        return;
+    }
+
+    if (!inBlock) {
+        // Blank lines hold nothing to lose.
+        if (!text.trimmed().isEmpty())
+            stray.append(no);
+        return;
+    }
+
+    blockLast = no;
+    if (badLine != 0) {
+        if (text == Closing)
+            dropBadBlock();
+        return;
+    }
+    if (takeLine(text)) {
+        if (expect == 6)
+            keepBlock();
+        else
+            ++expect;
+        return;
+    }
+    if (expect == 6) {
+        // Every value is there; only the closing line is wrong.
+        warn(no, QStringLiteral("expected \"******\" closing %1, found %2; the block is kept and this "
+                                "line skipped")
+                     .arg(blockLines(current.line, no - 1), quoted(text)));
+        keepBlock();
+        return;
+    }
+    badLine = no;
+    badText = text;
+    if (text == Closing)
+        dropBadBlock();
+}
+
+void Parser::startBlock(int no, const QString &text)
+{
+    inBlock = true;
+    seenBlock = true;
+    expect = 2;
+    current = ResultEntry();
+    current.name = text.mid(BlockStart.size());
+    current.line = no;
+    blockLast = no;
+    badLine = 0;
+}
+
+// Takes line `expect` of the block into `current`.
+bool Parser::takeLine(const QString &text)
+{
+    auto number = [&](const QString &fixed, int max, int &value) {
+        return text.startsWith(fixed) && readNumber(QStringView(text).mid(fixed.size()), max, value);
+    };
+    switch (expect) {
+    case 2:
+        if (!text.startsWith(GroupText))
+            return false;
+        current.group = text.mid(GroupText.size());
+        groupLine = blockLast;
+        return true;
+    case 3:
+        return number(TicketText, 255, current.ticket);
+    case 4:
+        return number(ScoreText, 34, current.score);
+    case 5:
+        return number(PercentText, 100, current.percent);
+    default:
+        return text == Closing;
+    }
+}
+
+void Parser::keepBlock()
+{
+    reading.entries.append(current);
+    if (current.name.isEmpty())
+        warn(current.line, QStringLiteral("empty name; the block is kept"), ReadingNote::Note);
+    if (current.group.isEmpty())
+        warn(groupLine, QStringLiteral("empty group; the block is kept"), ReadingNote::Note);
+    inBlock = false;
+}
+
+void Parser::dropBadBlock()
+{
+    QString expected;
+    switch (expect) {
+    case 2:
+        expected = QStringLiteral("\"%1\" and the group").arg(GroupText);
+        break;
+    case 3:
+        expected = QStringLiteral("\"%1\" and a whole number from 0 to 255").arg(TicketText);
+        break;
+    case 4:
+        expected = QStringLiteral("\"%1\" and a whole number from 0 to 34").arg(ScoreText);
+        break;
+    default:
+        expected = QStringLiteral("\"%1\" and a whole number from 0 to 100").arg(PercentText);
+        break;
+    }
+    warn(badLine, QStringLiteral("expected %1, found %2; %3 is skipped")
+                      .arg(expected, quoted(badText), blockLines(current.line, blockLast)));
+    inBlock = false;
+}
+
+// Another block begins while this one is open; `last` is the line where this one stops.
+void Parser::endBlockBeforeNext(int last)
+{
+    blockLast = last;
+    if (badLine != 0) {
+        dropBadBlock();
+    } else if (expect == 6) {
+        warn(current.line, QStringLiteral("%1 has no closing \"******\" line before the next block; "
+                                          "it is kept")
+                               .arg(blockLines(current.line, last)));
+        keepBlock();
+    } else {
+        warn(current.line, QStringLiteral("%1 is cut short (%2 of 6 lines) before the next block; "
+                                          "it is skipped")
+                               .arg(blockLines(current.line, last))
+                               .arg(expect - 1));
+        inBlock = false;
+    }
+}
+
+void Parser::flushStray()
+{
+    if (stray.isEmpty())
+        return;
+    warn(stray.first(), (seenBlock ? QStringLiteral("text outside any block (%1) is skipped")
+                                   : QStringLiteral("text before the first block (%1) is skipped"))
+                            .arg(describeLines(stray)));
+    stray.clear();
+}
+
+void Parser::finish()
+{
+    if (inBlock) {
+        if (badLine != 0) {
+            dropBadBlock();
+        } else if (expect == 6) {
+            warn(current.line, QStringLiteral("%1 ends with the log, without its closing \"******\" "
+                                              "line; it is kept")
+                                   .arg(blockLines(current.line, blockLast)));
+            keepBlock();
+        } else {
+            warn(current.line, QStringLiteral("%1 is cut short at the end of the log (%2 of 6 "
+                                              "lines); it is skipped")
+                                   .arg(blockLines(current.line, blockLast))
+                                   .arg(expect - 1));
+            inBlock = false;
+        }
+    }
+    flushStray();
+}
+
+} // namespace
+
+LogReading readResultsLog(QByteArrayView bytes)
+{
+    Parser parser;
+    LineDecoder decoder;
+    QList<int> lfOnly;
+    QList<int> utf8;
+
+    int no = 0;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        ++no;
+        qsizetype end = bytes.indexOf('\n', pos);
+        const bool hasLf = end >= 0;
+        if (!hasLf)
+            end = bytes.size();
+        QByteArrayView line = bytes.sliced(pos, end - pos);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        else if (hasLf)
+            lfOnly.append(no);
+        pos = end + 1;
+
+        // The program writes Windows-1251; a log saved again by an editor may
+        // be UTF-8. Every line of a block holds Cyrillic fixed text, which as
+        // Windows-1251 bytes is never valid UTF-8, so each line tells by itself.
+        QString text;
+        if (decoder.utf8(line, text))
+            utf8.append(no);
+        else
+            text = decoder.windows1251(line);
+        parser.feed(no, text);
+    }
+    parser.finish();
+
+    LogReading reading = std::move(parser.reading);
+    if (!lfOnly.isEmpty())
+        reading.notes.append({lfOnly.first(), ReadingNote::Warning,
+                              QStringLiteral("lines end in LF alone, not CR LF (%1); read anyway")
+                                  .arg(describeLines(lfOnly))});
+    if (!utf8.isEmpty())
+        reading.notes.append(
+            {utf8.first(), ReadingNote::Warning,
+             QStringLiteral("UTF-8 text, not Windows-1251 (%1); read as UTF-8").arg(describeLines(utf8))});
+    std::stable_sort(reading.notes.begin(), reading.notes.end(),
+                     [](const ReadingNote &a, const ReadingNote &b) { return a.line < b.line; });
+    return reading;
+}

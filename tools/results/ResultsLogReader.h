@@ -1,0 +1,37 @@
+#pragma once
+
+// Reading the results log back: the six-line blocks the program appends, and
+// what real logs hold besides them.
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+struct ResultEntry
+{
+    QString name;
+    QString group;
+    int ticket = 0;
+    int score = 0;
+    int percent = 0;
+    int line = 0;  // where the block's first line stands
+};
+
+// Something the reader skipped or tolerated. Line numbers count from 1.
+struct ReadingNote
+{
+    enum Kind { Warning, Note };
+    int line = 0;
+    Kind kind = Warning;
+    QString text;
+};
+
+struct LogReading
+{
+    QList<ResultEntry> entries;
+    QList<ReadingNote> notes;  // in the order of their line numbers
+};
+
+// Reads the blocks of a log. It never fails: what it cannot take as a block it
+// skips and names in a note.
+LogReading readResultsLog(QByteArrayView bytes);

@@ -1,0 +1,493 @@
+// tester-bank: the question author's tool. It builds the program's question
+// bank "rainbow.bmp" from a plain UTF-8 text file, prints a bank back as text,
+// and moves questions from and to the Aiken and GIFT formats of other quiz
+// systems.
+
+#include "BankImage.h"
+#include "BankImport.h"
+#include "BankSource.h"
+#include "Cp1251.h"
+#include "QuestionFile.h"
+#include "QuizFormats.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+// Russian first, then English: the teacher's language, then the one the
+// messages below are written in.
+const char Usage[] =
+    "Использование:\n"
+    "  tester-bank build ИСХОДНИК.txt БАНК.bmp [--force]\n"
+    "  tester-bank print БАНК.bmp\n"
+    "  tester-bank import ФАЙЛ БАНК.bmp [--format aiken|gift]\n"
+    "                     [--first 34 | --random 34 --seed ЧИСЛО] [--force]\n"
+    "  tester-bank export БАНК.bmp --format aiken|gift\n"
+    "  tester-bank --help\n"
+    "\n"
+    "Собирает банк вопросов программы Tester (файл rainbow.bmp) из текстового\n"
+    "файла, печатает банк обратно текстом, переносит вопросы из форматов Aiken и\n"
+    "GIFT (Moodle и другие системы тестирования) и обратно.\n"
+    "\n"
+    "  build   Читает ИСХОДНИК.txt и записывает банк БАНК.bmp.\n"
+    "  print   Выводит 170 строк банка на стандартный вывод в том виде, в котором\n"
+    "          их читает build.\n"
+    "  import  Читает вопросы в формате Aiken или GIFT и записывает банк БАНК.bmp.\n"
+    "          Без --format формат определяется по содержимому (сообщение об этом\n"
+    "          выводится в поток ошибок).\n"
+    "  export  Выводит вопросы банка в формате Aiken или GIFT (UTF-8) на\n"
+    "          стандартный вывод; верный ответ в каждом вопросе идёт первым.\n"
+    "\n"
+    "ИСХОДНИК.txt для build - текст UTF-8 ровно из 170 строк: 34 вопроса по 5\n"
+    "строк (вопрос, верный ответ, три других ответа). Концы строк LF или CR LF.\n"
+    "У каждого символа должен быть байт в кодировке Windows-1251 (русские и\n"
+    "латинские буквы, цифры, обычные знаки), ни одна запись не может быть пустой,\n"
+    "а весь текст, с CR LF после каждой строки, должен поместиться в текстовое\n"
+    "окно банка размером 8600 байт.\n"
+    "\n"
+    "Для import каждый вопрос файла должен иметь ровно четыре варианта ответа и\n"
+    "ровно один верный. Вопросы других видов (верно/неверно, числовые, на\n"
+    "соответствие, с несколькими верными ответами или с весами вроде ~%50%)\n"
+    "отвергаются с номером строки и причиной. Названия вопросов (::название::),\n"
+    "отзывы к ответам (#...) и строки $CATEGORY отбрасываются с предупреждением.\n"
+    "В банке ровно 34 вопроса: файл с меньшим числом отвергается; из файла с\n"
+    "большим числом вопросы выбирают --first 34 (первые 34) или --random 34\n"
+    "--seed ЧИСЛО (34 случайных, одни и те же при одном и том же ЧИСЛЕ, в порядке\n"
+    "файла). Все правила build действуют и здесь, с номерами строк файла.\n"
+    "\n"
+    "Файл, нарушающий правила, отвергается: названа каждая ошибка, банк не\n"
+    "записывается. Существующий БАНК.bmp заменяется только с --force.\n"
+    "\n"
+    "Параметры:\n"
+    "  -f, --force          build, import: заменить существующий БАНК.bmp\n"
+    "  --format ФОРМАТ      import, export: aiken или gift\n"
+    "  --first 34           import: взять первые 34 вопроса файла\n"
+    "  --random 34          import: взять 34 случайных вопроса файла\n"
+    "  --seed ЧИСЛО         import: начальное число для --random, от 0 до 4294967295\n"
+    "  -h, --help           показать эту справку\n"
+    "\n"
+    "Код возврата: 0 - успех, 1 - файл отвергнут или его не удалось прочитать или\n"
+    "записать, 2 - ошибка в командной строке.\n"
+    "\n"
+    "Usage: tester-bank build SOURCE.txt BANK.bmp [--force]\n"
+    "       tester-bank print BANK.bmp\n"
+    "       tester-bank import FILE BANK.bmp [--format aiken|gift]\n"
+    "                          [--first 34 | --random 34 --seed NUMBER] [--force]\n"
+    "       tester-bank export BANK.bmp --format aiken|gift\n"
+    "       tester-bank --help\n"
+    "\n"
+    "Builds the Tester question bank (the file rainbow.bmp) from a text file,\n"
+    "prints a bank back as that text, and moves questions from and to the Aiken and\n"
+    "GIFT formats of Moodle and other quiz systems.\n"
+    "\n"
+    "  build   Reads SOURCE.txt and writes the bank BANK.bmp.\n"
+    "  print   Writes the 170 lines of BANK.bmp to standard output, in the form\n"
+    "          that build reads.\n"
+    "  import  Reads questions in the Aiken or GIFT format and writes the bank\n"
+    "          BANK.bmp. Without --format the format is guessed from the content\n"
+    "          (and the guess is reported on standard error).\n"
+    "  export  Writes the bank's questions in the Aiken or GIFT format (UTF-8) to\n"
+    "          standard output, the right answer first in each question.\n"
+    "\n"
+    "SOURCE.txt for build is UTF-8 text of exactly 170 lines, 34 questions of 5\n"
+    "lines each: the question, the right answer, then the three other answers. Line\n"
+    "ends may be LF or CR LF. Every character must have a Windows-1251 byte\n"
+    "(Russian and Latin letters, digits, common punctuation), no entry may be\n"
+    "empty, and the text, with CR LF after each line, must fit the bank's\n"
+    "8600-byte text window.\n"
+    "\n"
+    "For import, every question in the file must have exactly four options and\n"
+    "exactly one right answer. Other kinds of question (true/false, numerical,\n"
+    "matching, several right answers, weights such as ~%50%) are refused, naming\n"
+    "the line and why. Question titles (::title::), answer feedback (#...) and\n"
+    "$CATEGORY lines are dropped with a warning. The bank holds exactly 34\n"
+    "questions: a file with fewer is refused; from a file with more, --first 34\n"
+    "takes the first 34 and --random 34 --seed NUMBER takes 34 at random (the same\n"
+    "ones for the same NUMBER, kept in the file's order). Every rule of build holds\n"
+    "here too, reported with the file's line numbers.\n"
+    "\n"
+    "A file that breaks a rule is refused with every problem named, and no bank is\n"
+    "written. An existing BANK.bmp is replaced only with --force.\n"
+    "\n"
+    "Options:\n"
+    "  -f, --force          build, import: replace BANK.bmp if it already exists\n"
+    "  --format FORMAT      import, export: aiken or gift\n"
+    "  --first 34           import: take the file's first 34 questions\n"
+    "  --random 34          import: take 34 of the file's questions at random\n"
+    "  --seed NUMBER        import: the seed for --random, 0 to 4294967295\n"
+    "  -h, --help           show this help\n"
+    "\n"
+    "Exit status: 0 on success, 1 if a file is refused or cannot be read or\n"
+    "written, 2 if the command line is wrong.\n";
+
+void writeErr(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+}
+
+int fail(const QString &message)
+{
+    writeErr(QStringLiteral("tester-bank: %1\n").arg(message));
+    return 1;
+}
+
+int usageError(const QString &message)
+{
+    writeErr(QStringLiteral("tester-bank: %1\nTry 'tester-bank --help'.\n").arg(message));
+    return 2;
+}
+
+// Reads at most `limit` bytes of `path` (all of it when limit < 0).
+bool readFile(const QString &path, QByteArray &data, QString &error, qint64 limit = -1)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    data = limit < 0 ? file.readAll() : file.read(limit);
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Refuses a bank path that is a folder, the source itself, or an existing file
+// without --force. Returns 0 when the bank may be written.
+int checkBankTarget(const QString &sourcePath, const QString &bankPath, bool force)
+{
+    const QFileInfo bankInfo(bankPath);
+    if (bankInfo.isDir())
+        return fail(QStringLiteral("%1 is a folder; give the bank's file name").arg(bankPath));
+    if (bankInfo.exists()) {
+        if (bankInfo.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath())
+            return fail(QStringLiteral("%1 is the source itself; write the bank to another file")
+                            .arg(bankPath));
+        if (!force)
+            return fail(QStringLiteral("%1 already exists; give --force to replace it").arg(bankPath));
+    }
+    return 0;
+}
+
+QString problemsWord(qsizetype n)
+{
+    return n == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(n);
+}
+
+// QSaveFile writes a temporary file beside the bank and renames it into place
+// on commit, so a failure never leaves half a bank.
+int writeBank(const QString &bankPath, const QList<QByteArray> &entries)
+{
+    const QByteArray bank = makeBankFile(entries);
+    QSaveFile out(bankPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot write %1: %2").arg(bankPath, out.errorString()));
+    if (out.write(bank) != bank.size() || !out.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(bankPath, out.errorString()));
+    return 0;
+}
+
+bool writeOut(const QByteArray &text)
+{
+#ifdef Q_OS_WIN
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    return std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size())
+           && std::fflush(stdout) == 0;
+}
+
+// Reads a bank the way the program does; `lines` gets its 170 lines.
+int readBank(const QString &bankPath, BankReading &bank)
+{
+    QByteArray file;
+    QString error;
+    if (!readFile(bankPath, file, error, BankFileSize))
+        return fail(error);
+    bank = readBankFile(file, bankPath);
+    if (!bank.error.isEmpty())
+        return fail(bank.error);
+    return 0;
+}
+
+void noteExtraLines(const QString &bankPath, const BankReading &bank)
+{
+    if (bank.windowLines > DealtLineCount)
+        writeErr(QStringLiteral("tester-bank: note: %1 holds %2 lines; the program reads only the first %3\n")
+                     .arg(bankPath)
+                     .arg(bank.windowLines)
+                     .arg(DealtLineCount));
+}
+
+int build(const QString &sourcePath, const QString &bankPath, bool force)
+{
+    QByteArray source;
+    QString error;
+    if (!readFile(sourcePath, source, error))
+        return fail(error);
+    if (const int refused = checkBankTarget(sourcePath, bankPath, force))
+        return refused;
+
+    const CheckedSource checked = checkSource(source);
+    if (!checked.ok()) {
+        for (const SourceProblem &problem : checked.problems)
+            writeErr(describeProblem(sourcePath, problem) + QLatin1Char('\n'));
+        return fail(QStringLiteral("%1 not written: %2 in %3")
+                        .arg(bankPath, problemsWord(checked.problems.size()), sourcePath));
+    }
+    if (const int failed = writeBank(bankPath, checked.entries))
+        return failed;
+
+    std::printf("tester-bank: wrote %s: %d questions, %d of %d text window bytes used\n",
+                qUtf8Printable(bankPath), QuestionCount, checked.textBytes, TextWindowSize);
+    return 0;
+}
+
+int import(const QString &sourcePath, const QString &bankPath, bool force,
+           const ImportOptions &options)
+{
+    QByteArray source;
+    QString error;
+    if (!readFile(sourcePath, source, error))
+        return fail(error);
+    if (const int refused = checkBankTarget(sourcePath, bankPath, force))
+        return refused;
+
+    const ImportResult result = importQuiz(source, sourcePath, options);
+    if (!result.guessReason.isEmpty()) {
+        writeErr(QStringLiteral("tester-bank: reading %1 as %2, since %3 (give --format to choose)\n")
+                     .arg(sourcePath, formatName(result.format), result.guessReason));
+    }
+    for (const QString &warning : result.warnings)
+        writeErr(warning + QLatin1Char('\n'));
+    if (!result.ok()) {
+        for (const QString &problem : result.problems)
+            writeErr(problem + QLatin1Char('\n'));
+        return fail(QStringLiteral("%1 not written: %2 in %3")
+                        .arg(bankPath, problemsWord(result.problems.size()), sourcePath));
+    }
+    if (const int failed = writeBank(bankPath, result.entries))
+        return failed;
+
+    QString report = QStringLiteral("tester-bank: wrote %1: %2 questions from %3 (%4), %5 of %6 "
+                                    "text window bytes used\n")
+                         .arg(bankPath)
+                         .arg(QuestionCount)
+                         .arg(sourcePath, formatName(result.format))
+                         .arg(result.textBytes)
+                         .arg(TextWindowSize);
+    if (options.pick == ImportOptions::Pick::Random) {
+        QStringList numbers;
+        for (const int n : result.picked)
+            numbers << QString::number(n);
+        report += QStringLiteral("tester-bank: picked at random with seed %1, of the file's %2 "
+                                 "questions: %3\n")
+                      .arg(options.seed)
+                      .arg(result.questionCount)
+                      .arg(numbers.join(QLatin1String(", ")));
+    } else if (result.questionCount > QuestionCount) {
+        report += QStringLiteral("tester-bank: took the first %1 of the file's %2 questions\n")
+                      .arg(QuestionCount)
+                      .arg(result.questionCount);
+    }
+    std::fputs(report.toUtf8().constData(), stdout);
+    return 0;
+}
+
+int print(const QString &bankPath)
+{
+    BankReading bank;
+    if (const int failed = readBank(bankPath, bank))
+        return failed;
+
+    QByteArray text;
+    for (const QByteArray &line : bank.lines)
+        text += fromWindows1251(line).toUtf8() + '\n';
+    if (!writeOut(text))
+        return fail(QStringLiteral("cannot write the text to standard output"));
+    noteExtraLines(bankPath, bank);
+    return 0;
+}
+
+const char *const EntryRoles[LinesPerQuestion] = {"question text", "right answer", "other answer 1",
+                                                  "other answer 2", "other answer 3"};
+
+int exportBank(const QString &bankPath, QuizFormat format)
+{
+    BankReading bank;
+    if (const int failed = readBank(bankPath, bank))
+        return failed;
+
+    QList<QString> entries;
+    for (const QByteArray &line : bank.lines)
+        entries.append(fromWindows1251(line));
+    const QByteArray text = writeQuiz(format, entries);
+
+    // Read the text back as import would, and say where it would not give
+    // this bank again: a teacher who exports, edits and imports should know.
+    ImportOptions back;
+    back.format = format;
+    const QString name = QStringLiteral("the exported text");
+    const ImportResult reread = importQuiz(text, name, back);
+    if (!reread.ok()) {
+        writeErr(QStringLiteral("tester-bank: warning: the exported text will not import back "
+                                "as it is:\n"));
+        for (const QString &problem : reread.problems)
+            writeErr(QStringLiteral("  ") + problem + QLatin1Char('\n'));
+    } else {
+        for (qsizetype i = 0; i < bank.lines.size(); ++i) {
+            if (reread.entries[i] == bank.lines[i])
+                continue;
+            writeErr(QStringLiteral("tester-bank: warning: question %1, %2 will import back as "
+                                    "\"%3\", not \"%4\"\n")
+                         .arg(i / LinesPerQuestion + 1)
+                         .arg(QLatin1String(EntryRoles[i % LinesPerQuestion]),
+                              fromWindows1251(reread.entries[i]), entries[i]));
+        }
+    }
+
+    if (!writeOut(text))
+        return fail(QStringLiteral("cannot write the text to standard output"));
+    noteExtraLines(bankPath, bank);
+    return 0;
+}
+
+std::optional<QuizFormat> parseFormat(const QString &name)
+{
+    if (name == QLatin1String("aiken"))
+        return QuizFormat::Aiken;
+    if (name == QLatin1String("gift"))
+        return QuizFormat::Gift;
+    return std::nullopt;
+}
+
+// A seed: decimal digits only, 0 to 4294967295.
+std::optional<quint32> parseSeed(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 10)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const qulonglong value = text.toULongLong();
+    if (value > 0xFFFFFFFFull)
+        return std::nullopt;
+    return quint32(value);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},
+                                   QStringLiteral("Replace an existing bank."));
+    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("aiken or gift"),
+                                    QStringLiteral("FORMAT"));
+    const QCommandLineOption first(QStringLiteral("first"), QStringLiteral("Take the first N."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption random(QStringLiteral("random"), QStringLiteral("Take N at random."),
+                                    QStringLiteral("N"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("The seed for --random."),
+                                  QStringLiteral("NUMBER"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show the usage."));
+    parser.addOptions({force, format, first, random, seed, help});
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    const QString &command = args.first();
+    const bool isImport = command == QLatin1String("import");
+    const bool isExport = command == QLatin1String("export");
+    const bool isBuild = command == QLatin1String("build");
+    const bool isPrint = command == QLatin1String("print");
+    if (!isImport && !isExport && !isBuild && !isPrint)
+        return usageError(QStringLiteral("unknown command '%1'").arg(command));
+
+    if (parser.isSet(force) && !isBuild && !isImport)
+        return usageError(QStringLiteral("--force goes with build and import only"));
+    if (parser.isSet(format) && !isImport && !isExport)
+        return usageError(QStringLiteral("--format goes with import and export only"));
+    if ((parser.isSet(first) || parser.isSet(random) || parser.isSet(seed)) && !isImport)
+        return usageError(QStringLiteral("--first, --random and --seed go with import only"));
+    std::optional<QuizFormat> quizFormat;
+    if (parser.isSet(format)) {
+        quizFormat = parseFormat(parser.value(format));
+        if (!quizFormat)
+            return usageError(QStringLiteral("unknown format '%1'; give aiken or gift")
+                                  .arg(parser.value(format)));
+    }
+
+    if (isBuild) {
+        if (args.size() != 3)
+            return usageError(QStringLiteral("build needs a source file and a bank file"));
+        return build(args[1], args[2], parser.isSet(force));
+    }
+    if (isPrint) {
+        if (args.size() != 2)
+            return usageError(QStringLiteral("print needs one bank file"));
+        return print(args[1]);
+    }
+    if (isExport) {
+        if (args.size() != 2)
+            return usageError(QStringLiteral("export needs one bank file"));
+        if (!quizFormat)
+            return usageError(QStringLiteral("export needs --format aiken or --format gift"));
+        return exportBank(args[1], *quizFormat);
+    }
+
+    if (args.size() != 3)
+        return usageError(QStringLiteral("import needs a file of questions and a bank file"));
+    ImportOptions options;
+    options.format = quizFormat;
+    if (parser.isSet(first) && parser.isSet(random))
+        return usageError(QStringLiteral("give --first or --random, not both"));
+    const QString count = QString::number(QuestionCount);
+    if (parser.isSet(first)) {
+        if (parser.value(first) != count)
+            return usageError(QStringLiteral("the bank holds exactly %1 questions: give --first %1")
+                                  .arg(count));
+        options.pick = ImportOptions::Pick::First;
+    }
+    if (parser.isSet(random)) {
+        if (parser.value(random) != count)
+            return usageError(QStringLiteral("the bank holds exactly %1 questions: give --random %1")
+                                  .arg(count));
+        if (!parser.isSet(seed))
+            return usageError(QStringLiteral("--random needs --seed NUMBER, so that the same pick "
+                                             "can be made again"));
+        const std::optional<quint32> value = parseSeed(parser.value(seed));
+        if (!value)
+            return usageError(QStringLiteral("--seed takes a whole number from 0 to 4294967295, "
+                                             "not '%1'")
+                                  .arg(parser.value(seed)));
+        options.pick = ImportOptions::Pick::Random;
+        options.seed = *value;
+    } else if (parser.isSet(seed)) {
+        return usageError(QStringLiteral("--seed goes with --random"));
+    }
+    return import(args[1], args[2], parser.isSet(force), options);
+}
