@@ -6,27 +6,93 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include "icons/TesterIcon.h"
+#include "ui_Unit1.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QPointer<Shell> windowsShell;
+
+// The icon's pixels are compiled in: no file to read, no image plugins to load.
+QPixmap iconPixmap(int size, const quint32 *palette, const char *pixels)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size; ++x)
+            line[x] = palette[pixels[y * size + x] - 'a'];
+    }
+    return QPixmap::fromImage(image);
+}
+
+// Calls `action` once, right after the widget's first paint has been flushed.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *widget, std::function<void()> action)
+        : QObject(widget)
+        , m_action(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_action();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
 
 void createTesterWindows(Shell &shell)
 {
     TestState.TaskNumber = 0;
     seedRandomSource(clockSeed());
+    windowsShell = &shell;
 
-    // Both windows carry the program icon; its resources live in this library.
-    Q_INIT_RESOURCE(tester);
+    // Both windows carry the program icon.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/tester-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/tester-16.png"), QSize(16, 16));
+    icon.addPixmap(iconPixmap(TesterIcon32Size, TesterIcon32Palette, TesterIcon32Pixels));
+    icon.addPixmap(iconPixmap(TesterIcon16Size, TesterIcon16Palette, TesterIcon16Pixels));
     QApplication::setWindowIcon(icon);
 
     Form1 = new TForm1;
     shell.addWindow(Form1, StartWindowFrame);
-    Form2 = new TForm2;
-    shell.addWindow(Form2, TestWindowFrame);
-    shell.setActivationHandler(Form2, [] { Form2->FormActivate(); });
+    // Nothing needs the test window before the first click: it is made once
+    // the start window shows its text, so that the text shows sooner.
+    new AfterFirstPaint(Form1->controls().Memo1->viewport(), [] { testWindow(); });
+}
+
+TForm2 *testWindow()
+{
+    if (!Form2 && windowsShell) {
+        Form2 = new TForm2;
+        windowsShell->addWindow(Form2, TestWindowFrame);
+        windowsShell->setActivationHandler(Form2, [] { Form2->FormActivate(); });
+    }
+    return Form2;
 }
 
 void destroyTesterWindows()

@@ -3,14 +3,18 @@
 #include <QRect>
 
 class Shell;
+class TForm2;
 
 // Where the windows open: their frames' position and size on the screen.
 inline constexpr QRect StartWindowFrame(25, 31, 728, 478);
 inline constexpr QRect TestWindowFrame(31, 28, 1140, 496);
 
 // Start-up after the application object exists: the test state and random
-// source, then the start window (the main window) and the hidden test window.
+// source, then the start window (the main window); the hidden test window
+// follows once the start window has painted, or earlier through testWindow().
 void createTesterWindows(Shell &shell);
+// The test window (Form2), made now if it does not exist yet.
+TForm2 *testWindow();
 void destroyTesterWindows();
 
 // The whole program; returns the exit status, which is always 0.

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Application.h"
 #include "Cp1251.h"
 #include "Shell.h"
 #include "Unit2.h"
@@ -79,7 +80,7 @@ void TForm1::Button1Click()
 {
     StudentRecord.TicketNumber = 1;
     storeStudent();
-    Shell::instance()->showModal(Form2);
+    Shell::instance()->showModal(testWindow());
 }
 
 void TForm1::Button2Click()
@@ -90,5 +91,5 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     storeStudent();
-    Shell::instance()->showModeless(Form2);
+    Shell::instance()->showModeless(testWindow());
 }

@@ -28,7 +28,12 @@ public:
     int activations = 0;           // of the test window
     std::function<void()> whileInformationShows;
 
-    void start()
+    // How start() leaves the windows: as the tests mostly want them (test
+    // window made, start window shown and active), or just made, as the
+    // program makes them, with the test window still to come.
+    enum class Windows { Ready, AsStartUpMakesThem };
+
+    void start(Windows windows = Windows::Ready)
     {
         errorBoxes.clear();
         informationBoxes.clear();
@@ -54,6 +59,9 @@ public:
                 whileInformationShows();
         });
         createTesterWindows(*shell);
+        if (windows == Windows::AsStartUpMakesThem)
+            return;
+        testWindow();  // at once, so that the tests can reach it from the start
         shell->setActivationHandler(Form2, [this] {
             ++activations;
             Form2->FormActivate();

@@ -9,15 +9,23 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+
 class TestStartWindow : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init() { f.start(); }
+    void init()
+    {
+        const bool asStartUp = QByteArray(QTest::currentTestFunction()).startsWith("testWindowMade");
+        f.start(asStartUp ? TesterFixture::Windows::AsStartUpMakesThem : TesterFixture::Windows::Ready);
+    }
     void cleanup() { f.stop(); }
 
     void startUpState();
+    void testWindowMadeOnceStartWindowHasPainted();
+    void testWindowMadeAtOnceForAnEarlyStart();
     void layout_data();
     void layout();
     void colours_data();
@@ -56,6 +64,39 @@ void TestStartWindow::startUpState()
     QVERIFY(!QApplication::windowIcon().isNull());
     QCOMPARE(QApplication::windowIcon().availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}));
     QCOMPARE(StudentRecord.TicketNumber, quint8(0));
+}
+
+void TestStartWindow::testWindowMadeOnceStartWindowHasPainted()
+{
+    QVERIFY(!Form2);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QTRY_VERIFY(Form2);
+    QVERIFY(Form2->isHidden());
+    QCOMPARE(Form2->frameGeometry(), QRect(31, 28, 1140, 496));
+    QCOMPARE(int(TestState.TaskNumber), 0);  // made, not activated
+}
+
+void TestStartWindow::testWindowMadeAtOnceForAnEarlyStart()
+{
+    // "Начать тестирование" pressed before the start window has painted.
+    f.writeBank();
+    QVERIFY(!Form2);
+    Form1->show();
+    ui1().Button3->click();
+    QVERIFY(Form2);
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(int(TestState.TaskNumber), 1);  // the test began
+    QVERIFY(f.errorBoxes.isEmpty());
+
+    // The start window's first paint afterwards makes no second test window.
+    TForm2 *const made = Form2;
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QTest::qWait(50);
+    QCOMPARE(Form2, made);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QCOMPARE(std::count_if(windows.begin(), windows.end(), [](QWidget *w) { return qobject_cast<TForm2 *>(w); }),
+             1);
 }
 
 void TestStartWindow::layout_data()

@@ -1,13 +1,25 @@
 #!/usr/bin/python3
-"""Start-up benchmark: Tester against a minimal Qt Widgets program.
+"""Start-up benchmark: Tester against two floors.
 
-Under one Xvfb display with openbox, launches the two programs alternately,
-N times each, with startup_launcher, which reports for every launch the time
-from fork until the program's window is mapped and the program's peak memory
-(ru_maxrss from wait4, and VmHWM read just before the program is ended).
-Prints the medians, the ratios Tester/minimal and whether they stay within
-the goals (1.15 in time, 1.10 in memory). The goals are reported, not
-enforced: the exit status is 0 whenever every launch worked.
+Under one Xvfb display with openbox (run it inside a D-Bus session, as on a
+desktop: scripts/bench-startup.sh does), launches three programs in turn,
+N times each:
+  Tester  the program;
+  label   a Qt Widgets window with one label in a layout showing the start
+          window's instruction text in the same font (the floor for a Qt
+          window with text);
+  empty   an empty Qt Widgets window of the same size.
+startup_launcher reports for every launch, measured from outside from fork:
+  map     until the window is mapped (viewable);
+  paint   until the window shows the instruction text (the empty window: until
+          its background is painted), seen through XDamage and XGetImage;
+  CPU     the CPU time the program's threads have used when it has painted
+          (from /proc schedstat: less disturbed by a busy machine than paint);
+  memory  the peak resident memory (VmHWM) after the program has run for a
+          while past painting (--settle), so that work deferred until after
+          the first paint counts too; VmHWM at the paint is printed as well.
+Prints medians with the spread, the ratios of Tester to both floors and the
+goals. Figures only: the exit status is 0 whenever every launch worked.
 """
 
 import argparse
@@ -24,8 +36,14 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "gui"))
 from xsession import XSession, missing_tools  # noqa: E402
 
-TIME_GOAL = 1.15
-MEMORY_GOAL = 1.10
+PAINT_GOAL = 1.10   # paint time, Tester / label floor
+MEMORY_GOAL = 1.05  # peak memory, Tester / label floor
+
+# Where the instruction text is, in client coordinates of the start window
+# and of the label floor, and how many dark pixels mean "the text is there"
+# (the whole text has about 8000 to 9000 there; a window flush shows it at once).
+TEXT_REGION = "20,20,660,140"
+TEXT_INK = 6000
 
 
 def write_working_folder(folder):
@@ -41,25 +59,39 @@ def write_working_folder(folder):
     open(os.path.join(folder, "temp.txt"), "wb").close()
 
 
-def launch(session, launcher, program, folder, runtime):
+def launch(session, options, name, program, folder, runtime):
+    ink = "0" if name == "empty" else str(TEXT_INK)
     result = subprocess.run(
-        [launcher, "--cwd", folder, "--", program],
+        [options.launcher, "--cwd", folder, "--settle", str(options.settle), "--region", TEXT_REGION,
+         "--min-ink", ink, "--", program],
         env=session.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime),
         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
     if result.returncode != 0:
-        raise RuntimeError(f"{os.path.basename(program)}: {result.stderr.strip()}")
+        raise RuntimeError(f"{name}: {result.stderr.strip()}")
     figures = dict(field.split("=") for field in result.stdout.split())
-    return float(figures["map_ms"]), int(figures["maxrss_kib"]), int(figures["vmhwm_kib"])
+    return {"map": float(figures["map_ms"]), "paint": float(figures["paint_ms"]),
+            "CPU until paint": float(figures["cpu_paint_ms"]),
+            "memory": int(figures["hwm_kib"]) / 1024, "memory at paint": int(figures["hwm_paint_kib"]) / 1024}
+
+
+def quartiles(values):
+    if len(values) < 2:
+        return values[0], values[0]
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tester", required=True)
-    parser.add_argument("--minimal", required=True)
+    parser.add_argument("--empty", required=True, help="the empty-window floor")
+    parser.add_argument("--label", required=True, help="the label floor")
     parser.add_argument("--launcher", required=True)
     parser.add_argument("--runs", type=int, default=20, help="launches of each program (default 20)")
-    parser.add_argument("--warmup", type=int, default=1,
-                        help="launches of each before measuring, not counted (default 1)")
+    parser.add_argument("--warmup", type=int, default=2,
+                        help="launches of each before measuring, not counted (default 2)")
+    parser.add_argument("--settle", type=int, default=1000,
+                        help="ms a program runs on after painting before its peak memory is read (default 1000)")
     options = parser.parse_args()
     if options.runs < 1:
         parser.error("--runs must be at least 1")
@@ -68,8 +100,10 @@ def main():
     missing = missing_tools()
     if missing:
         sys.exit(f"missing {', '.join(missing)} (scripts/install-deps.sh installs them)")
+    bus = os.environ.get("DBUS_SESSION_BUS_ADDRESS")
 
-    programs = {"Tester": os.path.abspath(options.tester), "minimal": os.path.abspath(options.minimal)}
+    programs = {"Tester": os.path.abspath(options.tester), "label": os.path.abspath(options.label),
+                "empty": os.path.abspath(options.empty)}
     scratch = tempfile.mkdtemp(prefix="bench-startup-")
     folder = os.path.join(scratch, "work")
     runtime = os.path.join(scratch, "runtime")
@@ -82,31 +116,38 @@ def main():
         session.start()
         for round_number in range(options.warmup + options.runs):
             for name, program in programs.items():
-                figures = launch(session, options.launcher, program, folder, runtime)
+                figures = launch(session, options, name, program, folder, runtime)
                 if round_number >= options.warmup:
                     results[name].append(figures)
     finally:
         session.stop()
         shutil.rmtree(scratch, ignore_errors=True)
 
-    print(f"Start-up: {options.runs} launches of each program, alternately "
-          f"(after {options.warmup} unmeasured), under Xvfb {session.display} + openbox")
-    print(f"{'':10}{'time to map (ms)':>28}{'peak memory, ru_maxrss (MiB)':>34}{'VmHWM (MiB)':>14}")
-    print(f"{'':10}{'median':>10}{'min':>9}{'max':>9}{'median':>14}{'min':>10}{'max':>10}{'median':>14}")
+    print(f"Start-up: {options.runs} launches of each program in turn (after {options.warmup} unmeasured), "
+          f"under Xvfb {session.display} + openbox, "
+          f"{'in a D-Bus session' if bus else 'WITHOUT a D-Bus session bus'}; "
+          f"memory read {options.settle} ms after painting")
+    print(f"{'':24}" + "".join(f"{name:>30}" for name in programs))
+    print(f"{'':24}" + "".join(f"{'median [q1-q3] (min-max)':>30}" for _ in programs))
     medians = {}
-    for name, rows in results.items():
-        times = [row[0] for row in rows]
-        rss = [row[1] / 1024 for row in rows]
-        hwm = [row[2] / 1024 for row in rows]
-        medians[name] = (statistics.median(times), statistics.median(rss))
-        print(f"{name:10}{medians[name][0]:10.1f}{min(times):9.1f}{max(times):9.1f}"
-              f"{medians[name][1]:14.1f}{min(rss):10.1f}{max(rss):10.1f}{statistics.median(hwm):14.1f}")
-    time_ratio = medians["Tester"][0] / medians["minimal"][0]
-    memory_ratio = medians["Tester"][1] / medians["minimal"][1]
-    print(f"ratio Tester/minimal: time {time_ratio:.2f} (goal <= {TIME_GOAL:.2f}: "
-          f"{'met' if time_ratio <= TIME_GOAL else 'missed'}), "
-          f"memory {memory_ratio:.2f} (goal <= {MEMORY_GOAL:.2f}: "
-          f"{'met' if memory_ratio <= MEMORY_GOAL else 'missed'})")
+    for measure, unit in (("map", "ms"), ("paint", "ms"), ("CPU until paint", "ms"), ("memory", "MiB"),
+                          ("memory at paint", "MiB")):
+        row = f"{measure + ' (' + unit + ')':24}"
+        for name in programs:
+            values = [figures[measure] for figures in results[name]]
+            median = statistics.median(values)
+            medians[(name, measure)] = median
+            low, high = quartiles(values)
+            row += f"{median:8.1f} [{low:.1f}-{high:.1f}] ({min(values):.0f}-{max(values):.0f})".rjust(30)
+        print(row)
+    print("ratios of the medians, Tester / floor:")
+    for measure in ("map", "paint", "CPU until paint", "memory", "memory at paint"):
+        ratios = {floor: medians[("Tester", measure)] / medians[(floor, measure)] for floor in ("label", "empty")}
+        goal = {"paint": PAINT_GOAL, "memory": MEMORY_GOAL}.get(measure)
+        note = ""
+        if goal:
+            note = f"   goal: label <= {goal:.2f}, {'met' if ratios['label'] <= goal else 'missed'}"
+        print(f"  {measure:16} label {ratios['label']:.3f}   empty {ratios['empty']:.3f}{note}")
 
 
 if __name__ == "__main__":
