@@ -17,6 +17,7 @@ demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3)
 package=(dpkg-dev lintian)
 test=(
     clang libclang-rt-14-dev libbenchmark-dev                 # fuzzer, benchmarks
+    libxdamage-dev libxtst-dev dbus-daemon                    # start-up and response benchmarks
     file wmctrl                                               # real-window tests
     desktop-file-utils appstream                              # the package's tests
 )

@@ -16,11 +16,7 @@ class TestStartWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        const bool asStartUp = QByteArray(QTest::currentTestFunction()).startsWith("testWindowMade");
-        f.start(asStartUp ? TesterFixture::Windows::AsStartUpMakesThem : TesterFixture::Windows::Ready);
-    }
+    void init() { f.start(); }
     void cleanup() { f.stop(); }
 
     void startUpState();
@@ -68,6 +64,8 @@ void TestStartWindow::startUpState()
 
 void TestStartWindow::testWindowMadeOnceStartWindowHasPainted()
 {
+    f.stop();
+    f.start(TesterFixture::Windows::AsStartUpMakesThem);
     QVERIFY(!Form2);
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -79,6 +77,8 @@ void TestStartWindow::testWindowMadeOnceStartWindowHasPainted()
 
 void TestStartWindow::testWindowMadeAtOnceForAnEarlyStart()
 {
+    f.stop();
+    f.start(TesterFixture::Windows::AsStartUpMakesThem);
     // "Начать тестирование" pressed before the start window has painted.
     f.writeBank();
     QVERIFY(!Form2);
