@@ -5,6 +5,7 @@
 #include "Cp1251.h"
 #include "IoError.h"
 #include "QuestionFile.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,37 +23,11 @@ const QString Tool = QStringLiteral(BANKTOOL_PATH);
 const QString DataDir = QStringLiteral(TESTER_DATA_DIR);
 const QString TestDataDir = QStringLiteral(TESTER_TEST_DATA_DIR);
 
-struct Run
-{
-    int code = -1;  // -1: crashed, hung or reported by a sanitizer
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ToolRun;
 
 Run runTool(const QStringList &args)
 {
-    QProcess process;
-    process.start(Tool, args);
-    Run run;
-    const bool finished = process.waitForFinished(60000);
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    if (finished && process.exitStatus() == QProcess::NormalExit
-        && !run.err.contains("Sanitizer") && !run.err.contains("runtime error:"))
-        run.code = process.exitCode();
-    return run;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return runProcess(Tool, args);
 }
 
 QStringList filesIn(const QTemporaryDir &dir)

@@ -3,6 +3,7 @@
 // read back pixel by pixel, and the log left as it was.
 
 #include "Cp1251.h"
+#include "ToolRun.h"
 
 #include <QColor>
 #include <QDir>
@@ -23,39 +24,11 @@ const QString Tool = QStringLiteral(RESULTS_TOOL_PATH);
 // The bars' colour; nothing else in the picture has it.
 const QRgb BarRgb = qRgb(0x34, 0x65, 0xa4);
 
-struct Run
-{
-    int code = -1;  // -1: crashed, hung or reported by a sanitizer
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ToolRun;
 
 Run runTool(const QStringList &args, const QString &stdoutFile = QString())
 {
-    QProcess process;
-    if (!stdoutFile.isEmpty())
-        process.setStandardOutputFile(stdoutFile);
-    process.start(Tool, args);
-    Run run;
-    const bool finished = process.waitForFinished(60000);
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    if (finished && process.exitStatus() == QProcess::NormalExit && !run.err.contains("Sanitizer")
-        && !run.err.contains("runtime error:"))
-        run.code = process.exitCode();
-    return run;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return runProcess(Tool, args, stdoutFile);
 }
 
 // One block as the program appends it: Windows-1251, CR LF.

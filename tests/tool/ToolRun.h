@@ -1,0 +1,46 @@
+#pragma once
+
+// Running a command-line tool as a process, and the small file helpers its
+// tests share.
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+struct ToolRun
+{
+    int code = -1;  // -1: crashed, hung or reported by a sanitizer
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs `tool` with `args`; with `stdoutFile`, its standard output goes there.
+inline ToolRun runProcess(const QString &tool, const QStringList &args,
+                          const QString &stdoutFile = QString())
+{
+    QProcess process;
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
+    process.start(tool, args);
+    ToolRun run;
+    const bool finished = process.waitForFinished(60000);
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    if (finished && process.exitStatus() == QProcess::NormalExit
+        && !run.err.contains("Sanitizer") && !run.err.contains("runtime error:"))
+        run.code = process.exitCode();
+    return run;
+}
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
