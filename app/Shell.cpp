@@ -67,11 +67,14 @@ private:
         const QMargins margins = framed ? frameMargins(box) : m_guess;
         QRect frame = client.marginsAdded(margins);
         frame.moveCenter(screen->availableGeometry().center());
-        if (frame.topLeft() == box->frameGeometry().topLeft())
-            return;
-        // move() takes the frame's corner, but until the frame is known the
-        // toolkit counts it as the client area's corner.
-        box->move(framed ? frame.topLeft() : frame.topLeft() + QPoint(margins.left(), margins.top()));
+        if (framed) {
+            if (frame.topLeft() != box->frameGeometry().topLeft())
+                box->move(frame.topLeft());
+        } else {
+            // move() takes the frame's corner, but until the frame is known
+            // the toolkit counts the point as the client area's corner.
+            box->move(frame.topLeft() + QPoint(margins.left(), margins.top()));
+        }
     }
 
     QMargins m_guess;
