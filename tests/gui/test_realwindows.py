@@ -654,7 +654,7 @@ def main():
     # A time-out of ctest ends us with SIGTERM: let the clean-ups stop the
     # program, the window manager and the X server on the way out.
     signal.signal(signal.SIGTERM, stop_on_signal)
-    missing = missing_tools()
+    missing = missing_tools(extra=("wmctrl",))
     if missing:
         print(f"skipped: missing {', '.join(missing)} (scripts/install-deps.sh installs them)")
         sys.exit(77)

@@ -19,8 +19,7 @@ import time
 
 DISPLAY_NUMBERS = range(20, 50)
 SCREEN = "1280x1024x24"
-REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwininfo", "xprop", "xclock", "import",
-                  "wmctrl")
+REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwininfo", "xprop", "xclock", "import")
 PROBE_TITLE = "xsession-probe"
 
 
@@ -321,7 +320,7 @@ class XSession:
 
     def close(self, window):
         """Asks the window manager to close a window, as a task bar or a
-        window list does, whichever window is active."""
+        window list does, whichever window is active (needs wmctrl)."""
         self.run(["wmctrl", "-i", "-c", hex(window)])
 
     def activate(self, window):
