@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 // Off unless enabled with QT_LOGGING_RULES="tester.activation.debug=true";
@@ -44,8 +45,7 @@ protected:
             centre(box);
         } else if (event->type() == QEvent::WindowActivate && !m_settled) {
             m_settled = true;
-            if (box->frameGeometry() != box->geometry())
-                centre(box);
+            centreOnceFramed(box, 25);
         }
         return false;
     }
@@ -74,6 +74,20 @@ private:
             // move() takes the frame's corner, but until the frame is known
             // the toolkit counts the point as the client area's corner.
             box->move(frame.topLeft() + QPoint(margins.left(), margins.top()));
+        }
+    }
+
+    // The window manager may tell the frame's size a moment after it has
+    // activated the box: look again every 20 ms, for half a second at most.
+    void centreOnceFramed(QWidget *box, int triesLeft)
+    {
+        if (box->frameGeometry() != box->geometry()) {
+            centre(box);
+        } else if (triesLeft > 0) {
+            QTimer::singleShot(20, this, [this, box = QPointer<QWidget>(box), triesLeft] {
+                if (box && box->isVisible())
+                    centreOnceFramed(box, triesLeft - 1);
+            });
         }
     }
 
