@@ -7,16 +7,8 @@
 #   scripts/bench-response.sh [--cycles N] [--saves N]
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    generator=()
-    command -v ninja >/dev/null && generator=(-G Ninja)
-    cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DTESTER_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
-fi
-cmake --build "$build" --target startup_bench_programs >/dev/null
+source "$(dirname "$0")/bench-build.sh"
+bench_build startup_bench_programs
 
 command -v dbus-run-session >/dev/null || { echo "dbus-run-session is missing (package dbus)" >&2; exit 1; }
 exec dbus-run-session -- /usr/bin/python3 "$root/bench/startup/run_response_bench.py" \

@@ -8,16 +8,8 @@
 #   scripts/bench-startup.sh [--runs N] [--warmup N] [--settle MS]
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    generator=()
-    command -v ninja >/dev/null && generator=(-G Ninja)
-    cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DTESTER_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
-fi
-cmake --build "$build" --target startup_bench_programs >/dev/null
+source "$(dirname "$0")/bench-build.sh"
+bench_build startup_bench_programs
 
 # A desktop has a session bus; without one the accessibility bridge spends
 # start-up time trying to launch a bus.
