@@ -25,7 +25,8 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import XSession, missing_tools, stop_process, wait_until  # noqa: E402
 from test_realwindows import (  # noqa: E402
-    BOX_TITLE, COUNTER, FINISH_BUTTON, GROUP_BOX, NAME_BOX, RADIO_X, RADIO_Y, SAVE_BUTTON,
+    type_student,
+    BOX_TITLE, COUNTER, FINISH_BUTTON, RADIO_X, RADIO_Y, SAVE_BUTTON,
     START_BUTTON, START_TITLE, TASKS, TEST_TITLE)
 
 WAIT = 15.0
@@ -105,12 +106,7 @@ class WholeTest:
         start = self.start()
         self.shoot(start, SHOTS[0])
 
-        self.session.click(start, *NAME_BOX)
-        self.session.key("ctrl+a")
-        self.session.xdotool("type", name)
-        self.session.click(start, *GROUP_BOX)
-        self.session.key("ctrl+a")
-        self.session.xdotool("type", group)
+        type_student(self.session, start, name, group)
         self.session.click(start, *START_BUTTON)
         test = self.window(TEST_TITLE, "the test window")
         wait_until(lambda: self.session.active_window() == test, WAIT, "the test window to become active")

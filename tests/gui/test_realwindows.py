@@ -91,6 +91,14 @@ def marked_bank():
     return bank_bytes(lines)
 
 
+def type_student(session, start, name, group):
+    """Replaces the name and the group number in the start window by typing."""
+    for box, text in ((NAME_BOX, name), (GROUP_BOX, group)):
+        session.click(start, *box)
+        session.key("ctrl+a")
+        session.xdotool("type", text)
+
+
 def is_ink(rgb):
     return sum(rgb) < 384
 
@@ -510,12 +518,7 @@ class RealWindowTests(unittest.TestCase):
         wrong_tasks = {1, 12, 25, 34}
         start = self.launch(bank=marked_bank())
 
-        self.session.click(start, *NAME_BOX)
-        self.session.key("ctrl+a")
-        self.session.xdotool("type", name)
-        self.session.click(start, *GROUP_BOX)
-        self.session.key("ctrl+a")
-        self.session.xdotool("type", group)
+        type_student(self.session, start, name, group)
 
         test = self.start_test(start)
         self.wait(lambda: self.count(ACTIVATE_FORM2) == 1, "the test window's activation")
