@@ -26,15 +26,21 @@ Shell *theShell = nullptr;
 // would otherwise centre itself over the parent). When the box is shown the
 // window manager has not framed it yet: the main window's frame margins stand
 // in for its own, and the client area is placed where it sits inside that
-// centred frame. Once the box is framed (it is the active window by then) its
-// real frame is centred once more if the guess was off.
+// centred frame. Once the box is framed its real frame is centred once more
+// if the guess was off; the toolkit does not always learn the frame's size
+// (it may ask before the window manager has said), so the guess must be good.
 class CentreOnScreen : public QObject
 {
 public:
     explicit CentreOnScreen(const QWidget *framedWindow)
     {
-        if (framedWindow)
+        if (framedWindow) {
+            // A box cannot be resized, so window managers that give a
+            // resizable window a grip along its bottom (openbox does) give
+            // the box none: its bottom edge is as thin as its sides.
             m_guess = frameMargins(framedWindow);
+            m_guess.setBottom(m_guess.left());
+        }
     }
 
 protected:
