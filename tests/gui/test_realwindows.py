@@ -586,6 +586,9 @@ class RealWindowTests(unittest.TestCase):
         clock = self.start_clock()
         self.session.activate(clock)
         self.wait_active(clock, "xclock to become active")
+        # The toolkit hears of the lost focus a moment after the X server
+        # moved it: a window list is not used quicker than that.
+        self.wait_quiet()
 
         self.session.close(test)
         self.wait_gone(TEST_TITLE, "the test window to disappear when closed from outside")
