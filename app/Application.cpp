@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "AppTitle.h"
+#include "CoreText.h"
 #include "RandomSource.h"
 #include "Shell.h"
 #include "Unit1.h"

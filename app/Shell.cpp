@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include "InfoBox.h"
+#include "CoreText.h"
 #include "IoError.h"
 
 #include <QApplication>
@@ -196,7 +197,7 @@ void Shell::run(const std::function<void()> &action)
     try {
         action();
     } catch (const IoError &error) {
-        showErrorBox(error.message());
+        showErrorBox(qStringFromWindows1251(error.message()));
     } catch (const std::exception &error) {
         showErrorBox(QString::fromLocal8Bit(error.what()));
     }

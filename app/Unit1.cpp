@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
-#include "Cp1251.h"
+#include "CoreText.h"
 #include "Shell.h"
 #include "Unit2.h"
 #include "ui_Unit1.h"
@@ -46,12 +46,12 @@ public:
 
 } // namespace
 
-QByteArray studentField(const QString &boxText, int maxChars)
+std::string studentField(const QString &boxText, int maxChars)
 {
     const qsizetype lineEnd = OneLineValidator::firstLineEnd(boxText);
-    const QStringView line = QStringView(boxText).left(lineEnd >= 0 ? lineEnd : boxText.size());
+    const QString line = boxText.left(lineEnd >= 0 ? lineEnd : boxText.size());
     // One byte per character, so the first bytes are the first characters.
-    return toWindows1251(line).left(maxChars);
+    return toWindows1251(line).substr(0, std::size_t(maxChars));
 }
 
 TForm1::TForm1(QWidget *parent)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 namespace Ui {
 class TForm1;
@@ -40,4 +41,4 @@ private:
 extern TForm1 *Form1;
 
 // The first `maxChars` characters of a box's first line, as Windows-1251 bytes.
-QByteArray studentField(const QString &boxText, int maxChars);
+std::string studentField(const QString &boxText, int maxChars);

@@ -1,6 +1,6 @@
 #include "Unit2.h"
 
-#include "Cp1251.h"
+#include "CoreText.h"
 #include "QuestionFile.h"
 #include "RandomSource.h"
 #include "ResultsLog.h"
@@ -51,7 +51,7 @@ void TForm2::FormActivate()
     }
     LoadQuestionBank();
     TestState.TaskNumber = 1;
-    const quint8 first = quint8(randomBelow(QuestionCount) + 1);
+    const auto first = std::uint8_t(randomBelow(QuestionCount) + 1);
     TestState.AskedQuestions[1] = first;
     TestState.CurrentQuestion = first;
     ui->RadioButton26->setChecked(true);
@@ -66,17 +66,17 @@ void ShowTask()
 
     ui.Label1->setText(QString::number(task));
     ui.Memo1->clear();
-    ui.Memo1->appendPlainText(fromWindows1251(QuestionBank.QuestionTexts[question]));
+    ui.Memo1->appendPlainText(qStringFromWindows1251(QuestionBank.QuestionTexts[question]));
     ui.Memo1->moveCursor(QTextCursor::Start);  // a long question shows its first lines
 
     const int rightBox = randomBelow(OptionCount) + 1;
-    CorrectPositions[task] = qint16(rightBox);
+    CorrectPositions[task] = std::int16_t(rightBox);
     const QuestionTable *const answers[OptionCount] = {
         &QuestionBank.CorrectAnswers, &QuestionBank.OtherAnswers1,
         &QuestionBank.OtherAnswers2, &QuestionBank.OtherAnswers3};
     for (int box = 1; box <= OptionCount; ++box) {
         QLineEdit *edit = Form2->optionBox(box);
-        edit->setText(fromWindows1251((*answers[answerIndexForBox(box, rightBox)])[question]));
+        edit->setText(qStringFromWindows1251((*answers[answerIndexForBox(box, rightBox)])[question]));
         edit->setCursorPosition(0);  // a long answer shows its beginning
     }
 
@@ -88,7 +88,7 @@ void ShowTask()
     }
 }
 
-quint8 DrawNextQuestion()
+std::uint8_t DrawNextQuestion()
 {
     return drawQuestionExcluding(TestState);
 }
@@ -98,7 +98,7 @@ void TForm2::Button1Click()
     for (int option = 1; option <= OptionCount; ++option) {
         // There is no task 0 (a save after a failed first activation): nothing to record.
         if (optionButton(option)->isChecked() && TestState.TaskNumber >= 1)
-            GivenAnswers[TestState.TaskNumber] = qint16(option);
+            GivenAnswers[TestState.TaskNumber] = std::int16_t(option);
     }
     TestState.TaskNumber += 1;
     TestState.CurrentQuestion = DrawNextQuestion();
@@ -115,11 +115,11 @@ void TForm2::Button1Click()
 void TForm2::Button2Click()
 {
     ui->Button1->hide();
-    const quint8 score = countRightAnswers(GivenAnswers, CorrectPositions);
-    const quint8 percent = percentRight(score);
+    const std::uint8_t score = countRightAnswers(GivenAnswers, CorrectPositions);
+    const std::uint8_t percent = percentRight(score);
     appendToResultsLog(ResultsLogName, resultBlock(StudentRecord, score, percent), finishLogFileOps());
     Shell *shell = Shell::instance();
-    shell->showInformation(scoreMessage(score, percent));
+    shell->showInformation(qStringFromWindows1251(scoreMessage(score, percent)));
     shell->closeWindow(Form2);
     shell->closeWindow(Form1);
 }

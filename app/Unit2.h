@@ -44,7 +44,7 @@ void LoadQuestionBank();
 // Puts task TaskNumber, with question CurrentQuestion, on the test window.
 void ShowTask();
 // The question of the next task.
-quint8 DrawNextQuestion();
+std::uint8_t DrawNextQuestion();
 
 inline constexpr char QuestionFileName[] = "rainbow.bmp";
 inline constexpr char ResultsLogName[] = "temp.txt";

@@ -10,14 +10,16 @@ bool ActivationBookkeeping::focusEntered(Window window)
 
 void ActivationBookkeeping::modalShowingBegins(Window window)
 {
-    m_saved.append(m_lastFocused);
+    m_saved.push_back(m_lastFocused);
     m_lastFocused = window;
 }
 
 void ActivationBookkeeping::modalShowingEnds()
 {
-    if (!m_saved.isEmpty())
-        m_lastFocused = m_saved.takeLast();
+    if (!m_saved.empty()) {
+        m_lastFocused = m_saved.back();
+        m_saved.pop_back();
+    }
 }
 
 void ActivationBookkeeping::windowDestroyed(Window window)

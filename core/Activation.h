@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QList>
+#include <cstddef>
+#include <vector>
 
 // Which of the program's windows last took the keyboard focus, and whether a
-// window's activation event fires. The toolkit reports activation late and
-// also on a return from another program, so the program decides here, from its
-// own record, what counts as the focus entering a window.
+// window's activation event fires. A window system may report activation late
+// and also on a return from another program, so the program decides here, from
+// its own record, what counts as the focus entering a window.
 class ActivationBookkeeping
 {
 public:
@@ -25,9 +26,9 @@ public:
     void windowDestroyed(Window window);
 
     Window lastFocusedWindow() const { return m_lastFocused; }
-    qsizetype savedCount() const { return m_saved.size(); }
+    std::size_t savedCount() const { return m_saved.size(); }
 
 private:
     Window m_lastFocused = nullptr;
-    QList<Window> m_saved;
+    std::vector<Window> m_saved;
 };

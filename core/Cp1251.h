@@ -1,11 +1,15 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <string>
+#include <string_view>
 
-// Every text the program keeps, shows or writes is Windows-1251. These convert
-// at the edges: Qt widgets hold QString, the tables and files hold bytes.
+// Every text the program keeps, shows or writes is Windows-1251: one byte per
+// character. These convert at the edges, where a window system wants UTF-16.
 
-// One byte per character; a character with no Windows-1251 byte becomes '?'.
-QByteArray toWindows1251(QStringView text);
-QString fromWindows1251(QByteArrayView bytes);
+// A character with no Windows-1251 byte becomes '?', one per character (a
+// surrogate pair is one character).
+std::string toWindows1251(std::u16string_view text);
+
+// Every byte has a character; 0x98, which Windows-1251 leaves unassigned,
+// comes back as U+0098 so that every byte converts back to itself.
+std::u16string fromWindows1251(std::string_view bytes);

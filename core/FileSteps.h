@@ -1,40 +1,89 @@
 #pragma once
 
-// The file steps the program uses, on POSIX descriptors. Every step either
-// succeeds or throws IoError with the code the user is shown.
+// The file steps the program uses: the one interface between the program and
+// the platform's files. posix/FileSteps.cpp and win32/FileSteps.cpp implement
+// it; CMake builds the one for the target. Paths are the system's bytes on
+// POSIX and UTF-8 on Windows; the program itself opens bare names.
 
-#include <QtGlobal>
+#include <cstddef>
+#include <cstdint>
 
-#include <sys/types.h>
+// A system error number: errno on POSIX, GetLastError() on Windows. 0 is none.
+using SystemError = int;
 
-// An open descriptor that is closed when it goes out of scope, so a failing
-// step never leaks it. close() is the checked close of a successful action.
+// The platform's number for a full disk, which a write that takes nothing also means.
+extern const SystemError DiskFullError;
+
+// An open file that is closed when it goes out of scope, so a failing step
+// never leaks it. close() is the checked close of a successful action.
 class FileHandle
 {
 public:
+    using Native = std::intptr_t;  // a descriptor, or a HANDLE
+    static constexpr Native Closed = -1;
+
     FileHandle() = default;
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    FileHandle(FileHandle &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    explicit FileHandle(Native native) : m_native(native) {}
+    FileHandle(FileHandle &&other) noexcept : m_native(other.release()) {}
     FileHandle &operator=(FileHandle &&) = delete;
     FileHandle(const FileHandle &) = delete;
     ~FileHandle();
 
-    int fd() const { return m_fd; }
-    int release() { const int fd = m_fd; m_fd = -1; return fd; }
+    Native native() const { return m_native; }
+    Native release()
+    {
+        const Native native = m_native;
+        m_native = Closed;
+        return native;
+    }
     void close();  // throws IoError
 
 private:
-    int m_fd = -1;
+    Native m_native = Closed;
 };
 
-// Opens an existing file for reading and writing; never creates one. A file
-// whose permission bits grant write access to nobody counts as read-only and
-// is refused with code 5, for the superuser too.
-FileHandle openExistingForWriting(const char *path, int extraFlags = 0);
+// Opens an existing file for reading and writing; never creates one. Other
+// programs may read and write it meanwhile. A read-only file is refused with
+// code 5, for the superuser too.
+FileHandle openExistingForReadWrite(const char *path);
 
 // Reads from byte `offset` on until `size` bytes are in, the file ends or a
 // read fails, and returns the count read: setting the position and reading in
 // one step. An offset past the end reads nothing. A failed read leaves its
-// errno in `failure`, otherwise 0, so the caller can still use the bytes that
+// error in `failure`, otherwise 0, so the caller can still use the bytes that
 // came before it.
-qint64 readUpToAt(const FileHandle &file, off_t offset, char *buffer, qint64 size, int &failure);
+std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer,
+                        std::int64_t size, SystemError &failure);
+
+// --- The results log ----------------------------------------------------------
+
+// Opens an existing log for appending (and, as the program always has, for
+// reading); never creates one. A read-only log is refused with code 5.
+FileHandle openExistingForAppend(const char *path);
+
+// Takes the log's lock, shared by every copy of the program, waiting in short
+// steps while another program holds it. Returns 0 once locked, LockTimedOut
+// when about 2 s have passed, or the error of the lock itself.
+inline constexpr SystemError LockTimedOut = -1;
+SystemError lockWithinBound(const FileHandle &file);
+
+struct FileExtent
+{
+    bool regular;       // a file on a disk, not a device or a pipe
+    std::int64_t size;  // bytes in it; 0 where it is no regular file
+};
+FileExtent fileExtent(const FileHandle &file);  // throws IoError
+
+// Writes at the end of the file: some of `size` bytes, their count in `written`.
+SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size,
+                       std::size_t &written);
+// Puts what was written onto the disk. A device that cannot flush is no failure.
+SystemError flushToDisk(FileHandle::Native file);
+// Releases the lock and closes.
+SystemError closeFile(FileHandle::Native file);
+
+// Cuts the file back to `size` bytes, as far as the system lets it.
+void cutBack(const FileHandle &file, std::int64_t size);
+// The same after a failed close, when the handle is gone: the file is opened
+// again and cut, but only while it is still `sizeBefore + blockSize` bytes long.
+void cutBackByPath(const char *path, std::int64_t sizeBefore, std::int64_t blockSize);

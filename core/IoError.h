@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QString>
-
 #include <exception>
+#include <string>
+#include <string_view>
 
-// A failed file step. The code is either an error number of the file layer
-// (2, 3, 4, 5, 100, 101, ...) or the system's own errno for anything else.
+// A failed file step. The code is either a code of the file layer (2, 3, 4,
+// 5, 100, 101, ...) or the system's own error number for anything else.
+// Messages are plain ASCII, so they are Windows-1251 text as they stand.
 class IoError : public std::exception
 {
 public:
@@ -14,18 +15,17 @@ public:
     // A failed system call: a number that means what a table row means is
     // translated to that row; any other is shown as "I/O error N", even where
     // N happens to equal a table code (EIO is 5, and it is no "access denied").
-    static IoError fromErrno(int err);
+    static IoError fromSystemError(int error);
 
     int code() const { return m_code; }
-    QString message() const { return m_message; }
-    const char *what() const noexcept override { return m_what.constData(); }
+    const std::string &message() const { return m_message; }
+    const char *what() const noexcept override { return m_message.c_str(); }
 
 private:
-    IoError(int code, const QString &message);
+    IoError(int code, std::string message);
 
     int m_code;
-    QString m_message;
-    QByteArray m_what;
+    std::string m_message;
 };
 
 namespace IoCodes {
@@ -39,14 +39,12 @@ inline constexpr int InvalidNumericInput = 106;
 }
 
 // The message shown for an I/O error code.
-QString ioErrorMessage(int code);
+std::string ioErrorMessage(int code);
 
-// The table code that a POSIX errno means, or 0 when it means none of them.
-int tableCodeForErrno(int err);
+// The table code that a system error number means, or 0 when it means none of
+// them. Each platform's file steps give their own mapping.
+int tableCodeForSystemError(int error);
 
-// Throws the IoError for the current errno.
-[[noreturn]] void throwIoErrorFromErrno();
-
-// The error box's text: a full stop is added when the last character's byte
-// compares above '.'; a message ending in '.', ')', '!' or a blank stays as it is.
-QString errorBoxText(const QString &message);
+// The error box's text: a full stop is added when the last byte compares
+// above '.'; a message ending in '.', ')', '!' or a blank stays as it is.
+std::string errorBoxText(std::string_view windows1251Message);

@@ -8,42 +8,42 @@
 namespace {
 
 // An entry that already holds these bytes keeps them: reloading an unchanged
-// file then allocates nothing, and dealing finds its slots already sharing.
-void storeBytes(QByteArray &entry, const char *p, qsizetype length)
+// file then writes nothing, and a changed entry reuses its room.
+void storeBytes(std::string &entry, const char *p, std::size_t length)
 {
-    if (entry.size() != length || std::memcmp(entry.constData(), p, size_t(length)) != 0)
-        entry = QByteArray(p, length);
+    if (std::string_view(entry) != std::string_view(p, length))
+        entry.assign(p, length);
 }
 
-void storeLineDroppingLf(QByteArray &entry, const char *p, const char *cr)
+void storeLineDroppingLf(std::string &entry, const char *p, const char *cr)
 {
     char line[TextWindowSize];
-    qsizetype n = 0;
+    std::size_t n = 0;
     while (const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(cr - p)))) {
         std::memcpy(line + n, p, size_t(lf - p));
-        n += lf - p;
+        n += std::size_t(lf - p);
         p = lf + 1;
     }
     std::memcpy(line + n, p, size_t(cr - p));
-    n += cr - p;
+    n += std::size_t(cr - p);
     storeBytes(entry, line, n);
 }
 
 // LF is dropped wherever it stands. Most lines hold none, or only the LF of
 // the previous line's CR LF at their start, and are stored with one copy.
-void storeLine(QByteArray &entry, const char *p, const char *cr)
+void storeLine(std::string &entry, const char *p, const char *cr)
 {
     if (p < cr && *p == '\n')
         ++p;
     if (std::memchr(p, '\n', size_t(cr - p)))
         storeLineDroppingLf(entry, p, cr);
     else
-        storeBytes(entry, p, cr - p);
+        storeBytes(entry, p, std::size_t(cr - p));
 }
 
 } // namespace
 
-int storeWindowLines(QByteArrayView window, BankLineTable &lines)
+int storeWindowLines(std::string_view window, BankLineTable &lines)
 {
     int completed = 0;
     const char *p = window.data();
@@ -68,26 +68,26 @@ void dealBankLines(TQuestionBank &bank)
         &bank.OtherAnswers2,  // 4
     };
     for (int i = 1; i <= DealtLineCount; ++i) {
-        QByteArray &slot = (*tables[i % LinesPerQuestion])[(i + 4) / LinesPerQuestion];
-        const QByteArray &line = bank.BankLines[i];
-        if (slot.constData() != line.constData() && slot != line)
+        std::string &slot = (*tables[i % LinesPerQuestion])[(i + 4) / LinesPerQuestion];
+        const std::string &line = bank.BankLines[i];
+        if (slot != line)
             slot = line;
     }
 }
 
 void loadQuestionFile(const char *path, TQuestionBank &bank)
 {
-    FileHandle file = openExistingForWriting(path);
+    FileHandle file = openExistingForReadWrite(path);
 
     // One positioned read of the whole window; the outcome is that of setting
     // the position and reading a byte at a time: the lines finished before the
     // end or a failing read are stored, then the load fails.
     char window[TextWindowSize];
-    int failure = 0;
-    const qint64 got = readUpToAt(file, TextWindowOffset, window, TextWindowSize, failure);
-    storeWindowLines(QByteArrayView(window, got), bank.BankLines);
+    SystemError failure = 0;
+    const std::int64_t got = readUpToAt(file, TextWindowOffset, window, TextWindowSize, failure);
+    storeWindowLines(std::string_view(window, std::size_t(got)), bank.BankLines);
     if (failure != 0)
-        throw IoError::fromErrno(failure);
+        throw IoError::fromSystemError(failure);
     if (got < TextWindowSize)
         throw IoError(IoCodes::ReadBeyondEnd);
     file.close();

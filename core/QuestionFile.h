@@ -5,9 +5,10 @@
 
 #include "SharedTables.h"
 
-#include <QByteArrayView>
+#include <cstdint>
+#include <string_view>
 
-inline constexpr qint64 TextWindowOffset = 1078;
+inline constexpr std::int64_t TextWindowOffset = 1078;
 inline constexpr int TextWindowSize = 8600;
 inline constexpr int LinesPerQuestion = 5;
 inline constexpr int DealtLineCount = QuestionCount * LinesPerQuestion;  // 170
@@ -15,7 +16,7 @@ inline constexpr int DealtLineCount = QuestionCount * LinesPerQuestion;  // 170
 // Splits bytes of the text window into lines and stores them in lines 1, 2, ...
 // of `lines`; lines beyond the table are ignored and the bytes after the last
 // CR are dropped. Returns how many lines the bytes completed.
-int storeWindowLines(QByteArrayView window, BankLineTable &lines);
+int storeWindowLines(std::string_view window, BankLineTable &lines);
 
 // Copies bank lines 1 to 170 into slots 1 to 34 of the five question tables.
 void dealBankLines(TQuestionBank &bank);

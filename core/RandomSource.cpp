@@ -1,24 +1,22 @@
 #include "RandomSource.h"
 
+#include <chrono>
 #include <random>
-#include <time.h>
 
 namespace {
 std::mt19937 generator;
 std::function<int(int)> testDraw;
 }
 
-void seedRandomSource(quint32 seed)
+void seedRandomSource(std::uint32_t seed)
 {
     generator.seed(seed);
 }
 
-quint32 clockSeed()
+std::uint32_t clockSeed()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const quint64 nanoseconds = quint64(now.tv_sec) * 1000000000u + quint64(now.tv_nsec);
-    return quint32(nanoseconds);
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch();
+    return std::uint32_t(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count());
 }
 
 int randomBelow(int n)

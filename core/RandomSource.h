@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QtGlobal>
-
+#include <cstdint>
 #include <functional>
 
 // The program's one random source, seeded once at start-up.
-void seedRandomSource(quint32 seed);
+void seedRandomSource(std::uint32_t seed);
 
-// The seed the program uses: the low 32 bits of the monotonic high-resolution clock.
-quint32 clockSeed();
+// A seed from the clock: the low 32 bits of the monotonic high-resolution
+// clock's count. A front end with a performance counter of its own may use
+// that instead.
+std::uint32_t clockSeed();
 
 // A uniform integer in 0 to n-1.
 int randomBelow(int n);

@@ -2,33 +2,35 @@
 
 // Scoring a finished test and appending its block to the results log.
 
+#include "FileSteps.h"
 #include "SharedTables.h"
 
-#include <QString>
-
-#include <sys/types.h>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 // Tasks 1 to 34 whose saved option equals the box of the right answer.
-quint8 countRightAnswers(const TaskTable &givenAnswers, const TaskTable &correctPositions);
+std::uint8_t countRightAnswers(const TaskTable &givenAnswers, const TaskTable &correctPositions);
 
 // The score as a percentage of 34, rounded to the nearest whole number.
-quint8 percentRight(quint8 score);
+std::uint8_t percentRight(std::uint8_t score);
 
 // The six CR LF lines of a finished test, in Windows-1251.
-QByteArray resultBlock(const TStudentRecord &student, quint8 score, quint8 percent);
+std::string resultBlock(const TStudentRecord &student, std::uint8_t score, std::uint8_t percent);
 
-// The text of the information box that shows the score.
-QString scoreMessage(quint8 score, quint8 percent);
+// The text of the information box that shows the score, in Windows-1251.
+std::string scoreMessage(std::uint8_t score, std::uint8_t percent);
 
-// The platform calls the append makes after the open; tests put failing ones in their place.
+// The file steps the append takes after the open; tests put failing ones in their place.
 struct LogFileOps
 {
-    ssize_t (*write)(int fd, const void *data, size_t size);
-    int (*fsync)(int fd);
-    int (*close)(int fd);
+    SystemError (*write)(FileHandle::Native file, const char *data, std::size_t size,
+                         std::size_t &written);
+    SystemError (*flush)(FileHandle::Native file);
+    SystemError (*close)(FileHandle::Native file);
 };
 const LogFileOps &systemLogFileOps();
-// The calls the finish makes: the system's, unless a test has put others in place.
+// The steps the finish takes: the system's, unless a test has put others in place.
 const LogFileOps &finishLogFileOps();
 void setLogFileOpsForTesting(const LogFileOps *ops);  // nullptr: the system's again
 
@@ -40,5 +42,5 @@ inline constexpr int LogHeldByAnotherProgram = 32;
 // lock; one that cannot get it within about 2 s fails with code 32. If a
 // write, the flush or the close fails, the log is cut back to its size before
 // the block and IoError is thrown.
-void appendToResultsLog(const char *path, QByteArrayView block,
+void appendToResultsLog(const char *path, std::string_view block,
                         const LogFileOps &ops = systemLogFileOps());

@@ -4,24 +4,24 @@
 
 #include "OneBasedTable.h"
 
-#include <QByteArray>
-#include <QtGlobal>
+#include <cstdint>
+#include <string>
 
 inline constexpr int QuestionCount = 34;   // questions in the bank, tasks in a test
 inline constexpr int TableSlots = 36;      // slots per question table and per task table
 inline constexpr int BankLineCount = 180;  // raw lines of the question file that are kept
 inline constexpr int OptionCount = 4;
 
-// Text is kept as Windows-1251 bytes throughout.
+// Text is kept as Windows-1251 bytes throughout: a std::string holds bytes.
 struct TStudentRecord
 {
-    quint8 TicketNumber = 0;
-    QByteArray StudentName;  // at most 30 characters
-    QByteArray GroupNumber;  // at most 4 characters
+    std::uint8_t TicketNumber = 0;
+    std::string StudentName;  // at most 30 characters
+    std::string GroupNumber;  // at most 4 characters
 };
 
-using BankLineTable = OneBasedTable<QByteArray, BankLineCount>;
-using QuestionTable = OneBasedTable<QByteArray, TableSlots>;
+using BankLineTable = OneBasedTable<std::string, BankLineCount>;
+using QuestionTable = OneBasedTable<std::string, TableSlots>;
 
 struct TQuestionBank
 {
@@ -36,4 +36,4 @@ struct TQuestionBank
 };
 
 // Per task: the box that showed the right answer, and the option the student saved.
-using TaskTable = OneBasedTable<qint16, TableSlots>;
+using TaskTable = OneBasedTable<std::int16_t, TableSlots>;

@@ -2,12 +2,14 @@
 
 #include "SharedTables.h"
 
+#include <cstdint>
+
 // The counters of the test window.
 struct TTestState
 {
-    quint8 TaskNumber = 0;       // 0 before the first activation, 1..34 in a test, 35 at the end
-    quint8 CurrentQuestion = 0;  // bank slot of the task on the window
-    OneBasedTable<quint8, QuestionCount> AskedQuestions;  // questions the next draw excludes; 0 = empty
+    std::uint8_t TaskNumber = 0;       // 0 before the first activation, 1..34 in a test, 35 at the end
+    std::uint8_t CurrentQuestion = 0;  // bank slot of the task on the window
+    OneBasedTable<std::uint8_t, QuestionCount> AskedQuestions;  // questions the next draw excludes; 0 = empty
 };
 
 inline constexpr int EndTaskNumber = QuestionCount + 1;  // 35
@@ -19,4 +21,4 @@ int answerIndexForBox(int box, int rightBox);
 // Draws a question 1..34 for task `taskNumber` (already advanced), drawing
 // again while it matches an entry of the exclusion list: 0 followed by the
 // non-zero AskedQuestions[1 .. taskNumber-1].
-quint8 drawQuestionExcluding(const TTestState &state);
+std::uint8_t drawQuestionExcluding(const TTestState &state);

@@ -141,7 +141,7 @@ BankReading readBankFile(const QByteArray &file, const QString &fileName)
     // Split as the program splits: at CR, dropping LF.
     const auto lines = std::make_unique<BankLineTable>();
     result.windowLines = storeWindowLines(
-        QByteArrayView(file.constData() + TextWindowOffset, TextWindowSize), *lines);
+        std::string_view(file.constData() + TextWindowOffset, TextWindowSize), *lines);
     if (result.windowLines < DealtLineCount) {
         result.error = QStringLiteral("%1 is not a question bank: its text window (bytes %2 to %3) "
                                       "holds %4 complete lines, and the program needs %5")
@@ -153,6 +153,6 @@ BankReading readBankFile(const QByteArray &file, const QString &fileName)
         return result;
     }
     for (int i = 1; i <= DealtLineCount; ++i)
-        result.lines.append((*lines)[i]);
+        result.lines.append(QByteArray::fromStdString((*lines)[i]));
     return result;
 }

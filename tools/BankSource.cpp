@@ -1,6 +1,6 @@
 #include "BankSource.h"
 
-#include "Cp1251.h"
+#include "CoreText.h"
 #include "QuestionFile.h"
 
 #include <QHash>
@@ -16,8 +16,8 @@ const QHash<char32_t, char> &windows1251Bytes()
         QHash<char32_t, char> t;
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
-            const QString shown = fromWindows1251(QByteArrayView(&byte, 1));
-            if (shown.size() != 1 || toWindows1251(shown) != QByteArray(1, byte))
+            const QString shown = qStringFromWindows1251(std::string_view(&byte, 1));
+            if (shown.size() != 1 || toWindows1251(shown) != std::string(1, byte))
                 continue;
             t.insert(shown.at(0).unicode(), byte);
         }

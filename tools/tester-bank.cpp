@@ -6,7 +6,7 @@
 #include "BankImage.h"
 #include "BankImport.h"
 #include "BankSource.h"
-#include "Cp1251.h"
+#include "CoreText.h"
 #include "QuestionFile.h"
 #include "QuizFormats.h"
 
@@ -315,7 +315,7 @@ int print(const QString &bankPath)
 
     QByteArray text;
     for (const QByteArray &line : bank.lines)
-        text += fromWindows1251(line).toUtf8() + '\n';
+        text += qStringFromWindows1251(line.toStdString()).toUtf8() + '\n';
     if (!writeOut(text))
         return fail(QStringLiteral("cannot write the text to standard output"));
     noteExtraLines(bankPath, bank);
@@ -333,7 +333,7 @@ int exportBank(const QString &bankPath, QuizFormat format)
 
     QList<QString> entries;
     for (const QByteArray &line : bank.lines)
-        entries.append(fromWindows1251(line));
+        entries.append(qStringFromWindows1251(line.toStdString()));
     const QByteArray text = writeQuiz(format, entries);
 
     // Read the text back as import would, and say where it would not give
@@ -355,7 +355,7 @@ int exportBank(const QString &bankPath, QuizFormat format)
                                     "\"%3\", not \"%4\"\n")
                          .arg(i / LinesPerQuestion + 1)
                          .arg(QLatin1String(EntryRoles[i % LinesPerQuestion]),
-                              fromWindows1251(reread.entries[i]), entries[i]));
+                              qStringFromWindows1251(reread.entries[i].toStdString()), entries[i]));
         }
     }
 

@@ -1,6 +1,6 @@
 #include "ResultsLogReader.h"
 
-#include "Cp1251.h"
+#include "CoreText.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -83,7 +83,7 @@ public:
         QByteArray all(256, '\0');
         for (int b = 0; b < 256; ++b)
             all[b] = char(b);
-        const QString chars = fromWindows1251(all);
+        const QString chars = qStringFromWindows1251(all.toStdString());
         for (int b = 0; b < 256; ++b)
             cp1251[b] = chars.at(b);
     }

@@ -1,0 +1,233 @@
+// The file steps on Win32 handles.
+
+#include "FileSteps.h"
+
+#include "IoError.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <windows.h>
+
+const SystemError DiskFullError = ERROR_DISK_FULL;
+
+// The system's numbers are the table's own: only the disk-full ones differ.
+int tableCodeForSystemError(int err)
+{
+    switch (err) {
+    case ERROR_FILE_NOT_FOUND: return IoCodes::FileNotFound;
+    case ERROR_PATH_NOT_FOUND: return IoCodes::InvalidFilename;
+    case ERROR_TOO_MANY_OPEN_FILES: return IoCodes::TooManyOpenFiles;
+    case ERROR_ACCESS_DENIED: return IoCodes::AccessDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return IoCodes::DiskFull;
+    default: return 0;
+    }
+}
+
+namespace {
+
+HANDLE handleOf(FileHandle::Native native) { return reinterpret_cast<HANDLE>(native); }
+
+SystemError lastError() { return SystemError(GetLastError()); }
+
+[[noreturn]] void throwLastError()
+{
+    throw IoError::fromSystemError(lastError());
+}
+
+// The program's paths are UTF-8; the system wants UTF-16.
+std::wstring widePath(const char *path)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
+    std::wstring wide(std::size_t(length > 0 ? length : 1), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), length);
+    wide.resize(wcslen(wide.c_str()));
+    return wide;
+}
+
+HANDLE openExisting(const char *path, DWORD access)
+{
+    return CreateFileW(widePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+FileHandle openExistingOrThrow(const char *path)
+{
+    // A read-only file or a folder fails here with ERROR_ACCESS_DENIED.
+    const HANDLE handle = openExisting(path, GENERIC_READ | GENERIC_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        throwLastError();
+    FileHandle file(reinterpret_cast<FileHandle::Native>(handle));
+    // Windows refuses a read-only file at the open; where the open is let
+    // through all the same (an administrator under Wine, a server that does
+    // not enforce the attribute), the attribute still says read-only.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info))
+        throwLastError();
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        throw IoError(IoCodes::AccessDenied);
+    return file;
+}
+
+OVERLAPPED at(std::int64_t offset)
+{
+    OVERLAPPED overlapped{};
+    overlapped.Offset = DWORD(std::uint64_t(offset) & 0xFFFFFFFFu);
+    overlapped.OffsetHigh = DWORD(std::uint64_t(offset) >> 32);
+    return overlapped;
+}
+
+// Copies of the program take turns on one byte far beyond any log's end, not
+// on the log's bytes: a lock on Windows stops other programs from reading the
+// bytes it covers, and a teacher may be reading the log meanwhile.
+constexpr std::int64_t LockByte = 0x7FFFFFFFFFFFFFF0;
+
+bool tryLock(HANDLE file, SystemError &err)
+{
+    OVERLAPPED where = at(LockByte);
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
+        err = 0;
+        return true;
+    }
+    err = lastError();
+    return false;
+}
+
+} // namespace
+
+FileHandle::~FileHandle()
+{
+    if (m_native != Closed)
+        closeFile(m_native);  // a failed log step may have left the lock taken
+}
+
+void FileHandle::close()
+{
+    if (!CloseHandle(handleOf(release())))
+        throwLastError();
+}
+
+FileHandle openExistingForReadWrite(const char *path)
+{
+    return openExistingOrThrow(path);
+}
+
+FileHandle openExistingForAppend(const char *path)
+{
+    return openExistingOrThrow(path);
+}
+
+std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer,
+                        std::int64_t size, SystemError &failure)
+{
+    failure = 0;
+    std::int64_t done = 0;
+    while (done < size) {
+        OVERLAPPED where = at(offset + done);
+        const std::int64_t chunk = size - done;
+        DWORD got = 0;
+        if (!ReadFile(handleOf(file.native()), buffer + done, DWORD(chunk > 0x10000000 ? 0x10000000 : chunk),
+                      &got, &where)) {
+            const SystemError err = lastError();
+            if (err != ERROR_HANDLE_EOF)  // a read at the end: the file has no more
+                failure = err;
+            break;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+SystemError lockWithinBound(const FileHandle &file)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + 2s;
+    for (;;) {
+        SystemError err = 0;
+        if (tryLock(handleOf(file.native()), err))
+            return 0;
+        if (err != ERROR_LOCK_VIOLATION && err != ERROR_IO_PENDING)
+            return err;
+        if (steady_clock::now() >= deadline)
+            return LockTimedOut;
+        // Short steps: copies of the program finishing together each get
+        // their turn soon after the lock comes free.
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+FileExtent fileExtent(const FileHandle &file)
+{
+    const HANDLE handle = handleOf(file.native());
+    SetLastError(NO_ERROR);
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)
+        throwLastError();
+    if (type != FILE_TYPE_DISK)
+        return {false, 0};
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handle, &size))
+        throwLastError();
+    return {true, std::int64_t(size.QuadPart)};
+}
+
+SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size,
+                       std::size_t &written)
+{
+    // Both halves of the offset all ones: the write goes after the file's last byte.
+    OVERLAPPED end{};
+    end.Offset = 0xFFFFFFFF;
+    end.OffsetHigh = 0xFFFFFFFF;
+    DWORD done = 0;
+    const DWORD chunk = DWORD(size > 0x10000000 ? 0x10000000 : size);
+    if (!WriteFile(handleOf(file), data, chunk, &done, &end)) {
+        written = 0;
+        return lastError();
+    }
+    written = done;
+    return 0;
+}
+
+SystemError flushToDisk(FileHandle::Native file)
+{
+    if (FlushFileBuffers(handleOf(file)))
+        return 0;
+    const SystemError err = lastError();
+    // A console or a pipe has nothing to flush.
+    return err == ERROR_INVALID_HANDLE || err == ERROR_INVALID_FUNCTION ? 0 : err;
+}
+
+SystemError closeFile(FileHandle::Native file)
+{
+    // Windows frees a closed file's locks only eventually: free it now, so
+    // that the next copy of the program waiting for it goes on at once.
+    OVERLAPPED where = at(LockByte);
+    UnlockFileEx(handleOf(file), 0, 1, 0, &where);
+    return CloseHandle(handleOf(file)) ? 0 : lastError();
+}
+
+void cutBack(const FileHandle &file, std::int64_t size)
+{
+    LARGE_INTEGER to;
+    to.QuadPart = size;
+    if (SetFilePointerEx(handleOf(file.native()), to, nullptr, FILE_BEGIN))
+        SetEndOfFile(handleOf(file.native()));
+}
+
+void cutBackByPath(const char *path, std::int64_t sizeBefore, std::int64_t blockSize)
+{
+    const HANDLE handle = openExisting(path, GENERIC_READ | GENERIC_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    FileHandle file(reinterpret_cast<FileHandle::Native>(handle));
+    LARGE_INTEGER size;
+    if (lockWithinBound(file) == 0 && GetFileType(handle) == FILE_TYPE_DISK
+        && GetFileSizeEx(handle, &size) && size.QuadPart == sizeBefore + blockSize) {
+        cutBack(file, sizeBefore);
+    }
+}

@@ -1,0 +1,35 @@
+#!/bin/bash
+# Runs a Windows program under Wine for CTest (the cross build's emulator).
+#   scripts/wine-run.sh PROGRAM.exe [ARGS...]
+#   scripts/wine-run.sh --start | --stop
+# The prefix is $WINEPREFIX, which the tests set to a folder of the build tree.
+# --start makes the prefix once and keeps one wineserver running for the whole
+# test run, so that each test pays for Wine's start-up only once; --stop ends it.
+set -euo pipefail
+: "${WINEPREFIX:?must name the Wine prefix of the build tree}"
+export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
+# No display: the programs run here need none, and Wine must not look for one.
+unset DISPLAY WAYLAND_DISPLAY
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+
+case "${1:-}" in
+--start)
+    # The server leaves the test's output alone, or CTest would wait for it.
+    "$wineserver" -p </dev/null >/dev/null 2>&1 || true  # or it runs already
+    # Made once, then booted: Wine's own services start here, with no test's
+    # output to hold open, and stay up with the server.
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        "$wine" wineboot -i </dev/null >/dev/null 2>&1
+    fi
+    "$wine" wineboot </dev/null >/dev/null 2>&1
+    ;;
+--stop)
+    "$wineserver" -k || true
+    ;;
+*)
+    exec "$wine" "$@"
+    ;;
+esac

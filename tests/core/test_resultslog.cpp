@@ -1,0 +1,368 @@
+// Scoring a finished test and appending its block to the results log.
+
+#include "Cp1251.h"
+#include "FileSteps.h"
+#include "IoError.h"
+#include "ResultsLog.h"
+#include "Support.h"
+
+#include <doctest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+const SystemError DeviceFailure = ERROR_IO_DEVICE;
+#else
+const SystemError DeviceFailure = EIO;
+#endif
+
+std::string cp1251(std::u16string_view text)
+{
+    return toWindows1251(text);
+}
+
+TStudentRecord defaultStudent()
+{
+    TStudentRecord student;
+    student.StudentName = cp1251(u"Тестов Т.Т.");
+    student.GroupNumber = "2004";
+    return student;
+}
+
+// The code an append ends with, 0 when it succeeds.
+int appendCode(const fs::path &path, const std::string &block, const LogFileOps &ops = systemLogFileOps())
+{
+    try {
+        appendToResultsLog(pathArg(path).c_str(), block, ops);
+    } catch (const IoError &error) {
+        return error.code();
+    }
+    return 0;
+}
+
+// Failing steps for the append: a disk that fills after a few bytes, a write
+// that takes nothing, a flush that fails, a close that fails.
+std::size_t bytesBeforeFull = 0;
+SystemError writeUntilFull(FileHandle::Native file, const char *data, std::size_t size, std::size_t &written)
+{
+    written = 0;
+    if (bytesBeforeFull == 0)
+        return DiskFullError;
+    const SystemError err = systemLogFileOps().write(file, data, std::min(size, bytesBeforeFull), written);
+    bytesBeforeFull -= written;
+    return err;
+}
+SystemError writeNothing(FileHandle::Native, const char *, std::size_t, std::size_t &written)
+{
+    written = 0;
+    return 0;
+}
+SystemError failingFlush(FileHandle::Native) { return DeviceFailure; }
+SystemError failingClose(FileHandle::Native file)
+{
+    systemLogFileOps().close(file);
+    return DeviceFailure;
+}
+
+// Another program holding the log until release() or the end of the scope.
+class LockHolder
+{
+public:
+    LockHolder(const fs::path &log, const char *how)
+        : m_helper(std::make_unique<HelperProcess>(std::vector<std::string>{how, pathArg(log)}))
+    {
+        REQUIRE(m_helper->readLine() == "locked");
+    }
+    int release() { return m_helper->wait(); }
+
+private:
+    std::unique_ptr<HelperProcess> m_helper;
+};
+
+std::vector<std::string> splitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1)
+        lines.push_back(text.substr(start, lf + 1 - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+} // namespace
+
+TEST_CASE("percentage")
+{
+    const int rows[][2] = {{0, 0},   {1, 3},   {2, 6},   {8, 24},  {9, 26},  {17, 50},
+                           {25, 74}, {26, 76}, {30, 88}, {33, 97}, {34, 100}};
+    for (const auto &row : rows) {
+        CAPTURE(row[0]);
+        CHECK(int(percentRight(std::uint8_t(row[0]))) == row[1]);
+    }
+}
+
+TEST_CASE("score")
+{
+    std::vector<int> boxes;
+    for (int i = 0; i < 36; ++i)
+        boxes.push_back(1 + i % 4);
+    std::vector<int> shifted = boxes;
+    for (int i = 0; i < 4; ++i)
+        shifted[std::size_t(i * 8)] = shifted[std::size_t(i * 8)] % 4 + 1;
+    std::vector<int> unasked(36, 5);
+    unasked[0] = boxes[0];
+    std::vector<int> onlyExtra(36, 0);
+    onlyExtra[34] = onlyExtra[35] = 3;
+
+    struct Row
+    {
+        const char *name;
+        std::vector<int> given, correct;  // tasks 1..36
+        int score;
+    };
+    const Row rows[] = {
+        {"all_match", boxes, boxes, 34},
+        {"four_wrong", shifted, boxes, 30},
+        {"unasked_tasks_hold_5_and_never_match", boxes, unasked, 1},
+        {"unsaved_answers_hold_0", std::vector<int>(36, 0), boxes, 0},
+        {"tasks_35_and_36_are_not_counted", onlyExtra, std::vector<int>(36, 3), 0},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            TaskTable given, correct;
+            for (int task = 1; task <= 36; ++task) {
+                given[task] = std::int16_t(row.given[std::size_t(task - 1)]);
+                correct[task] = std::int16_t(row.correct[std::size_t(task - 1)]);
+            }
+            CHECK(int(countRightAnswers(given, correct)) == row.score);
+        }
+    }
+}
+
+TEST_CASE("block and score message")
+{
+    struct Row
+    {
+        const char *name;
+        std::string studentName, group;
+        int ticket, score;
+        std::u16string_view block, message;
+    };
+    const Row rows[] = {
+        {"default_name_30_right", cp1251(u"Тестов Т.Т."), "2004", 0, 30,
+         u"Студент Тестов Т.Т.\r\nгруппа 2004\r\nНомер билета - 0\r\n"
+         u"число правильных ответов = 30\r\nпроцент правильных ответов = 88\r\n******\r\n",
+         u"Число правильных ответов равно = 30; процент = 88"},
+        {"empty_name_and_group_keep_their_blank", "", "", 0, 0,
+         u"Студент \r\nгруппа \r\nНомер билета - 0\r\n"
+         u"число правильных ответов = 0\r\nпроцент правильных ответов = 0\r\n******\r\n",
+         u"Число правильных ответов равно = 0; процент = 0"},
+        {"all_right_with_ticket_from_hidden_start", "A", "12", 1, 34,
+         u"Студент A\r\nгруппа 12\r\nНомер билета - 1\r\n"
+         u"число правильных ответов = 34\r\nпроцент правильных ответов = 100\r\n******\r\n",
+         u"Число правильных ответов равно = 34; процент = 100"},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            TStudentRecord student;
+            student.TicketNumber = std::uint8_t(row.ticket);
+            student.StudentName = row.studentName;
+            student.GroupNumber = row.group;
+            const std::uint8_t percent = percentRight(std::uint8_t(row.score));
+            CHECK(resultBlock(student, std::uint8_t(row.score), percent) == cp1251(row.block));
+            CHECK(scoreMessage(std::uint8_t(row.score), percent) == cp1251(row.message));
+        }
+    }
+}
+
+TEST_CASE("the block goes after the log's last byte")
+{
+    const std::pair<const char *, std::string> rows[] = {
+        {"empty_log_begins_with_block", ""},
+        {"log_without_final_line_break_joins_first_line", "last line"},
+        {"log_with_earlier_block", "earlier\r\n******\r\n"},
+    };
+    for (const auto &[name, before] : rows) {
+        SUBCASE(name)
+        {
+            ScratchFolder dir;
+            const fs::path log = dir.file("temp.txt");
+            writeFile(log, before);
+            const std::string first = resultBlock(defaultStudent(), 30, 88);
+            TStudentRecord second = defaultStudent();
+            second.StudentName = "Second";
+            const std::string next = resultBlock(second, 1, 3);
+
+            CHECK(appendCode(log, first) == 0);
+            CHECK(appendCode(log, next) == 0);
+            CHECK(readFile(log) == before + first + next);
+        }
+    }
+}
+
+TEST_CASE("a refused log is neither created nor touched")
+{
+    const std::string block = resultBlock(defaultStudent(), 1, 3);
+    SUBCASE("missing_log_is_not_created")
+    {
+        ScratchFolder dir;
+        const fs::path log = dir.file("temp.txt");
+        CHECK(appendCode(log, block) == 2);
+        CHECK(!fs::exists(log));
+        // Once the log is there, the same finish succeeds.
+        writeFile(log, "");
+        CHECK(appendCode(log, block) == 0);
+        CHECK(readFile(log) == block);
+    }
+    SUBCASE("read_only_log_even_for_root")
+    {
+        ScratchFolder dir;
+        const fs::path log = dir.file("temp.txt");
+        writeFile(log, "earlier block\r\n");
+        makeReadOnly(log);
+        CHECK(appendCode(log, block) == 5);
+        CHECK(readFile(log) == "earlier block\r\n");
+    }
+}
+
+TEST_CASE("a failed write leaves the log byte-identical")
+{
+    const std::string block = resultBlock(defaultStudent(), 30, 88);
+    struct Row
+    {
+        const char *name;
+        LogFileOps ops;
+        std::size_t bytesBeforeFull;
+        int code;
+    };
+    const LogFileOps system = systemLogFileOps();
+    const Row rows[] = {
+        {"disk_full_at_first_byte", {writeUntilFull, system.flush, system.close}, 0, 101},
+        {"disk_full_part_way", {writeUntilFull, system.flush, system.close}, 40, 101},
+        {"disk_full_one_byte_short", {writeUntilFull, system.flush, system.close}, block.size() - 1, 101},
+        {"write_takes_nothing", {writeNothing, system.flush, system.close}, 0, 101},
+        {"flush_fails", {system.write, failingFlush, system.close}, 0, DeviceFailure},
+        {"close_fails", {system.write, system.flush, failingClose}, 0, DeviceFailure},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            ScratchFolder dir;
+            const fs::path log = dir.file("temp.txt");
+            const std::string earlier = resultBlock(defaultStudent(), 12, 35);
+            writeFile(log, earlier);
+
+            bytesBeforeFull = row.bytesBeforeFull;
+            CHECK(appendCode(log, block, row.ops) == row.code);
+            CHECK(readFile(log) == earlier);
+
+            // The log is whole and usable: the next finish appends after the earlier block.
+            CHECK(appendCode(log, block) == 0);
+            CHECK(readFile(log) == earlier + block);
+        }
+    }
+}
+
+TEST_CASE("a full device reports a full disk")
+{
+    if (!fs::exists("/dev/full"))
+        return;  // no such device on this system
+    ScratchFolder dir;
+    const fs::path log = dir.file("temp.txt");
+    fs::create_symlink("/dev/full", log);
+    try {
+        appendToResultsLog(pathArg(log).c_str(), resultBlock(defaultStudent(), 30, 88));
+        FAIL("a full device must refuse the block");
+    } catch (const IoError &error) {
+        CHECK(error.code() == 101);
+        CHECK(error.message() == "Disk full");
+    }
+}
+
+// Another program keeps the log: the finish fails with 32 and leaves the log
+// as it was; once the other program lets go, the same finish succeeds.
+TEST_CASE("a log held by another program")
+{
+    struct Row
+    {
+        const char *name, *how;
+        bool waits;  // for the lock's bound, or refused at the open
+    };
+    std::vector<Row> rows{{"locked_by_another_copy", "--hold", true}};
+#ifdef _WIN32
+    rows.push_back({"open_without_sharing", "--hold-unshared", false});
+#endif
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            ScratchFolder dir;
+            const fs::path log = dir.file("temp.txt");
+            writeFile(log, "earlier\r\n");
+            const std::string block = resultBlock(defaultStudent(), 30, 88);
+
+            LockHolder holder(log, row.how);
+            const auto start = std::chrono::steady_clock::now();
+            CHECK(appendCode(log, block) == 32);
+            const auto waited = std::chrono::steady_clock::now() - start;
+            MESSAGE("refused after " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()
+                                     << " ms");
+            if (row.waits)
+                CHECK(waited >= std::chrono::milliseconds(1900));
+            CHECK(holder.release() == 0);
+            CHECK(readFile(log) == "earlier\r\n");
+
+            CHECK(appendCode(log, block) == 0);
+            CHECK(readFile(log) == "earlier\r\n" + block);
+        }
+    }
+}
+
+TEST_CASE("copies finishing together leave whole blocks")
+{
+    ScratchFolder dir;
+    const fs::path log = dir.file("temp.txt");
+    writeFile(log, "");
+
+    const int processes = 12;
+    const int blocksEach = 25;
+    std::vector<std::unique_ptr<HelperProcess>> running;
+    for (int p = 0; p < processes; ++p) {
+        running.push_back(std::make_unique<HelperProcess>(
+            std::vector<std::string>{pathArg(log), "P" + std::to_string(p), std::to_string(blocksEach)}));
+    }
+    for (auto &process : running)
+        CHECK(process->wait() == 0);
+
+    // Every block is whole, and each process's blocks come in its order.
+    const std::vector<std::string> lines = splitLines(readFile(log));
+    REQUIRE(lines.size() == std::size_t(processes * blocksEach * 6));
+    std::map<std::string, int> nextOf;
+    const std::size_t prefix = cp1251(u"Студент ").size();
+    for (std::size_t i = 0; i < lines.size(); i += 6) {
+        TStudentRecord student;
+        student.StudentName = lines[i].substr(prefix, lines[i].size() - prefix - 2);
+        student.GroupNumber = "2004";
+        const int n = nextOf[student.StudentName]++;
+        const auto score = std::uint8_t(n % 35);
+        std::string got;
+        for (std::size_t k = 0; k < 6; ++k)
+            got += lines[i + k];
+        CHECK(got == resultBlock(student, score, percentRight(score)));
+    }
+    CHECK(nextOf.size() == std::size_t(processes));
+}
