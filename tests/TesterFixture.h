@@ -4,7 +4,7 @@
 // folder; the message boxes are answered by the fixture instead of a person.
 
 #include "Application.h"
-#include "Cp1251.h"
+#include "CoreText.h"
 #include "QuestionFile.h"
 #include "RandomSource.h"
 #include "Shell.h"
@@ -17,6 +17,16 @@
 #include <QTest>
 
 #include <memory>
+
+// The widget tests hold bytes as QByteArray; the core keeps them in std::string.
+inline QByteArray bytes(const std::string &b)
+{
+    return QByteArray::fromStdString(b);
+}
+inline QByteArray cp1251(QStringView text)
+{
+    return bytes(toWindows1251(text.toString()));
+}
 
 class TesterFixture
 {

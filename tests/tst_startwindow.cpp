@@ -211,15 +211,15 @@ void TestStartWindow::studentRecord_data()
     QTest::addColumn<QByteArray>("storedGroup");
 
     QTest::newRow("defaults") << "Тестов Т.Т." << "2004"
-                              << toWindows1251(u"Тестов Т.Т.") << QByteArray("2004");
+                              << cp1251(u"Тестов Т.Т.") << QByteArray("2004");
     QTest::newRow("31_characters_cut_to_30")
         << "Константинопольский-Задунайский К.К." << "2004"
-        << toWindows1251(u"Константинопольский-Задунайски") << QByteArray("2004");
+        << cp1251(u"Константинопольский-Задунайски") << QByteArray("2004");
     QTest::newRow("exactly_30_kept") << QString(30, 'a') << "1" << QByteArray(30, 'a') << QByteArray("1");
     QTest::newRow("group_cut_to_4") << "A" << "2004567" << QByteArray("A") << QByteArray("2004");
     QTest::newRow("empty_boxes") << "" << "" << QByteArray() << QByteArray();
     QTest::newRow("blanks_pass_unchanged") << "  Ли Б.  " << " 12 "
-                                           << toWindows1251(u"  Ли Б.  ") << QByteArray(" 12 ");
+                                           << cp1251(u"  Ли Б.  ") << QByteArray(" 12 ");
     QTest::newRow("no_windows_1251_byte_becomes_question_mark")
         << "Łukasz ≈" << "２００４" << QByteArray("?ukasz ?") << QByteArray("????");
     QTest::newRow("character_outside_basic_plane_counts_once")
@@ -238,8 +238,8 @@ void TestStartWindow::studentRecord()
     ui1().Edit1->setText(name);
     ui1().Edit2->setText(group);
     QTest::mouseClick(ui1().Button3, Qt::LeftButton);
-    QCOMPARE(StudentRecord.StudentName, storedName);
-    QCOMPARE(StudentRecord.GroupNumber, storedGroup);
+    QCOMPARE(bytes(StudentRecord.StudentName), storedName);
+    QCOMPARE(bytes(StudentRecord.GroupNumber), storedGroup);
     QCOMPARE(StudentRecord.TicketNumber, quint8(0));
     QCOMPARE(ui1().Edit1->text(), name);  // the box still shows all of it
     QVERIFY(Form2->isVisible());
@@ -256,8 +256,8 @@ void TestStartWindow::pastedLineBreakNeverReachesRecord()
     // Text set without the box's check is cut at the line break too.
     ui1().Edit2->setText(QStringLiteral("12\n34"));
     QTest::mouseClick(ui1().Button3, Qt::LeftButton);
-    QCOMPARE(StudentRecord.StudentName, toWindows1251(u"Петров П.П."));
-    QCOMPARE(StudentRecord.GroupNumber, QByteArray("12"));
+    QCOMPARE(bytes(StudentRecord.StudentName), cp1251(u"Петров П.П."));
+    QCOMPARE(bytes(StudentRecord.GroupNumber), QByteArray("12"));
 }
 
 void TestStartWindow::startTwiceOverwritesAndFiresEachTime()
@@ -279,7 +279,7 @@ void TestStartWindow::startTwiceOverwritesAndFiresEachTime()
     QTest::mouseClick(ui1().Button3, Qt::LeftButton);
     QCOMPARE(f.activations, 2);
     QCOMPARE(int(TestState.TaskNumber), 1);
-    QCOMPARE(StudentRecord.StudentName, toWindows1251(u"Иванов И.И."));
+    QCOMPARE(bytes(StudentRecord.StudentName), cp1251(u"Иванов И.И."));
     QCOMPARE(StudentRecord.TicketNumber, quint8(0));
 }
 
@@ -399,7 +399,7 @@ void TestStartWindow::hiddenStartShowsTestWindowModally()
     QCOMPARE(activationsWhileModal, 1);
     QVERIFY(Form2->isHidden());
     QCOMPARE(StudentRecord.TicketNumber, quint8(1));
-    QCOMPARE(StudentRecord.StudentName, toWindows1251(u"Модальный М.М."));
+    QCOMPARE(bytes(StudentRecord.StudentName), cp1251(u"Модальный М.М."));
     QCOMPARE(f.shell->bookkeeping().savedCount(), 0);
     QVERIFY(!QApplication::activeModalWidget());
     // Back in the start window, which the modal showing left in the record: no event.

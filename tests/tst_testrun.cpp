@@ -11,11 +11,14 @@
 #include <QScrollBar>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace {
-int failingFsync(int) { errno = EIO; return -1; }
-int failingClose(int fd) { ::close(fd); errno = EIO; return -1; }
+SystemError failingFlush(FileHandle::Native) { return EIO; }
+SystemError failingClose(FileHandle::Native file)
+{
+    systemLogFileOps().close(file);
+    return EIO;
+}
 } // namespace
 
 class TestTestRun : public QObject
@@ -193,7 +196,7 @@ void TestTestRun::wholeTestScoresAndFinishes()
              QStringList{"Tester|Число правильных ответов равно = 30; процент = 88"});
     QCOMPARE(f.readFile("temp.txt"),
              "earlier\r\n"
-                 + toWindows1251(u"Студент Тестов Т.Т.\r\nгруппа 2004\r\nНомер билета - 0\r\n"
+                 + cp1251(u"Студент Тестов Т.Т.\r\nгруппа 2004\r\nНомер билета - 0\r\n"
                                  u"число правильных ответов = 30\r\nпроцент правильных ответов = 88\r\n"
                                  u"******\r\n"));
     QVERIFY(Form2->isHidden());
@@ -433,7 +436,7 @@ void TestTestRun::failedFinishKeepsTestOpen()
         QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::ReadOther));
     LogFileOps ops = systemLogFileOps();
     if (fault == "flush")
-        ops.fsync = failingFsync;
+        ops.flush = failingFlush;
     if (fault == "close")
         ops.close = failingClose;
     setLogFileOpsForTesting(&ops);

@@ -35,46 +35,47 @@ std::string g_otherPath;  // the same questions in another order
 // 34 questions of five lines of Russian text, about 40 bytes each in
 // Windows-1251, CR LF after each, in a 9678-byte file whose window ends in
 // pixel-like zero bytes. The first 1078 bytes stand in for a bitmap's headers.
-QByteArray bankFile(int firstPhrase)
+std::string bankFile(int firstPhrase)
 {
-    static const char *const phrases[] = {
-        "Какое минимальное число спутников нужно приёмнику",
-        "Четыре спутника с хорошей геометрией",
-        "Два спутника на разных орбитах",
-        "Шесть спутников любой системы",
-        "Восемь спутников над горизонтом",
-        "Какому государству принадлежит система Galileo",
-        "Европейскому союзу и его агентствам",
-        "Соединённым Штатам Америки",
-        "Китайской Народной Республике",
-        "Российской Федерации",
-        "Для чего применяется дифференциальный режим",
-        "Для повышения точности определения координат",
-        "Для увеличения скорости передачи данных",
-        "Для шифрования навигационных сообщений",
-        "Для снижения энергопотребления приёмника",
+    static const char16_t *const phrases[] = {
+        u"Какое минимальное число спутников нужно приёмнику",
+        u"Четыре спутника с хорошей геометрией",
+        u"Два спутника на разных орбитах",
+        u"Шесть спутников любой системы",
+        u"Восемь спутников над горизонтом",
+        u"Какому государству принадлежит система Galileo",
+        u"Европейскому союзу и его агентствам",
+        u"Соединённым Штатам Америки",
+        u"Китайской Народной Республике",
+        u"Российской Федерации",
+        u"Для чего применяется дифференциальный режим",
+        u"Для повышения точности определения координат",
+        u"Для увеличения скорости передачи данных",
+        u"Для шифрования навигационных сообщений",
+        u"Для снижения энергопотребления приёмника",
     };
     constexpr int phraseCount = int(sizeof phrases / sizeof *phrases);
 
-    QByteArray file(TextWindowOffset, '\0');
+    std::string file(TextWindowOffset, '\0');
     file[0] = 'B';
     file[1] = 'M';
     for (int i = 0; i < LineCount; ++i) {
-        QByteArray line = toWindows1251(QString::fromUtf8(phrases[(firstPhrase + i) % phraseCount]));
-        while (line.size() < LineBytes)
+        std::string line = toWindows1251(phrases[(firstPhrase + i) % phraseCount]);
+        while (line.size() < std::size_t(LineBytes))
             line += ' ' + line;
-        line.truncate(LineBytes - 4);
-        line += ' ' + QByteArray::number(i + 1).rightJustified(3, '0');
+        line.resize(LineBytes - 4);
+        const std::string number = std::to_string(i + 1);
+        line += ' ' + std::string(3 - number.size(), '0') + number;
         file += line + "\r\n";
     }
     file.resize(FileSize, '\0');  // leaves the remaining bytes zero: no further line
     return file;
 }
 
-void writeFile(const std::string &path, const QByteArray &bytes)
+void writeFile(const std::string &path, const std::string &bytes)
 {
     std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) != size_t(bytes.size())
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()
         || std::fclose(f) != 0) {
         std::perror(path.c_str());
         std::exit(1);

@@ -118,7 +118,7 @@ QuestionTable &questionTable(TQuestionBank &b, int t)
     }
 }
 
-QByteArray &entryOf(TQuestionBank &b, int table, int index)
+std::string &entryOf(TQuestionBank &b, int table, int index)
 {
     return table == 0 ? b.BankLines[index] : questionTable(b, table)[index];
 }
@@ -159,13 +159,13 @@ void compareTables(TQuestionBank &got, const ReferenceBank &want, const char *st
     int mismatches = 0;
     for (int t = 0; t < TableCount; ++t) {
         for (int i = 1; i <= TableSizes[t]; ++i) {
-            const QByteArray &g = entryOf(got, t, i);
+            const std::string &g = entryOf(got, t, i);
             const std::string &w = want.tables[t].at(i);
-            if (std::size_t(g.size()) == w.size() && std::memcmp(g.constData(), w.data(), w.size()) == 0)
+            if (g == w)
                 continue;
             if (++mismatches <= 8) {
                 std::fprintf(stderr, "%s: %s[%d] is %s, expected %s\n", stage, TableNames[t], i,
-                             printable(g.constData(), std::size_t(g.size())).c_str(),
+                             printable(g.data(), g.size()).c_str(),
                              printable(w.data(), w.size()).c_str());
             }
         }
@@ -268,12 +268,12 @@ void setEarlierContents(const FuzzCase &c, TQuestionBank &bank, ReferenceBank &r
             continue;
         for (int i = 1; i <= TableSizes[t]; ++i) {
             const std::string &tag = g_tags[t][i];
-            entryOf(bank, t, i) = QByteArray(tag.data(), qsizetype(tag.size()));
+            entryOf(bank, t, i) = tag;
             ref.tables[t].at(i) = tag;
         }
     }
     for (const EarlierEntry &e : c.entries) {
-        entryOf(bank, e.table, e.index) = QByteArray(e.value.data(), qsizetype(e.value.size()));
+        entryOf(bank, e.table, e.index) = e.value;
         ref.tables[e.table].at(e.index) = e.value;
     }
 }

@@ -3,6 +3,8 @@
 // Running a command-line tool as a process, and the small file helpers its
 // tests share.
 
+#include "CoreText.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -31,6 +33,16 @@ inline ToolRun runProcess(const QString &tool, const QStringList &args,
         && !run.err.contains("Sanitizer") && !run.err.contains("runtime error:"))
         run.code = process.exitCode();
     return run;
+}
+
+// The tool tests hold the program's Windows-1251 bytes as QByteArray.
+inline QByteArray windows1251(const QString &text)
+{
+    return QByteArray::fromStdString(toWindows1251(text));
+}
+inline QString fromWindows1251Bytes(const QByteArray &bytes)
+{
+    return qStringFromWindows1251(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 inline QByteArray readAll(const QString &path)

@@ -2,7 +2,6 @@
 // sources the program would show wrongly, the program's loader reading what
 // the tool wrote, and banks to and from the Aiken and GIFT formats.
 
-#include "Cp1251.h"
 #include "IoError.h"
 #include "QuestionFile.h"
 #include "ToolRun.h"
@@ -362,7 +361,7 @@ void TestBankTool::bankIsAnEightBitBitmapHoldingTheText()
     // The window: the entries with CR LF, then padding with no line end in it.
     QByteArray text;
     for (const QString &line : lines)
-        text += toWindows1251(line) + "\r\n";
+        text += windows1251(line) + "\r\n";
     const QByteArray window = bank.mid(TextWindowOffset);
     QVERIFY(window.startsWith(text));
     const QByteArray padding = window.mid(text.size());
@@ -428,7 +427,7 @@ void TestBankTool::rejectsBadSource_data()
         {"line 17 (", "column 1", "invalid UTF-8"});
     row("UTF-8 cut off at the end", sourceText(sample, "\n", false) + "\xD0",
         {"line 170 (", "invalid UTF-8 (byte 0xD0)"});
-    row("Windows-1251 instead of UTF-8", toWindows1251(QString::fromUtf8(sourceText(sample))),
+    row("Windows-1251 instead of UTF-8", windows1251(QString::fromUtf8(sourceText(sample))),
         {"line 1 (", "invalid UTF-8", "save the file as UTF-8"});
 }
 
@@ -537,7 +536,7 @@ void TestBankTool::programLoadsTheBank()
     try {
         loadQuestionFile(QFile::encodeName(bankPath).constData(), *bank);
     } catch (const IoError &error) {
-        QFAIL(qPrintable(error.message()));
+        QFAIL(error.what());
     }
 
     const QStringList source = QString::fromUtf8(readAll(sourcePath)).split(u'\n', Qt::SkipEmptyParts);
@@ -548,14 +547,14 @@ void TestBankTool::programLoadsTheBank()
     for (const int question : {1, QuestionCount}) {
         for (int t = 0; t < LinesPerQuestion; ++t) {
             const QString line = source[(question - 1) * LinesPerQuestion + t];
-            QCOMPARE(fromWindows1251((*tables[t])[question]), line);
+            QCOMPARE(qStringFromWindows1251((*tables[t])[question]), line);
         }
     }
     for (int t = 0; t < LinesPerQuestion; ++t) {
-        QVERIFY((*tables[t])[35].isEmpty());
-        QVERIFY((*tables[t])[36].isEmpty());
+        QVERIFY((*tables[t])[35].empty());
+        QVERIFY((*tables[t])[36].empty());
     }
-    QVERIFY(bank->BankLines[DealtLineCount + 1].isEmpty());  // the padding ends no line
+    QVERIFY(bank->BankLines[DealtLineCount + 1].empty());  // the padding ends no line
 }
 
 void TestBankTool::helpIsRussianThenEnglish()
@@ -670,7 +669,7 @@ void TestBankTool::importRefuses_data()
     QTest::newRow("invalid UTF-8") << "gift" << "ab\xC3( {=а ~б ~в ~г}\n\n" + quizFile("gift", 33, 2)
                                    << QStringList{"line 1, column 3: invalid UTF-8 (byte 0xC3)"};
     QTest::newRow("Windows-1251 instead of UTF-8")
-        << "aiken" << toWindows1251(QString::fromUtf8(quizFile("aiken", 34)))
+        << "aiken" << windows1251(QString::fromUtf8(quizFile("aiken", 34)))
         << QStringList{"line 1, column 1: invalid UTF-8", "save the file as UTF-8"};
     QTest::newRow("CR only line ends") << "aiken" << quizFile("aiken", 34).replace('\n', '\r')
                                        << QStringList{"line 1, column 30: carriage return U+000D that ends no line"};

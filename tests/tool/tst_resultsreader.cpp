@@ -2,7 +2,6 @@
 // real logs hold besides clean blocks, the exact CSV and summary, the picture
 // read back pixel by pixel, and the log left as it was.
 
-#include "Cp1251.h"
 #include "ToolRun.h"
 
 #include <QColor>
@@ -34,7 +33,7 @@ Run runTool(const QStringList &args, const QString &stdoutFile = QString())
 // One block as the program appends it: Windows-1251, CR LF.
 QByteArray block(const QString &name, const QString &group, int ticket, int score, int percent)
 {
-    return toWindows1251(QStringLiteral("Студент %1\r\nгруппа %2\r\nНомер билета - %3\r\n"
+    return windows1251(QStringLiteral("Студент %1\r\nгруппа %2\r\nНомер билета - %3\r\n"
                                         "число правильных ответов = %4\r\n"
                                         "процент правильных ответов = %5\r\n******\r\n")
                              .arg(name, group)
@@ -45,7 +44,7 @@ QByteArray block(const QString &name, const QString &group, int ticket, int scor
 
 QByteArray cp1251(const char *utf8)
 {
-    return toWindows1251(QString::fromUtf8(utf8));
+    return windows1251(QString::fromUtf8(utf8));
 }
 
 // A log of one block per percentage, the groups taken in turn.
@@ -348,7 +347,7 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
         << QStringList{"7: warning: lines end in LF alone, not CR LF (lines 7-12); read anyway"};
     // Saved again by an editor as UTF-8, with or without a byte-order mark;
     // then the program appended to it.
-    const QByteArray utf8 = fromWindows1251(tests + ivanov).toUtf8();
+    const QByteArray utf8 = fromWindows1251Bytes(tests + ivanov).toUtf8();
     QTest::newRow("UTF-8 file")
         << utf8 << both
         << QStringList{"1: warning: UTF-8 text, not Windows-1251 (lines 1-5, 7-11); read as UTF-8"};
@@ -356,10 +355,10 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
         << "\xef\xbb\xbf" + utf8 << both
         << QStringList{"1: warning: UTF-8 text, not Windows-1251 (lines 1-5, 7-11); read as UTF-8"};
     QTest::newRow("UTF-8 file appended to by the program")
-        << fromWindows1251(tests).toUtf8() + ivanov << both
+        << fromWindows1251Bytes(tests).toUtf8() + ivanov << both
         << QStringList{"1: warning: UTF-8 text, not Windows-1251 (lines 1-5); read as UTF-8"};
     QTest::newRow("UTF-8 block between Windows-1251 ones")
-        << tests + fromWindows1251(ivanov).toUtf8() + tests << both + QStringList{"3,Тестов Т.Т.,2004,0,30,88"}
+        << tests + fromWindows1251Bytes(ivanov).toUtf8() + tests << both + QStringList{"3,Тестов Т.Т.,2004,0,30,88"}
         << QStringList{"7: warning: UTF-8 text, not Windows-1251 (lines 7-11); read as UTF-8"};
     QTest::newRow("wrong fixed text")
         << QByteArray(tests).replace(cp1251("группа"), cp1251("Группа")) + ivanov << onlyIvanov
