@@ -4,6 +4,7 @@
 #   run      build and start the program
 #   demo     the run command's demonstration without a display (Xvfb, openbox, python3, ...)
 #   package  build the Debian package (scripts/package.sh)
+#   windows  cross-build for Windows and run the Windows build's tests under Wine
 #   test     everything the test command needs (all of the above, the fuzzer, the benchmarks)
 # Options:
 #   --missing     only print the missing packages, one line, and exit
@@ -12,9 +13,10 @@
 # command that installs them are printed, and the status is 3.
 set -euo pipefail
 
-build=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-liberation)
+build=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-liberation doctest-dev)
 demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3)
 package=(dpkg-dev lintian)
+windows=(g++-mingw-w64-x86-64-posix wine64)
 test=(
     clang libclang-rt-14-dev libbenchmark-dev                 # fuzzer, benchmarks
     libxdamage-dev libxtst-dev dbus-daemon                    # start-up and response benchmarks
@@ -29,7 +31,7 @@ while (($#)); do
     case "$1" in
         --missing) only_missing=true ;;
         --log) log="$2"; shift ;;
-        run|demo|package|test) tasks+=("$1") ;;
+        run|demo|package|windows|test) tasks+=("$1") ;;
         *) echo "install-deps.sh: unknown task or option: $1" >&2; exit 2 ;;
     esac
     shift
@@ -41,7 +43,8 @@ for task in "${tasks[@]}"; do
     case "$task" in
         demo) packages+=("${demo[@]}") ;;
         package) packages+=("${package[@]}") ;;
-        test) packages+=("${demo[@]}" "${package[@]}" "${test[@]}") ;;
+        windows) packages+=("${windows[@]}") ;;
+        test) packages+=("${demo[@]}" "${package[@]}" "${windows[@]}" "${test[@]}") ;;
     esac
 done
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs what is missing, builds, and runs every test: once in a plain build,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# fuzzing run of the question-file loader.
+# once in the Windows build (cross-built with MinGW-w64, run under Wine), once
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzzing
+# run of the question-file loader.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -11,6 +12,11 @@ jobs="$(nproc)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESTER_BENCHMARKS=ON
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+cmake -S "$root" -B "$root/build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build-win" -j"$jobs"
+ctest --test-dir "$root/build-win" --output-on-failure -j"$jobs"
 
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTESTER_SANITIZE=ON -DTESTER_BENCHMARKS=OFF
 cmake --build "$root/build-asan" -j"$jobs"
