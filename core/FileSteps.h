@@ -61,11 +61,11 @@ std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffe
 // reading); never creates one. A read-only log is refused with code 5.
 FileHandle openExistingForAppend(const char *path);
 
-// Takes the log's lock, shared by every copy of the program, waiting in short
-// steps while another program holds it. Returns 0 once locked, LockTimedOut
-// when about 2 s have passed, or the error of the lock itself.
-inline constexpr SystemError LockTimedOut = -1;
-SystemError lockWithinBound(const FileHandle &file);
+// One try at the log's lock, which every copy of the program takes before it
+// writes: 0 once taken, LockBusy while another program holds it, or the error
+// of the lock itself. Closing the file releases it.
+inline constexpr SystemError LockBusy = -1;
+SystemError tryLock(const FileHandle &file);
 
 struct FileExtent
 {
@@ -84,6 +84,6 @@ SystemError closeFile(FileHandle::Native file);
 
 // Cuts the file back to `size` bytes, as far as the system lets it.
 void cutBack(const FileHandle &file, std::int64_t size);
-// The same after a failed close, when the handle is gone: the file is opened
-// again and cut, but only while it is still `sizeBefore + blockSize` bytes long.
-void cutBackByPath(const char *path, std::int64_t sizeBefore, std::int64_t blockSize);
+// Opens the log again to cut it back after a failed close; an empty handle
+// (Closed) when it cannot be opened. Never throws.
+FileHandle reopenForCutBack(const char *path);

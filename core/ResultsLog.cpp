@@ -3,7 +3,9 @@
 #include "Cp1251.h"
 #include "IoError.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 std::uint8_t countRightAnswers(const TaskTable &givenAnswers, const TaskTable &correctPositions)
 {
@@ -59,6 +61,44 @@ void setLogFileOpsForTesting(const LogFileOps *ops)
 {
     opsForTesting = ops;
 }
+
+SystemError lockWithinBound(const FileHandle &file)
+{
+    using namespace std::chrono;
+    // Another program may hold the log (a copy of this one that is stuck, a
+    // backup tool): wait a while instead of freezing the window.
+    const auto deadline = steady_clock::now() + 2s;
+    for (;;) {
+        const SystemError err = tryLock(file);
+        if (err != LockBusy)
+            return err;
+        if (steady_clock::now() >= deadline)
+            return LockTimedOut;
+        // Short steps: copies of the program finishing together each get
+        // their turn soon after the lock comes free.
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+namespace {
+
+// After a failed close the handle is gone: open the log again and cut our
+// block off, but only while the log still ends with it.
+void cutBackByPath(const char *path, std::int64_t sizeBefore, std::int64_t blockSize)
+{
+    const FileHandle log = reopenForCutBack(path);
+    if (log.native() == FileHandle::Closed || lockWithinBound(log) != 0)
+        return;
+    try {
+        const FileExtent now = fileExtent(log);
+        if (now.regular && now.size == sizeBefore + blockSize)
+            cutBack(log, sizeBefore);
+    } catch (const IoError &) {
+        // The close's own error is the one to report.
+    }
+}
+
+} // namespace
 
 void appendToResultsLog(const char *path, std::string_view block, const LogFileOps &ops)
 {

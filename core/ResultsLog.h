@@ -37,6 +37,12 @@ void setLogFileOpsForTesting(const LogFileOps *ops);  // nullptr: the system's a
 // The code of a finish that found the log locked by another program for about 2 s.
 inline constexpr int LogHeldByAnotherProgram = 32;
 
+// Takes the log's lock, waiting in short steps while another program holds it.
+// Returns 0 once locked, LockTimedOut when about 2 s have passed, or the error
+// of the lock itself.
+inline constexpr SystemError LockTimedOut = -2;
+SystemError lockWithinBound(const FileHandle &file);
+
 // Appends `block` to the existing log at `path`, whole or not at all. The log
 // is never created. Programs finishing at the same moment take turns on the
 // lock; one that cannot get it within about 2 s fails with code 32. If a

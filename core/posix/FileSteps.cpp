@@ -5,8 +5,6 @@
 #include "IoError.h"
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -100,21 +98,11 @@ std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffe
     return done;
 }
 
-SystemError lockWithinBound(const FileHandle &file)
+SystemError tryLock(const FileHandle &file)
 {
-    using namespace std::chrono;
-    const auto deadline = steady_clock::now() + 2s;
-    for (;;) {
-        if (::flock(fdOf(file.native()), LOCK_EX | LOCK_NB) == 0)
-            return 0;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return errno;
-        if (steady_clock::now() >= deadline)
-            return LockTimedOut;
-        // Short steps: copies of the program finishing together each get
-        // their turn soon after the lock comes free.
-        std::this_thread::sleep_for(2ms);
-    }
+    if (::flock(fdOf(file.native()), LOCK_EX | LOCK_NB) == 0)
+        return 0;
+    return errno == EWOULDBLOCK || errno == EINTR ? LockBusy : errno;
 }
 
 FileExtent fileExtent(const FileHandle &file)
@@ -159,16 +147,8 @@ void cutBack(const FileHandle &file, std::int64_t size)
     (void)::ftruncate(fdOf(file.native()), off_t(size));
 }
 
-void cutBackByPath(const char *path, std::int64_t sizeBefore, std::int64_t blockSize)
+FileHandle reopenForCutBack(const char *path)
 {
-    FileHandle file(::open(path, O_WRONLY | O_CLOEXEC));
-    if (file.native() < 0) {
-        file.release();
-        return;
-    }
-    struct stat st;
-    if (lockWithinBound(file) == 0 && ::fstat(fdOf(file.native()), &st) == 0
-        && S_ISREG(st.st_mode) && st.st_size == sizeBefore + blockSize) {
-        cutBack(file, sizeBefore);
-    }
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    return FileHandle(fd < 0 ? FileHandle::Closed : fd);
 }

@@ -4,9 +4,7 @@
 
 #include "IoError.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include <windows.h>
 
@@ -85,17 +83,6 @@ OVERLAPPED at(std::int64_t offset)
 // bytes it covers, and a teacher may be reading the log meanwhile.
 constexpr std::int64_t LockByte = 0x7FFFFFFFFFFFFFF0;
 
-bool tryLock(HANDLE file, SystemError &err)
-{
-    OVERLAPPED where = at(LockByte);
-    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
-        err = 0;
-        return true;
-    }
-    err = lastError();
-    return false;
-}
-
 } // namespace
 
 FileHandle::~FileHandle()
@@ -143,22 +130,14 @@ std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffe
     return done;
 }
 
-SystemError lockWithinBound(const FileHandle &file)
+SystemError tryLock(const FileHandle &file)
 {
-    using namespace std::chrono;
-    const auto deadline = steady_clock::now() + 2s;
-    for (;;) {
-        SystemError err = 0;
-        if (tryLock(handleOf(file.native()), err))
-            return 0;
-        if (err != ERROR_LOCK_VIOLATION && err != ERROR_IO_PENDING)
-            return err;
-        if (steady_clock::now() >= deadline)
-            return LockTimedOut;
-        // Short steps: copies of the program finishing together each get
-        // their turn soon after the lock comes free.
-        std::this_thread::sleep_for(2ms);
-    }
+    OVERLAPPED where = at(LockByte);
+    if (LockFileEx(handleOf(file.native()), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &where))
+        return 0;
+    const SystemError err = lastError();
+    return err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING ? LockBusy : err;
 }
 
 FileExtent fileExtent(const FileHandle &file)
@@ -219,15 +198,9 @@ void cutBack(const FileHandle &file, std::int64_t size)
         SetEndOfFile(handleOf(file.native()));
 }
 
-void cutBackByPath(const char *path, std::int64_t sizeBefore, std::int64_t blockSize)
+FileHandle reopenForCutBack(const char *path)
 {
     const HANDLE handle = openExisting(path, GENERIC_READ | GENERIC_WRITE);
-    if (handle == INVALID_HANDLE_VALUE)
-        return;
-    FileHandle file(reinterpret_cast<FileHandle::Native>(handle));
-    LARGE_INTEGER size;
-    if (lockWithinBound(file) == 0 && GetFileType(handle) == FILE_TYPE_DISK
-        && GetFileSizeEx(handle, &size) && size.QuadPart == sizeBefore + blockSize) {
-        cutBack(file, sizeBefore);
-    }
+    return FileHandle(handle == INVALID_HANDLE_VALUE ? FileHandle::Closed
+                                                     : reinterpret_cast<FileHandle::Native>(handle));
 }
