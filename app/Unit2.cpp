@@ -2,7 +2,6 @@
 
 #include "CoreText.h"
 #include "QuestionFile.h"
-#include "RandomSource.h"
 #include "ResultsLog.h"
 #include "Shell.h"
 #include "Unit1.h"
@@ -12,6 +11,52 @@
 
 TTestState TestState;
 TForm2 *Form2 = nullptr;
+
+namespace {
+
+// The test run's view of the test window's controls.
+class Form2Controls final : public TestWindowControls
+{
+public:
+    void setCounterText(const std::string &text) override
+    {
+        ui().Label1->setText(QString::fromStdString(text));
+    }
+    void setQuestionText(const std::string &windows1251) override
+    {
+        ui().Memo1->clear();
+        ui().Memo1->appendPlainText(qStringFromWindows1251(windows1251));
+        ui().Memo1->moveCursor(QTextCursor::Start);  // a long question shows its first lines
+    }
+    void setAnswerText(int box, const std::string &windows1251) override
+    {
+        QLineEdit *edit = Form2->optionBox(box);
+        edit->setText(qStringFromWindows1251(windows1251));
+        edit->setCursorPosition(0);  // a long answer shows its beginning
+    }
+    bool isOptionMarked(int option) const override { return Form2->optionButton(option)->isChecked(); }
+    void markOption(int option) override { Form2->optionButton(option)->setChecked(true); }
+    void showFinishButton() override { ui().Button2->show(); }
+    void setCounterRed() override
+    {
+        ui().Label1->setProperty("ended", true);
+        ui().Label1->style()->unpolish(ui().Label1);
+        ui().Label1->style()->polish(ui().Label1);
+    }
+    void hideSaveButton() override { ui().Button1->hide(); }
+
+private:
+    static Ui::TForm2 &ui() { return Form2->controls(); }
+};
+
+Form2Controls form2Controls;
+
+TestTables testTables()
+{
+    return {TestState, QuestionBank, CorrectPositions, GivenAnswers};
+}
+
+} // namespace
 
 TForm2::TForm2(QWidget *parent)
     : QWidget(parent)
@@ -45,47 +90,12 @@ void LoadQuestionBank()
 
 void TForm2::FormActivate()
 {
-    for (int i = 1; i <= QuestionCount; ++i) {
-        CorrectPositions[i] = 5;
-        TestState.AskedQuestions[i] = 0;
-    }
-    LoadQuestionBank();
-    TestState.TaskNumber = 1;
-    const auto first = std::uint8_t(randomBelow(QuestionCount) + 1);
-    TestState.AskedQuestions[1] = first;
-    TestState.CurrentQuestion = first;
-    ui->RadioButton26->setChecked(true);
-    ShowTask();
+    startTest(form2Controls, testTables(), LoadQuestionBank);
 }
 
 void ShowTask()
 {
-    Ui::TForm2 &ui = Form2->controls();
-    const int task = TestState.TaskNumber;
-    const int question = TestState.CurrentQuestion;
-
-    ui.Label1->setText(QString::number(task));
-    ui.Memo1->clear();
-    ui.Memo1->appendPlainText(qStringFromWindows1251(QuestionBank.QuestionTexts[question]));
-    ui.Memo1->moveCursor(QTextCursor::Start);  // a long question shows its first lines
-
-    const int rightBox = randomBelow(OptionCount) + 1;
-    CorrectPositions[task] = std::int16_t(rightBox);
-    const QuestionTable *const answers[OptionCount] = {
-        &QuestionBank.CorrectAnswers, &QuestionBank.OtherAnswers1,
-        &QuestionBank.OtherAnswers2, &QuestionBank.OtherAnswers3};
-    for (int box = 1; box <= OptionCount; ++box) {
-        QLineEdit *edit = Form2->optionBox(box);
-        edit->setText(qStringFromWindows1251((*answers[answerIndexForBox(box, rightBox)])[question]));
-        edit->setCursorPosition(0);  // a long answer shows its beginning
-    }
-
-    if (task == EndTaskNumber) {
-        ui.Memo1->clear();
-        for (int box = 1; box <= OptionCount; ++box)
-            Form2->optionBox(box)->clear();
-        ui.Label1->setText(QStringLiteral("XX"));
-    }
+    showTask(form2Controls, testTables());
 }
 
 std::uint8_t DrawNextQuestion()
@@ -95,31 +105,15 @@ std::uint8_t DrawNextQuestion()
 
 void TForm2::Button1Click()
 {
-    for (int option = 1; option <= OptionCount; ++option) {
-        // There is no task 0 (a save after a failed first activation): nothing to record.
-        if (optionButton(option)->isChecked() && TestState.TaskNumber >= 1)
-            GivenAnswers[TestState.TaskNumber] = std::int16_t(option);
-    }
-    TestState.TaskNumber += 1;
-    TestState.CurrentQuestion = DrawNextQuestion();
-    if (TestState.TaskNumber == EndTaskNumber) {
-        ui->Button2->show();
-        ui->Label1->setProperty("ended", true);
-        ui->Label1->style()->unpolish(ui->Label1);
-        ui->Label1->style()->polish(ui->Label1);
-        ui->Button1->hide();
-    }
-    ShowTask();
+    saveAnswer(form2Controls, testTables());
 }
 
 void TForm2::Button2Click()
 {
-    ui->Button1->hide();
-    const std::uint8_t score = countRightAnswers(GivenAnswers, CorrectPositions);
-    const std::uint8_t percent = percentRight(score);
-    appendToResultsLog(ResultsLogName, resultBlock(StudentRecord, score, percent), finishLogFileOps());
+    const std::string message =
+        finishTest(form2Controls, testTables(), StudentRecord, ResultsLogName, finishLogFileOps());
     Shell *shell = Shell::instance();
-    shell->showInformation(qStringFromWindows1251(scoreMessage(score, percent)));
+    shell->showInformation(qStringFromWindows1251(message));
     shell->closeWindow(Form2);
     shell->closeWindow(Form1);
 }

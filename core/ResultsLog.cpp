@@ -135,3 +135,13 @@ void appendToResultsLog(const char *path, std::string_view block, const LogFileO
         throw IoError::fromSystemError(err);
     }
 }
+
+std::string finishTest(TestWindowControls &window, const TestTables &tables, const TStudentRecord &student,
+                       const char *logPath, const LogFileOps &ops)
+{
+    window.hideSaveButton();
+    const std::uint8_t score = countRightAnswers(tables.givenAnswers, tables.correctPositions);
+    const std::uint8_t percent = percentRight(score);
+    appendToResultsLog(logPath, resultBlock(student, score, percent), ops);
+    return scoreMessage(score, percent);
+}

@@ -4,6 +4,7 @@
 
 #include "FileSteps.h"
 #include "SharedTables.h"
+#include "TestRun.h"
 
 #include <cstdint>
 #include <string>
@@ -50,3 +51,9 @@ SystemError lockWithinBound(const FileHandle &file);
 // the block and IoError is thrown.
 void appendToResultsLog(const char *path, std::string_view block,
                         const LogFileOps &ops = systemLogFileOps());
+
+// The finish up to the score box: hides "Сохранить", scores the test and
+// appends its block to the log at `logPath`. Returns the score box's text in
+// Windows-1251. Throws IoError when the log refuses the block.
+std::string finishTest(TestWindowControls &window, const TestTables &tables, const TStudentRecord &student,
+                       const char *logPath, const LogFileOps &ops);

@@ -3,6 +3,7 @@
 #include "SharedTables.h"
 
 #include <cstdint>
+#include <string>
 
 // The counters of the test window.
 struct TTestState
@@ -22,3 +23,40 @@ int answerIndexForBox(int box, int rightBox);
 // again while it matches an entry of the exclusion list: 0 followed by the
 // non-zero AskedQuestions[1 .. taskNumber-1].
 std::uint8_t drawQuestionExcluding(const TTestState &state);
+
+// The test window's controls as the test run uses them. The Qt window and the
+// Win32 window each implement it over their own controls; the steps of a
+// test below are written once, here.
+class TestWindowControls
+{
+public:
+    virtual ~TestWindowControls() = default;
+    virtual void setCounterText(const std::string &text) = 0;             // Label1
+    virtual void setQuestionText(const std::string &windows1251) = 0;     // Memo1: emptied, then this one line
+    virtual void setAnswerText(int box, const std::string &windows1251) = 0;  // Edit1..Edit4
+    virtual bool isOptionMarked(int option) const = 0;                    // RadioButton26..29
+    virtual void markOption(int option) = 0;                              // clears the other three
+    virtual void showFinishButton() = 0;                                  // Button2
+    virtual void setCounterRed() = 0;                                     // Label1 on red
+    virtual void hideSaveButton() = 0;                                    // Button1
+};
+
+// The tables a test reads and writes; the windows' modules own them.
+struct TestTables
+{
+    TTestState &state;
+    TQuestionBank &bank;
+    TaskTable &correctPositions;
+    TaskTable &givenAnswers;
+};
+
+// Activation: a test afresh at task 1, the bank loaded by `loadBank` (which
+// throws IoError; the steps after it then do not run).
+void startTest(TestWindowControls &window, const TestTables &tables, void (*loadBank)());
+
+// Puts task TaskNumber, with question CurrentQuestion, on the window.
+void showTask(TestWindowControls &window, const TestTables &tables);
+
+// Save: records the marked option, draws the next question, enters the end
+// state after the 34th task and shows the next task.
+void saveAnswer(TestWindowControls &window, const TestTables &tables);
