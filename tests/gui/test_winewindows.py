@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""The real-window scenarios of test_realwindows.py, run against the Windows
+program (Tester.exe) under Wine on the same kind of display.
+
+The Windows program says each activation of a window with OutputDebugString
+("tester.activation: activate Form2"), which Wine prints on stderr with
+WINEDEBUG=warn+debugstr; Wine's trace of message boxes gives the error box's
+text. Each scenario starts with a Wine server of its own on its display.
+
+    test_winewindows.py --tester build-win/winapp/Tester.exe --prefix build-win/wineprefix \
+        [--helper build-win/tests/core/log_append_helper.exe] [WineWindowTests.test_g_whole_test]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import test_realwindows as real  # noqa: E402
+from test_realwindows import (  # noqa: E402
+    ACTIVATE_FORM1, BOX_TITLE, FINISH_BUTTON, OPTIONS, SAVE_BUTTON, START_BUTTON, TASKS, TEST_TITLE,
+    RealWindowTests, marked_bank, scenario, stop_on_signal)
+from xsession import missing_tools  # noqa: E402
+
+WINE_OPTIONS = argparse.Namespace(wine=None, wineserver=None, prefix=None, helper=None)
+DEBUG_LINE = re.compile(r'OutputDebugStringA "(tester\.activation: [^"\\]*)')
+BOX_LINE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
+
+
+class WineWindowTests(RealWindowTests):
+
+    def wine_env(self):
+        return self.session.env(WINEPREFIX=WINE_OPTIONS.prefix, WINEDEBUG="-all,warn+debugstr,trace+msgbox")
+
+    def stop_wine(self):
+        """Ends the prefix's Wine server and every Windows program in it."""
+        subprocess.run([WINE_OPTIONS.wineserver, "-k"], env=dict(os.environ, WINEPREFIX=WINE_OPTIONS.prefix),
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def launch(self, program=None, **folder):
+        self.prepare_folder(**folder)
+        # A server started elsewhere (the core's tests) has no display.
+        self.stop_wine()
+        self.addCleanup(self.stop_wine)
+        self.stderr_path = os.path.join(self.workdir, "session", "tester-stderr.log")
+        with open(self.stderr_path, "wb") as err, \
+                open(os.path.join(self.workdir, "session", "tester-stdout.log"), "wb") as out:
+            self.tester = subprocess.Popen([WINE_OPTIONS.wine, program or OPTIONS.tester], cwd=self.workdir,
+                                           stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=self.wine_env())
+        start = self.window(real.START_TITLE, "the start window to be mapped", timeout=30)
+        self.wait(lambda: self.session.active_window() == start, "the start window to become active")
+        self.wait(lambda: self.count(ACTIVATE_FORM1) >= 1, "the start window's first activation")
+        return start
+
+    def wine_log(self):
+        try:
+            with open(self.stderr_path, encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except (OSError, AttributeError):
+            return ""
+
+    def activation_lines(self):
+        return DEBUG_LINE.findall(self.wine_log())
+
+    def box_texts(self):
+        return BOX_LINE.findall(self.wine_log())
+
+    # --- what the Windows program adds ------------------------------------------
+
+    @scenario("the error box says the message with its full stop")
+    def test_w1_error_box_text(self):
+        start = self.launch(with_bank=False)
+        self.session.click(start, *START_BUTTON)
+        self.window(BOX_TITLE, "the error box")
+        self.wait(lambda: self.box_texts(), "the error box's text")
+        self.assertEqual(self.box_texts(), ["File not found."])
+
+    @scenario("a results log held by another program: I/O error 32, then the finish succeeds")
+    def test_w2_log_held_by_another_program(self):
+        start = self.launch(bank=marked_bank())
+        test = self.start_test(start)
+        image = self.settled_capture(test, "task 1 to be painted")
+        for task in range(1, TASKS + 1):
+            self.session.click(test, *SAVE_BUTTON)
+            image = self.settled_capture(test, f"task {task + 1}", not_counter=image.region(*real.COUNTER))
+        with open(os.path.join(self.workdir, "temp.txt"), "wb") as log:
+            log.write(b"earlier\r\n")
+
+        holder = subprocess.Popen([WINE_OPTIONS.wine, WINE_OPTIONS.helper, "--hold", "temp.txt"],
+                                  cwd=self.workdir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, env=self.wine_env())
+        self.others.append(holder)
+        self.assertEqual(holder.stdout.readline().strip(), b"locked")
+        self.session.click(test, *FINISH_BUTTON)
+        self.window(BOX_TITLE, "the error box", timeout=15)
+        self.wait(lambda: self.box_texts(), "the error box's text")
+        self.assertEqual(self.box_texts(), ["I/O error 32."])
+        self.assertEqual(self.results_log(), b"earlier\r\n", "temp.txt while held")
+        self.session.key("Return")
+        self.wait_gone(BOX_TITLE, "the error box to close")
+        holder.stdin.close()
+        holder.wait(timeout=10)
+
+        self.wait_active(test, "the focus to come back to the test window")
+        self.session.click(test, *FINISH_BUTTON)
+        self.window(BOX_TITLE, "the information box")
+        self.session.key("Return")
+        self.assertEqual(self.wait_exit("after the information box closed"), 0, "exit status")
+        written = self.results_log()
+        self.assertTrue(written.startswith(b"earlier\r\n" + "Студент ".encode("cp1251")), written)
+        self.assertTrue(written.endswith(b"******\r\n"), written)
+
+    # --- scenarios of the Linux program that differ here -----------------------------
+
+    @scenario("started as LABTEST.EXE, the program is called Labtest")
+    def test_k_started_through_link(self):
+        copy = os.path.join(self.workdir, "LABTEST.EXE")
+        shutil.copyfile(OPTIONS.tester, copy)
+        start = self.launch(program=copy, with_bank=False)
+        self.session.click(start, *START_BUTTON)
+        box = self.window("Labtest", "the error box captioned with the program's file name")
+        self.wait_active(box, "the error box to take the focus")
+        self.assertEqual(self.visible(BOX_TITLE), [], "a box still named after another file")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--tester", required=True, help="the built Tester.exe")
+    parser.add_argument("--prefix", required=True, help="the Wine prefix to run it in")
+    parser.add_argument("--helper", help="log_append_helper.exe, another program at the log")
+    parser.add_argument("--bank", help="question file to use where any will do")
+    parser.add_argument("--work-root", help="where the scenarios' working folders go")
+    parser.add_argument("--keep", action="store_true", help="keep working folders of passed scenarios")
+    options, rest = parser.parse_known_args()
+    OPTIONS.tester = os.path.abspath(options.tester)
+    OPTIONS.bank = options.bank
+    OPTIONS.work_root = options.work_root
+    OPTIONS.keep = options.keep
+    WINE_OPTIONS.prefix = os.path.abspath(options.prefix)
+    WINE_OPTIONS.helper = options.helper and os.path.abspath(options.helper)
+    WINE_OPTIONS.wine = next((p for p in ("/usr/lib/wine/wine64", shutil.which("wine64") or "",
+                                          shutil.which("wine") or "") if p and os.access(p, os.X_OK)), None)
+    WINE_OPTIONS.wineserver = next((p for p in ("/usr/lib/wine/wineserver", shutil.which("wineserver") or "")
+                                    if p and os.access(p, os.X_OK)), None)
+    signal.signal(signal.SIGTERM, stop_on_signal)
+    missing = missing_tools(extra=("wmctrl",))
+    if not WINE_OPTIONS.wine or not WINE_OPTIONS.wineserver:
+        missing.append("wine64")
+    if missing:
+        print(f"skipped: missing {', '.join(missing)} (scripts/install-deps.sh installs them)")
+        sys.exit(77)
+    # The scenarios of this class: the Linux program's, and the Windows program's own.
+    unittest.main(module=__name__, defaultTest=rest or None, argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,302 @@
+#include "Form.h"
+
+#include "Cp1251.h"
+#include "Shell.h"
+
+#include <commctrl.h>
+
+namespace {
+
+constexpr wchar_t FormClass[] = L"TesterForm";
+constexpr UINT_PTR NoTabsInMemo = 1;
+
+// A memo takes Enter but not Tab, and entering it selects nothing: Tab moves
+// on to the next control, as in the program's other windows.
+LRESULT CALLBACK memoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_GETDLGCODE) {
+        LRESULT code = DefSubclassProc(hwnd, message, wParam, lParam);
+        code &= ~(DLGC_WANTTAB | DLGC_HASSETSEL);
+        if (lParam) {
+            const MSG *msg = reinterpret_cast<const MSG *>(lParam);
+            if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB)
+                code &= ~DLGC_WANTMESSAGE;
+        }
+        return code;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void registerClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Form::windowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
+    wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, L"MAINICON", IMAGE_ICON, 16, 16, 0));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = FormClass;
+    RegisterClassExW(&wc);
+    registered = true;
+}
+
+} // namespace
+
+std::wstring wideText(const std::string &windows1251)
+{
+    const std::u16string text = fromWindows1251(windows1251);
+    return std::wstring(text.begin(), text.end());
+}
+
+std::string windows1251Text(const std::wstring &text)
+{
+    return toWindows1251(std::u16string(text.begin(), text.end()));
+}
+
+Form::Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int count)
+{
+    registerClass();
+    // Owned by the application window: that one bears the task-bar entry.
+    m_hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                             outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                             Shell::instance()->applicationWindow(), nullptr, GetModuleHandleW(nullptr), this);
+    for (int i = 0; i < count; ++i)
+        createControl(controls[i], 100 + i);
+}
+
+Form::~Form()
+{
+    if (m_hwnd)
+        DestroyWindow(m_hwnd);
+    for (const auto &[name, font] : m_fonts)
+        DeleteObject(font);
+    for (const auto &[colour, brush] : m_brushes)
+        DeleteObject(brush);
+}
+
+HFONT Form::font(const FontSpec &spec)
+{
+    const std::wstring key = std::wstring(spec.face) + L"/" + std::to_wstring(spec.height) + (spec.bold ? L"b" : L"");
+    HFONT &font = m_fonts[key];
+    if (!font) {
+        // A negative height asks for the character height. Russian: where the
+        // face has no Cyrillic, Windows takes the nearest face that has.
+        font = CreateFontW(-spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                           RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | (spec.face == SerifFace ? FF_ROMAN : FF_SWISS), spec.face);
+    }
+    return font;
+}
+
+HBRUSH Form::brush(COLORREF colour)
+{
+    HBRUSH &brush = m_brushes[colour];
+    if (!brush)
+        brush = CreateSolidBrush(colour);
+    return brush;
+}
+
+void Form::createControl(const ControlSpec &spec, int id)
+{
+    const wchar_t *windowClass = L"STATIC";
+    // Siblings clip each other: the radio buttons stand on the group's panel.
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+    DWORD exStyle = 0;
+    int width = spec.width, height = spec.height;
+    switch (spec.kind) {
+    case ControlKind::Label:
+        style |= SS_LEFT | SS_NOPREFIX;
+        break;
+    case ControlKind::CounterLabel:
+        style |= SS_CENTER | SS_NOPREFIX;
+        break;
+    case ControlKind::Memo:
+        windowClass = L"EDIT";
+        style |= ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | (spec.readOnly ? ES_READONLY : 0);
+        exStyle |= WS_EX_CLIENTEDGE;
+        break;
+    case ControlKind::Edit:
+        windowClass = L"EDIT";
+        style |= ES_AUTOHSCROLL | (spec.readOnly ? ES_READONLY : 0);
+        exStyle |= WS_EX_CLIENTEDGE;
+        break;
+    case ControlKind::Button:
+        windowClass = L"BUTTON";
+        style |= BS_PUSHBUTTON;
+        break;
+    case ControlKind::GroupBox:
+        // A filled panel: a frame control would leave its inside unpainted.
+        style |= SS_LEFT;
+        break;
+    case ControlKind::Radio:
+        windowClass = L"BUTTON";
+        style |= BS_AUTORADIOBUTTON;
+        break;
+    }
+    if (spec.tabStop)
+        style |= WS_TABSTOP;
+    if (spec.firstOfGroup)
+        style |= WS_GROUP;
+    if (spec.visible)
+        style |= WS_VISIBLE;
+
+    HWND hwnd = CreateWindowExW(exStyle, windowClass, spec.text, style, spec.left, spec.top, width, height,
+                                m_hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(hwnd, WM_SETFONT, WPARAM(font(spec.font)), FALSE);
+    if (spec.kind == ControlKind::Label) {
+        // Sized to its text, as a label is.
+        HDC dc = GetDC(hwnd);
+        HGDIOBJ old = SelectObject(dc, font(spec.font));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, spec.text, int(wcslen(spec.text)), &size);
+        SelectObject(dc, old);
+        ReleaseDC(hwnd, dc);
+        SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (spec.kind == ControlKind::Memo)
+        SetWindowSubclass(hwnd, memoProc, NoTabsInMemo, 0);
+    if (spec.background != SystemColour)
+        m_backgrounds[hwnd] = spec.background;
+    m_byName[spec.name] = hwnd;
+}
+
+HWND Form::control(const std::wstring &name) const
+{
+    const auto found = m_byName.find(name);
+    return found == m_byName.end() ? nullptr : found->second;
+}
+
+std::wstring Form::text(const std::wstring &name) const
+{
+    HWND hwnd = control(name);
+    std::wstring text(std::size_t(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(hwnd, text.data(), int(text.size()))));
+    return text;
+}
+
+void Form::setText(const std::wstring &name, const std::wstring &text)
+{
+    SetWindowTextW(control(name), text.c_str());
+}
+
+void Form::setVisible(const std::wstring &name, bool visible)
+{
+    ShowWindow(control(name), visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void Form::setBackground(const std::wstring &name, COLORREF colour)
+{
+    HWND hwnd = control(name);
+    m_backgrounds[hwnd] = colour;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+bool Form::isChecked(const std::wstring &name) const
+{
+    return SendMessageW(control(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Form::check(const std::wstring &name)
+{
+    HWND target = control(name);
+    // Marking one radio button clears the others of its group.
+    for (HWND sibling = GetWindow(m_hwnd, GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        wchar_t cls[16] = {};
+        GetClassNameW(sibling, cls, 16);
+        if (lstrcmpiW(cls, L"BUTTON") == 0 && (GetWindowLongW(sibling, GWL_STYLE) & 0xF) == BS_AUTORADIOBUTTON)
+            SendMessageW(sibling, BM_SETCHECK, sibling == target ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+}
+
+void Form::onClick(const std::wstring &name, std::function<void()> action)
+{
+    m_clicks[GetDlgCtrlID(control(name))] = std::move(action);
+}
+
+LRESULT CALLBACK Form::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto *form = static_cast<Form *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        form->m_hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto *form = reinterpret_cast<Form *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return form ? form->handle(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Shell *shell = Shell::instance();
+    switch (message) {
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(m_hwnd, focus))
+                m_lastFocus = focus;
+            break;
+        }
+        shell->focusEntered(m_hwnd);
+        // The focus goes back to its control, or at first to the first in tab order.
+        if (!IsIconic(m_hwnd)) {
+            HWND focus = m_lastFocus && IsWindowVisible(m_lastFocus) && IsWindowEnabled(m_lastFocus)
+                             ? m_lastFocus
+                             : GetNextDlgTabItem(m_hwnd, nullptr, FALSE);
+            if (focus && GetActiveWindow() == m_hwnd)
+                SetFocus(focus);
+        }
+        return 0;
+    case WM_CLOSE:
+        shell->closeWindow(this);
+        return 0;
+    case WM_SYSCOMMAND:
+        // Minimising a window minimises the program, as its task-bar entry does.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            ShowWindow(shell->applicationWindow(), SW_MINIMIZE);
+            return 0;
+        }
+        break;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) {
+            const auto found = m_clicks.find(LOWORD(wParam));
+            if (found != m_clicks.end()) {
+                const auto action = found->second;  // the action may change the table
+                shell->run(action);
+                return 0;
+            }
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN: {
+        const auto found = m_backgrounds.find(reinterpret_cast<HWND>(lParam));
+        if (found != m_backgrounds.end()) {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetBkColor(dc, found->second);
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            return reinterpret_cast<LRESULT>(brush(found->second));
+        }
+        // Read-only edits ask as static controls do: they keep the window colour.
+        if (message == WM_CTLCOLORSTATIC) {
+            wchar_t cls[16] = {};
+            GetClassNameW(reinterpret_cast<HWND>(lParam), cls, 16);
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            if (lstrcmpiW(cls, L"EDIT") == 0) {
+                SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+            }
+            SetBkColor(dc, White);
+            return reinterpret_cast<LRESULT>(brush(White));
+        }
+        break;
+    }
+    case WM_DESTROY:
+        shell->windowDestroyed(m_hwnd);
+        break;
+    }
+    return DefWindowProcW(m_hwnd, message, wParam, lParam);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// A top-level window of the program: it owns its HWND, builds its controls
+// from a table, paints their colours, and hands activation, closing and
+// button clicks to the shell and to its own handlers.
+
+#include "Controls.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class Form
+{
+public:
+    Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int count);
+    virtual ~Form();
+    Form(const Form &) = delete;
+    Form &operator=(const Form &) = delete;
+
+    HWND handle() const { return m_hwnd; }
+    HWND control(const std::wstring &name) const;
+
+    std::wstring text(const std::wstring &name) const;
+    void setText(const std::wstring &name, const std::wstring &text);
+    void setVisible(const std::wstring &name, bool visible);
+    void setBackground(const std::wstring &name, COLORREF colour);
+    bool isChecked(const std::wstring &name) const;
+    void check(const std::wstring &name);
+
+    // The action of a button's click; the shell runs it and shows its errors.
+    void onClick(const std::wstring &name, std::function<void()> action);
+
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void createControl(const ControlSpec &spec, int id);
+    HFONT font(const FontSpec &spec);
+    HBRUSH brush(COLORREF colour);
+
+    HWND m_hwnd = nullptr;
+    HWND m_lastFocus = nullptr;  // the control the focus goes back to
+    std::map<std::wstring, HWND> m_byName;
+    std::map<int, std::function<void()>> m_clicks;
+    std::map<HWND, COLORREF> m_backgrounds;
+    std::map<std::wstring, HFONT> m_fonts;
+    std::map<COLORREF, HBRUSH> m_brushes;
+};

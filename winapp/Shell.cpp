@@ -1,0 +1,380 @@
+#include "Shell.h"
+
+#include "Controls.h"
+#include "Form.h"
+#include "IoError.h"
+
+#include <vector>
+
+namespace {
+
+Shell *theShell = nullptr;
+constexpr wchar_t AppClass[] = L"TesterApplication";
+constexpr wchar_t InfoClass[] = L"TesterInformation";
+constexpr int OkId = IDOK;
+
+// Centres the box about to be shown on the screen: the system would centre
+// it on its owner.
+HHOOK centreHook = nullptr;
+LRESULT CALLBACK centreOnScreen(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        RECT r;
+        GetWindowRect(box, &r);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                     (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        UnhookWindowsHookEx(centreHook);
+        centreHook = nullptr;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+struct InfoBoxState
+{
+    bool closed = false;
+};
+
+LRESULT CALLBACK infoBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto *state = reinterpret_cast<InfoBoxState *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (message) {
+    case WM_NCCREATE:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams));
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            Shell::instance()->focusEntered(hwnd);
+        break;
+    case WM_COMMAND:
+        // "OK", Enter (the default button) and Esc (the cancel button) close the box.
+        if (LOWORD(wParam) == OkId || LOWORD(wParam) == IDCANCEL) {
+            state->closed = true;
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        state->closed = true;
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void registerClasses()
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpfnWndProc = nullptr;
+
+    wc.lpfnWndProc = DefWindowProcW;  // replaced below for the application window
+    wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
+    wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, L"MAINICON", IMAGE_ICON, 16, 16, 0));
+    wc.lpszClassName = AppClass;
+    RegisterClassExW(&wc);
+
+    wc.lpfnWndProc = infoBoxProc;
+    wc.hIcon = nullptr;
+    wc.hIconSm = nullptr;
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = InfoClass;
+    RegisterClassExW(&wc);
+}
+
+} // namespace
+
+Shell::Shell(std::wstring title)
+    : m_title(std::move(title))
+{
+    theShell = this;
+    registerClasses();
+    // The application window: no size, never seen itself, but its caption and
+    // icon are the program's one task-bar entry; the forms it owns have none.
+    m_appWindow = CreateWindowExW(0, AppClass, m_title.c_str(),
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
+                                  GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(m_appWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(appWindowProc));
+}
+
+Shell::~Shell()
+{
+    DestroyWindow(m_appWindow);
+    theShell = nullptr;
+}
+
+Shell *Shell::instance()
+{
+    return theShell;
+}
+
+LRESULT CALLBACK Shell::appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Shell *shell = theShell;
+    switch (message) {
+    case WM_ACTIVATE:
+        // The task-bar entry was chosen: the window used last takes the focus.
+        if (LOWORD(wParam) != WA_INACTIVE && shell && shell->m_lastActiveForm
+            && IsWindowVisible(shell->m_lastActiveForm) && !IsIconic(hwnd)) {
+            SetActiveWindow(shell->m_lastActiveForm);
+            return 0;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        // Closing the task-bar entry closes the main window.
+        if ((wParam & 0xFFF0) == SC_CLOSE && shell && shell->m_mainWindow) {
+            shell->closeWindow(shell->m_mainWindow);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        if (shell && shell->m_mainWindow) {
+            shell->closeWindow(shell->m_mainWindow);
+            return 0;
+        }
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void Shell::addWindow(Form *form, const std::string &name)
+{
+    if (!m_mainWindow)
+        m_mainWindow = form;
+    m_forms[form->handle()] = form;
+    m_names[form->handle()] = name;
+}
+
+void Shell::setActivationHandler(Form *form, std::function<void()> handler)
+{
+    m_activation[form->handle()] = std::move(handler);
+}
+
+void Shell::focusEntered(HWND window)
+{
+    if (m_forms.count(window))
+        m_lastActiveForm = window;
+    if (!m_bookkeeping.focusEntered(window))
+        return;
+    // For a debugger or the tests (Wine prints it with WINEDEBUG=+debugstr).
+    if (const auto name = m_names.find(window); name != m_names.end())
+        OutputDebugStringA(("tester.activation: activate " + name->second + "\n").c_str());
+    const auto found = m_activation.find(window);
+    if (found != m_activation.end())
+        run(found->second);
+}
+
+void Shell::windowDestroyed(HWND window)
+{
+    m_bookkeeping.windowDestroyed(window);
+    m_forms.erase(window);
+    if (m_lastActiveForm == window)
+        m_lastActiveForm = nullptr;
+}
+
+void Shell::showModeless(Form *form)
+{
+    HWND hwnd = form->handle();
+    if (IsIconic(m_appWindow))
+        ShowWindow(m_appWindow, SW_RESTORE);
+    ShowWindow(hwnd, IsWindowVisible(hwnd) ? SW_SHOW : SW_SHOWNORMAL);
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+    // The window system may report the activation later (a window manager
+    // under Wine does): the rule is applied now, the late report finds it done.
+    focusEntered(hwnd);
+}
+
+int Shell::showModal(Form *form)
+{
+    HWND hwnd = form->handle();
+    HWND activeBefore = GetActiveWindow();
+    m_bookkeeping.modalShowingBegins(hwnd);
+    std::vector<HWND> disabled;
+    for (const auto &[other, f] : m_forms) {
+        if (other != hwnd && IsWindowVisible(other) && IsWindowEnabled(other)) {
+            EnableWindow(other, FALSE);
+            disabled.push_back(other);
+        }
+    }
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+    m_lastActiveForm = hwnd;
+    if (const auto found = m_activation.find(hwnd); found != m_activation.end())
+        run(found->second);
+
+    int &result = m_modalResult[hwnd];
+    result = 0;
+    while (result == 0) {
+        if (!dispatchOne()) {
+            result = 2;  // the quit request ends the showing as a cancel
+            break;
+        }
+    }
+    const int modalResult = result;
+    m_modalResult.erase(hwnd);
+
+    const bool wasActive = GetActiveWindow() == hwnd;
+    for (HWND other : disabled)
+        EnableWindow(other, TRUE);
+    ShowWindow(hwnd, SW_HIDE);
+    m_bookkeeping.modalShowingEnds();
+    if (wasActive && activeBefore && IsWindowVisible(activeBefore))
+        SetActiveWindow(activeBefore);
+    return modalResult;
+}
+
+void Shell::closeWindow(Form *form)
+{
+    HWND hwnd = form->handle();
+    if (const auto modal = m_modalResult.find(hwnd); modal != m_modalResult.end()) {
+        modal->second = 2;
+        return;
+    }
+    const bool wasActive = GetActiveWindow() == hwnd;
+    ShowWindow(hwnd, SW_HIDE);
+    if (form == m_mainWindow) {
+        m_quit = true;
+        PostQuitMessage(0);
+        return;
+    }
+    // Activation passes to the program's other visible window.
+    if (wasActive) {
+        for (const auto &[other, f] : m_forms) {
+            if (other != hwnd && IsWindowVisible(other) && IsWindowEnabled(other)) {
+                SetActiveWindow(other);
+                break;
+            }
+        }
+    }
+}
+
+void Shell::run(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const IoError &error) {
+        showErrorBox(error.message());
+    } catch (const std::exception &error) {
+        showErrorBox(error.what());
+    }
+}
+
+void Shell::restoreActivation(HWND active, HWND focus)
+{
+    if (active && IsWindow(active) && IsWindowVisible(active))
+        SetActiveWindow(active);
+    if (focus && IsWindow(focus) && IsWindowVisible(focus))
+        SetFocus(focus);
+}
+
+void Shell::showErrorBox(const std::string &windows1251Message)
+{
+    const std::wstring text = wideText(errorBoxText(windows1251Message));
+    HWND active = GetActiveWindow();
+    HWND focus = GetFocus();
+    // A system box; task-modal, so every window of the program is disabled
+    // while it is up.
+    centreHook = SetWindowsHookExW(WH_CBT, centreOnScreen, nullptr, GetCurrentThreadId());
+    MessageBoxW(nullptr, text.c_str(), m_title.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    if (centreHook) {
+        UnhookWindowsHookEx(centreHook);
+        centreHook = nullptr;
+    }
+    restoreActivation(active, focus);
+}
+
+void Shell::showInformation(const std::wstring &text)
+{
+    HWND active = GetActiveWindow();
+    HWND focus = GetFocus();
+
+    // Text in the system's message font, wrapped at half the screen's width.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT textRect{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
+    DrawTextW(dc, text.c_str(), int(text.size()), &textRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+
+    const int margin = 12, buttonWidth = 75, buttonHeight = 25, gap = 12;
+    // A little room beyond the measure: the label must not wrap its last word.
+    const int textWidth = textRect.right + 4, textHeight = textRect.bottom;
+    const int clientWidth = std::max(textWidth, buttonWidth) + 2 * margin;
+    const int clientHeight = margin + textHeight + gap + buttonHeight + margin;
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;  // no icon in the caption
+    RECT outer{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    const int w = outer.right - outer.left, h = outer.bottom - outer.top;
+
+    InfoBoxState state;
+    HWND box = CreateWindowExW(exStyle, InfoClass, m_title.c_str(), style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                               (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, m_appWindow, nullptr,
+                               GetModuleHandleW(nullptr), &state);
+    HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                                 margin, margin, textWidth, textHeight, box, nullptr, GetModuleHandleW(nullptr),
+                                 nullptr);
+    HWND ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                              (clientWidth - buttonWidth) / 2, margin + textHeight + gap, buttonWidth, buttonHeight,
+                              box, reinterpret_cast<HMENU>(INT_PTR(OkId)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(label, WM_SETFONT, WPARAM(font), FALSE);
+    SendMessageW(ok, WM_SETFONT, WPARAM(font), FALSE);
+
+    // A modal window of the program: it takes part in the activation rule.
+    m_bookkeeping.modalShowingBegins(box);
+    std::vector<HWND> disabled;
+    for (const auto &[other, f] : m_forms) {
+        if (IsWindowVisible(other) && IsWindowEnabled(other)) {
+            EnableWindow(other, FALSE);
+            disabled.push_back(other);
+        }
+    }
+    ShowWindow(box, SW_SHOWNORMAL);
+    SetForegroundWindow(box);
+    SetFocus(ok);
+    while (!state.closed && dispatchOne()) {
+    }
+    for (HWND other : disabled)
+        EnableWindow(other, TRUE);
+    DestroyWindow(box);
+    DeleteObject(font);
+    m_bookkeeping.modalShowingEnds();
+    restoreActivation(active, focus);
+}
+
+bool Shell::dispatchOne()
+{
+    MSG msg;
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+        m_quit = true;
+        PostQuitMessage(0);  // for the loops outside this one
+        return false;
+    }
+    // Tab, arrows, Enter on a focused button and Esc, as in a dialog.
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    if (root && (GetWindowLongW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && IsDialogMessageW(root, &msg))
+        return true;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+
+void Shell::exec()
+{
+    while (!m_quit && dispatchOne()) {
+    }
+}

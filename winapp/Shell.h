@@ -1,0 +1,64 @@
+#pragma once
+
+// The application object on Win32: the hidden window that bears the title and
+// the single task-bar entry, the activation rule kept from WM_ACTIVATE,
+// modeless and modal showing, closing, the error box and the information box,
+// and the message loop.
+
+#include "Activation.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class Form;
+
+class Shell
+{
+public:
+    explicit Shell(std::wstring title);
+    ~Shell();
+    static Shell *instance();
+
+    const std::wstring &title() const { return m_title; }
+    HWND applicationWindow() const { return m_appWindow; }
+
+    // The first window added is the main window: closing it ends the program.
+    void addWindow(Form *form, const std::string &name);
+    void setActivationHandler(Form *form, std::function<void()> handler);
+
+    // The keyboard focus entered one of the program's windows.
+    void focusEntered(HWND window);
+    void windowDestroyed(HWND window);
+
+    void showModeless(Form *form);
+    int showModal(Form *form);
+    void closeWindow(Form *form);
+
+    // Runs an action; an error that escapes it goes to the error box.
+    void run(const std::function<void()> &action);
+    void showErrorBox(const std::string &windows1251Message);
+    void showInformation(const std::wstring &text);
+
+    // The event loop, until the main window closes.
+    void exec();
+
+private:
+    // Takes and dispatches one message; false once the quit request came.
+    bool dispatchOne();
+    void restoreActivation(HWND active, HWND focus);
+    static LRESULT CALLBACK appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::wstring m_title;
+    HWND m_appWindow = nullptr;
+    Form *m_mainWindow = nullptr;
+    std::map<HWND, Form *> m_forms;
+    std::map<HWND, std::string> m_names;  // "Form1", "Form2"
+    std::map<HWND, std::function<void()>> m_activation;
+    std::map<HWND, int> m_modalResult;  // windows being shown modally
+    ActivationBookkeeping m_bookkeeping;
+    HWND m_lastActiveForm = nullptr;
+    bool m_quit = false;
+};

@@ -1,0 +1,77 @@
+#include "Unit1.h"
+
+#include "Shell.h"
+#include "Unit2.h"
+
+TStudentRecord StudentRecord;
+TQuestionBank QuestionBank;
+TaskTable CorrectPositions;
+TaskTable GivenAnswers;
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+constexpr wchar_t Instructions[] =
+    L"Компьютерный тест по предмету Транспортные ИС.\r\n"
+    L"В тесте 36 заданий.\r\n"
+    L"Таймер времени отключен.\r\n"
+    L"Для начала работы:\r\n"
+    L"1) Введите в соответствующие поля Фамилию.И.О. и номер группы.\r\n"
+    L"2) Нажмите кнопку \"Старт\".";
+
+// In the order the window creates them, which is also the tab order.
+const ControlSpec Layout[] = {
+    {ControlKind::Label, L"Label1", 91, 226, 120, 20, L"Фамилия И.О.", {SansFace, 16, true}, SkyBlue, false, true, false},
+    {ControlKind::Label, L"Label2", 288, 226, 119, 20, L"Номер группы", {SansFace, 16, true}, SkyBlue, false, true, false},
+    {ControlKind::Memo, L"Memo1", 13, 13, 692, 157, Instructions, {SansFace, 20}, MoneyGreen},
+    {ControlKind::Edit, L"Edit1", 20, 186, 254, 32, L"Тестов Т.Т.", {SansFace, 20}},
+    {ControlKind::Edit, L"Edit2", 283, 186, 117, 32, L"2004", {SansFace, 20}},
+    {ControlKind::Button, L"Button1", 10, 377, 695, 58, L"СТАРТ", {SansFace, 27}, SystemColour, false, false},
+    {ControlKind::Button, L"Button2", 10, 320, 695, 52, L"ВЫХОД", {SansFace, 27}},
+    {ControlKind::Button, L"Button3", 8, 255, 697, 57, L"Начать тестирование", {SansFace, 27}},
+};
+
+constexpr RECT Outer{25, 31, 25 + 728, 31 + 478};
+
+} // namespace
+
+std::string studentField(const std::wstring &boxText, int maxChars)
+{
+    // A single-line box holds one line: nothing after a line break counts.
+    const std::wstring line = boxText.substr(0, boxText.find_first_of(L"\r\n"));
+    // One byte per character, so the first bytes are the first characters.
+    return windows1251Text(line).substr(0, std::size_t(maxChars));
+}
+
+TForm1::TForm1()
+    : Form(L"Тестирование по ТИС", Outer, Layout, int(std::size(Layout)))
+{
+    onClick(L"Button1", [this] { Button1Click(); });
+    onClick(L"Button2", [this] { Button2Click(); });
+    onClick(L"Button3", [this] { Button3Click(); });
+}
+
+void TForm1::storeStudent()
+{
+    StudentRecord.StudentName = studentField(text(L"Edit1"), 30);
+    StudentRecord.GroupNumber = studentField(text(L"Edit2"), 4);
+}
+
+void TForm1::Button1Click()
+{
+    StudentRecord.TicketNumber = 1;
+    storeStudent();
+    Shell::instance()->showModal(Form2);
+}
+
+void TForm1::Button2Click()
+{
+    Shell::instance()->closeWindow(this);
+}
+
+void TForm1::Button3Click()
+{
+    storeStudent();
+    Shell::instance()->showModeless(Form2);
+}
