@@ -43,3 +43,5 @@ for size in (32, 16):
 with open(f"{out}/TesterIcon.h", "w") as header:
     header.write("\n".join(parts))
 PY
+# The Windows program's icon resource: the same two pictures, 16 colours each.
+convert "$out/tester-16.png" "$out/tester-32.png" "$out/../../winapp/tester.ico"

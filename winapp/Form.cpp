@@ -261,6 +261,17 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_COMMAND:
+        // Enter: the dialog manager asks for IDOK unless the focused button
+        // was reached by Tab. Enter presses the focused button however it got there.
+        if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) {
+            HWND focus = GetFocus();
+            const auto found = m_clicks.find(GetDlgCtrlID(focus));
+            if (focus && IsChild(m_hwnd, focus) && found != m_clicks.end() && IsWindowVisible(focus)) {
+                const auto action = found->second;
+                shell->run(action);
+            }
+            return 0;
+        }
         if (HIWORD(wParam) == BN_CLICKED) {
             const auto found = m_clicks.find(LOWORD(wParam));
             if (found != m_clicks.end()) {

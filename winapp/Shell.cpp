@@ -192,18 +192,40 @@ void Shell::showModeless(Form *form)
     focusEntered(hwnd);
 }
 
+HWND Shell::boxOwner() const
+{
+    HWND active = GetActiveWindow();
+    if (m_forms.count(active))
+        return active;
+    if (m_lastActiveForm && IsWindowVisible(m_lastActiveForm))
+        return m_lastActiveForm;
+    return m_mainWindow ? m_mainWindow->handle() : m_appWindow;
+}
+
+std::vector<HWND> Shell::disableWindows(HWND except)
+{
+    std::vector<HWND> disabled;
+    for (const auto &[other, form] : m_forms) {
+        if (other != except && IsWindowVisible(other) && IsWindowEnabled(other)) {
+            EnableWindow(other, FALSE);
+            disabled.push_back(other);
+        }
+    }
+    return disabled;
+}
+
+void Shell::enableAgain(const std::vector<HWND> &windows)
+{
+    for (HWND window : windows)
+        EnableWindow(window, TRUE);
+}
+
 int Shell::showModal(Form *form)
 {
     HWND hwnd = form->handle();
     HWND activeBefore = GetActiveWindow();
     m_bookkeeping.modalShowingBegins(hwnd);
-    std::vector<HWND> disabled;
-    for (const auto &[other, f] : m_forms) {
-        if (other != hwnd && IsWindowVisible(other) && IsWindowEnabled(other)) {
-            EnableWindow(other, FALSE);
-            disabled.push_back(other);
-        }
-    }
+    const std::vector<HWND> disabled = disableWindows(hwnd);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd);
     SetActiveWindow(hwnd);
@@ -222,11 +244,12 @@ int Shell::showModal(Form *form)
     const int modalResult = result;
     m_modalResult.erase(hwnd);
 
-    const bool wasActive = GetActiveWindow() == hwnd;
-    for (HWND other : disabled)
-        EnableWindow(other, TRUE);
-    ShowWindow(hwnd, SW_HIDE);
+    const bool wasActive = GetForegroundWindow() == hwnd;
+    enableAgain(disabled);
+    // The record is restored before the window goes: hiding it hands the
+    // activation on at once, and that must fire nothing.
     m_bookkeeping.modalShowingEnds();
+    ShowWindow(hwnd, SW_HIDE);
     if (wasActive && activeBefore && IsWindowVisible(activeBefore))
         SetActiveWindow(activeBefore);
     return modalResult;
@@ -239,7 +262,9 @@ void Shell::closeWindow(Form *form)
         modal->second = 2;
         return;
     }
-    const bool wasActive = GetActiveWindow() == hwnd;
+    // The active window of the system, not of this program alone: when
+    // another program has the focus, closing takes nothing from it.
+    const bool wasActive = GetForegroundWindow() == hwnd;
     ShowWindow(hwnd, SW_HIDE);
     if (form == m_mainWindow) {
         m_quit = true;
@@ -281,14 +306,17 @@ void Shell::showErrorBox(const std::string &windows1251Message)
     const std::wstring text = wideText(errorBoxText(windows1251Message));
     HWND active = GetActiveWindow();
     HWND focus = GetFocus();
-    // A system box; task-modal, so every window of the program is disabled
-    // while it is up.
+    // A system box owned by the active window, which gets the focus back when
+    // it closes; every window of the program is disabled while it is up.
+    HWND owner = boxOwner();
+    const std::vector<HWND> disabled = disableWindows(owner);
     centreHook = SetWindowsHookExW(WH_CBT, centreOnScreen, nullptr, GetCurrentThreadId());
-    MessageBoxW(nullptr, text.c_str(), m_title.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    MessageBoxW(owner, text.c_str(), m_title.c_str(), MB_OK | MB_ICONERROR | MB_APPLMODAL);
     if (centreHook) {
         UnhookWindowsHookEx(centreHook);
         centreHook = nullptr;
     }
+    enableAgain(disabled);
     restoreActivation(active, focus);
 }
 
@@ -322,7 +350,7 @@ void Shell::showInformation(const std::wstring &text)
 
     InfoBoxState state;
     HWND box = CreateWindowExW(exStyle, InfoClass, m_title.c_str(), style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                               (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, m_appWindow, nullptr,
+                               (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, boxOwner(), nullptr,
                                GetModuleHandleW(nullptr), &state);
     HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
                                  margin, margin, textWidth, textHeight, box, nullptr, GetModuleHandleW(nullptr),
@@ -335,23 +363,18 @@ void Shell::showInformation(const std::wstring &text)
 
     // A modal window of the program: it takes part in the activation rule.
     m_bookkeeping.modalShowingBegins(box);
-    std::vector<HWND> disabled;
-    for (const auto &[other, f] : m_forms) {
-        if (IsWindowVisible(other) && IsWindowEnabled(other)) {
-            EnableWindow(other, FALSE);
-            disabled.push_back(other);
-        }
-    }
+    const std::vector<HWND> disabled = disableWindows(box);
     ShowWindow(box, SW_SHOWNORMAL);
     SetForegroundWindow(box);
     SetFocus(ok);
     while (!state.closed && dispatchOne()) {
     }
-    for (HWND other : disabled)
-        EnableWindow(other, TRUE);
+    enableAgain(disabled);
+    // The record comes back before the box goes, which hands the activation
+    // back to the window beneath: that must fire nothing.
+    m_bookkeeping.modalShowingEnds();
     DestroyWindow(box);
     DeleteObject(font);
-    m_bookkeeping.modalShowingEnds();
     restoreActivation(active, focus);
 }
 

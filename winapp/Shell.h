@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class Form;
 
@@ -49,6 +50,12 @@ private:
     // Takes and dispatches one message; false once the quit request came.
     bool dispatchOne();
     void restoreActivation(HWND active, HWND focus);
+    // A box's owner: the program's active window, to which the focus returns.
+    HWND boxOwner() const;
+    // Disables the program's windows but `except` for a modal showing; the
+    // returned ones are enabled again by enableAgain().
+    std::vector<HWND> disableWindows(HWND except);
+    static void enableAgain(const std::vector<HWND> &windows);
     static LRESULT CALLBACK appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     std::wstring m_title;

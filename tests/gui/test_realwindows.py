@@ -138,6 +138,9 @@ def scenario(title, typeable=""):
 
 
 class RealWindowTests(unittest.TestCase):
+    # The frames the window manager puts around the windows: x, y, width, height.
+    start_frame = START_FRAME
+    test_frame = TEST_FRAME
 
     # --- set-up and tear-down ---------------------------------------------------
 
@@ -277,12 +280,15 @@ class RealWindowTests(unittest.TestCase):
     def wait(self, predicate, what, timeout=WAIT, describe=None):
         return wait_until(predicate, timeout, what, describe=describe)
 
+    def program_windows(self, title):
+        """The program's visible windows with exactly this title."""
+        return self.session.search("^" + title + "$", pid=self.tester.pid)
+
     def window(self, title, what, timeout=WAIT):
         """The program's one visible window with exactly this title."""
-        pattern = "^" + title + "$"
 
         def found():
-            windows = self.session.search(pattern, pid=self.tester.pid)
+            windows = self.program_windows(title)
             if self.tester.poll() is not None:
                 raise AssertionError(f"Tester exited with status {self.tester.returncode} "
                                      f"while waiting for {what}")
@@ -291,7 +297,7 @@ class RealWindowTests(unittest.TestCase):
         return self.wait(found, what, timeout)
 
     def visible(self, title):
-        return self.session.search("^" + title + "$", pid=self.tester.pid)
+        return self.program_windows(title)
 
     def wait_gone(self, title, what):
         self.wait(lambda: not self.visible(title), what)
@@ -299,6 +305,16 @@ class RealWindowTests(unittest.TestCase):
     def wait_active(self, window, what):
         self.wait(lambda: self.session.active_window() == window, what,
                   describe=lambda: f"active window {self.session.active_window()}")
+
+    def enter_student(self, start):
+        """Types the student's name and group into the start window; returns them."""
+        type_student(self.session, start, STUDENT_NAME, STUDENT_GROUP)
+        return STUDENT_NAME, STUDENT_GROUP
+
+    def wait_program_active(self, window, what):
+        """The program itself activates `window` (shows it, or gives it the
+        focus back): it is the active window of the X server too."""
+        self.wait_active(window, what)
 
     def wait_quiet(self):
         """Waits until the activation log and the active window have not
@@ -329,7 +345,7 @@ class RealWindowTests(unittest.TestCase):
         """Presses "Начать тестирование"; returns the test window."""
         self.session.click(start, *START_BUTTON)
         test = self.window(TEST_TITLE, "the test window to be mapped")
-        self.wait_active(test, "the test window to become active")
+        self.wait_program_active(test, "the test window to become active")
         return test
 
     # --- screen contents of the test window ---------------------------------------------
@@ -393,7 +409,7 @@ class RealWindowTests(unittest.TestCase):
     def test_a_start_window(self):
         start = self.launch()
         self.assertEqual(self.session.window_name(start), START_TITLE)
-        self.assertEqual(self.session.frame_geometry(start), START_FRAME,
+        self.assertEqual(self.session.frame_geometry(start), self.start_frame,
                          "start window frame (x, y, width, height)")
         self.wait_quiet()
         self.assertEqual(self.visible(TEST_TITLE), [], "the test window is mapped at start-up")
@@ -405,10 +421,10 @@ class RealWindowTests(unittest.TestCase):
         start = self.launch()
         test = self.start_test(start)
         self.assertEqual(self.session.window_name(test), TEST_TITLE)
-        self.assertEqual(self.session.frame_geometry(test), TEST_FRAME,
+        self.assertEqual(self.session.frame_geometry(test), self.test_frame,
                          "test window frame (x, y, width, height)")
         self.assert_activations(1, "after the first press")
-        self.assertEqual(self.session.frame_geometry(start), START_FRAME,
+        self.assertEqual(self.session.frame_geometry(start), self.start_frame,
                          "the start window stays where it was")
 
     @scenario("'Начать тестирование' with the test window open activates it once more")
@@ -421,7 +437,7 @@ class RealWindowTests(unittest.TestCase):
         self.wait_active(start, "the start window to become active")
         self.assert_activations(1, "after activating the start window")
         self.session.click(start, *START_BUTTON)
-        self.wait_active(test, "the open test window to become active again")
+        self.wait_program_active(test, "the open test window to become active again")
         self.assertEqual(self.visible(TEST_TITLE), [test], "the same test window is shown")
         self.assert_activations(2, "after the second press")
 
@@ -477,13 +493,13 @@ class RealWindowTests(unittest.TestCase):
 
         self.session.key("alt+F4")
         self.wait_gone(TEST_TITLE, "the test window to disappear after Alt+F4")
-        self.wait_active(start, "the start window to become active after the test window closed")
+        self.wait_program_active(start, "the start window to become active after the test window closed")
         self.assert_activations(1, "after closing the test window")
         self.assertIsNone(self.tester.poll(), "closing the test window ended the program")
 
         test = self.start_test(start)
         self.assert_activations(2, "after pressing 'Начать тестирование' again")
-        self.assertEqual(self.session.frame_geometry(test), TEST_FRAME, "test window frame when shown again")
+        self.assertEqual(self.session.frame_geometry(test), self.test_frame, "test window frame when shown again")
 
     @scenario("'ВЫХОД' ends the program")
     def test_f1_exit_button(self):
@@ -514,11 +530,9 @@ class RealWindowTests(unittest.TestCase):
     @scenario("a whole test: 30 right answers of 34, the result block in temp.txt",
               typeable=STUDENT_NAME + STUDENT_GROUP)
     def test_g_whole_test(self):
-        name, group = STUDENT_NAME, STUDENT_GROUP
         wrong_tasks = {1, 12, 25, 34}
         start = self.launch(bank=marked_bank())
-
-        type_student(self.session, start, name, group)
+        name, group = self.enter_student(start)
 
         test = self.start_test(start)
         self.wait(lambda: self.count(ACTIVATE_FORM2) == 1, "the test window's activation")
@@ -539,13 +553,13 @@ class RealWindowTests(unittest.TestCase):
                          "the option boxes are empty at the end")
         self.assertGreater(self.share(image, SAVE_AREA, counts_as_white), 0.99,
                            "'Сохранить' is hidden at the end")
-        self.assertLess(self.share(image, FINISH_AREA, counts_as_white), 0.9,
-                        "'ЗАВЕРШИТЬ' is shown at the end")
+        self.assertGreater(self.share(image, FINISH_AREA, is_ink), 0.01,
+                           "'ЗАВЕРШИТЬ' is shown at the end")
         self.assert_activations(1, "during the whole test")
 
         self.session.click(test, *FINISH_BUTTON)
         box = self.window(BOX_TITLE, "the information box")
-        self.wait_active(box, "the information box to take the focus")
+        self.wait_program_active(box, "the information box to take the focus")
         self.assertEqual(self.results_log()[-8:], b"******\r\n", "the block is written before the box shows")
         self.assert_centred(box, "the information box")
         self.session.key("Return")
@@ -570,11 +584,11 @@ class RealWindowTests(unittest.TestCase):
         box = self.window(BOX_TITLE, "the error box")
         self.wait(lambda: self.count(ACTIVATE_FORM2) == 1, "the test window's activation")
         test = self.window(TEST_TITLE, "the test window to stay shown under the error box")
-        self.wait_active(box, "the error box to take the focus")
+        self.wait_program_active(box, "the error box to take the focus")
         self.assert_centred(box, "the error box")
         self.session.key("Return")
         self.wait_gone(BOX_TITLE, "the error box to close after Return")
-        self.wait_active(test, "the focus to come back to the test window")
+        self.wait_program_active(test, "the focus to come back to the test window")
         self.assert_activations(1, "after the error box closed")
         self.assertIsNone(self.tester.poll(), "the error ended the program")
         self.assertEqual(self.results_log(), b"", "temp.txt")
@@ -615,7 +629,7 @@ class RealWindowTests(unittest.TestCase):
         self.session.key("Tab", "Tab", "Tab")
         self.session.key("Return")
         test = self.window(TEST_TITLE, "the test window after Enter on 'Начать тестирование'")
-        self.wait_active(test, "the test window to become active")
+        self.wait_program_active(test, "the test window to become active")
         self.assert_activations(1, "after Enter on 'Начать тестирование'")
 
         # A click gives "Сохранить" the focus (and saves task 1); keypad Enter saves task 2.
@@ -637,7 +651,7 @@ class RealWindowTests(unittest.TestCase):
         start = self.launch(program=link, with_bank=False)
         self.session.click(start, *START_BUTTON)
         box = self.window("Labtest", "the error box captioned with the name the program was started by")
-        self.wait_active(box, "the error box to take the focus")
+        self.wait_program_active(box, "the error box to take the focus")
         self.assertEqual(self.visible(BOX_TITLE), [], "a box still named after the executable file")
 
 
