@@ -97,6 +97,37 @@ class WineWindowTests(real.RealWindowTests):
 
     # --- what the Windows program adds ------------------------------------------
 
+    @scenario("both windows' colours stand where the layout puts the controls")
+    def test_w0_layout_colours(self):
+        start = self.launch(bank=marked_bank())
+
+        def colour(rgb):
+            return lambda pixel: all(abs(a - b) <= 8 for a, b in zip(pixel, rgb))
+
+        money_green, sky_blue, yellow, olive, white = (192, 220, 192), (166, 202, 240), (255, 255, 0), \
+            (128, 128, 0), (255, 255, 255)
+        # Areas in client coordinates (x0, y0, x1, y1), inside each control's
+        # border; each is mostly its background colour, the text aside.
+        expected_start = {"Memo1": ((16, 16, 700, 165), money_green, 0.8),
+                          "Label1": ((91, 226, 210, 244), sky_blue, 0.5),
+                          "Label2": ((288, 226, 406, 244), sky_blue, 0.5),
+                          "background": ((420, 186, 700, 240), white, 0.99)}
+        image = self.session.capture(start)
+        for name, (area, rgb, share) in expected_start.items():
+            self.assertGreater(self.share(image, area, colour(rgb)), share, f"start window, {name} in {area}")
+        test = self.start_test(start)
+        image = self.settled_capture(test, "task 1 to be painted")
+        expected_test = {"Memo1": ((34, 11, 1108, 150), sky_blue, 0.8),
+                         "Edit1": ((37, 166, 1110, 189), money_green, 0.7),
+                         "Edit2": ((37, 201, 1110, 224), yellow, 0.7),
+                         "Edit3": ((37, 234, 1110, 257), money_green, 0.7),
+                         "Edit4": ((37, 268, 1110, 291), yellow, 0.7),
+                         "GroupBox1": ((6, 158, 29, 291), olive, 0.4),
+                         "Label1": ((8, 304, 88, 344), money_green, 0.7),
+                         "background": ((8, 350, 100, 450), white, 0.99)}
+        for name, (area, rgb, share) in expected_test.items():
+            self.assertGreater(self.share(image, area, colour(rgb)), share, f"test window, {name} in {area}")
+
     @scenario("the error box says the message with its full stop")
     def test_w1_error_box_text(self):
         start = self.launch(with_bank=False)
