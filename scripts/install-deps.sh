@@ -16,7 +16,7 @@ set -euo pipefail
 build=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-liberation doctest-dev)
 demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3)
 package=(dpkg-dev lintian)
-windows=(g++-mingw-w64-x86-64-posix wine64)
+windows=(g++-mingw-w64-x86-64-posix wine64 nsis python3)
 test=(
     clang libclang-rt-14-dev libbenchmark-dev                 # fuzzer, benchmarks
     libxdamage-dev libxtst-dev dbus-daemon                    # start-up and response benchmarks
