@@ -100,14 +100,17 @@ static long windowPid(Display *display, Window window, Atom pidAtom)
     return pid;
 }
 
-/* One of the program's watched windows that is viewable now, or None. */
-static Window programMapped(Display *display, Atom pidAtom, pid_t child)
+/* One of the program's watched windows that is viewable now and holds the
+   region, or None. A smaller window of the program (Wine maps a program's
+   application window as one pixel) is not the one that shows the text. */
+static Window programMapped(Display *display, Atom pidAtom, pid_t child, const struct Area *region)
 {
     for (int i = 0; i < watchedCount; ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, watched[i], &attributes))
             continue;
         if (attributes.map_state == IsViewable && !attributes.override_redirect
+            && attributes.width >= region->x + region->width && attributes.height >= region->y + region->height
             && windowPid(display, watched[i], pidAtom) == (long)child)
             return watched[i];
     }
@@ -281,7 +284,7 @@ int main(int argc, char **argv)
                 break;
             }
             if (mappedAt < 0 && recheck) {
-                client = programMapped(display, pidAtom, child);
+                client = programMapped(display, pidAtom, child, &region);
                 if (client != None) {
                     mappedAt = at;
                     damaged = 1;  /* it may show its contents already */

@@ -20,6 +20,10 @@ startup_launcher reports for every launch, measured from outside from fork:
           the first paint counts too; VmHWM at the paint is printed as well.
 Prints medians with the spread, the ratios of Tester to both floors and the
 goals. Figures only: the exit status is 0 whenever every launch worked.
+
+With --runner, every program is started through that command: the Windows
+program and a Win32 label floor under Wine (scripts/bench-startup-wine.sh),
+where there is no empty floor.
 """
 
 import argparse
@@ -61,9 +65,10 @@ def write_working_folder(folder):
 
 def launch(session, options, name, program, folder, runtime):
     ink = "0" if name == "empty" else str(TEXT_INK)
+    runner = [options.runner] if options.runner else []
     result = subprocess.run(
         [options.launcher, "--cwd", folder, "--settle", str(options.settle), "--region", TEXT_REGION,
-         "--min-ink", ink, "--", program],
+         "--min-ink", ink, "--", *runner, program],
         env=session.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime),
         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
     if result.returncode != 0:
@@ -84,9 +89,10 @@ def quartiles(values):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tester", required=True)
-    parser.add_argument("--empty", required=True, help="the empty-window floor")
+    parser.add_argument("--empty", help="the empty-window floor")
     parser.add_argument("--label", required=True, help="the label floor")
     parser.add_argument("--launcher", required=True)
+    parser.add_argument("--runner", help="a command that starts each program (wine64)")
     parser.add_argument("--runs", type=int, default=20, help="launches of each program (default 20)")
     parser.add_argument("--warmup", type=int, default=2,
                         help="launches of each before measuring, not counted (default 2)")
@@ -102,8 +108,10 @@ def main():
         sys.exit(f"missing {', '.join(missing)} (scripts/install-deps.sh installs them)")
     bus = os.environ.get("DBUS_SESSION_BUS_ADDRESS")
 
-    programs = {"Tester": os.path.abspath(options.tester), "label": os.path.abspath(options.label),
-                "empty": os.path.abspath(options.empty)}
+    programs = {"Tester": os.path.abspath(options.tester), "label": os.path.abspath(options.label)}
+    if options.empty:
+        programs["empty"] = os.path.abspath(options.empty)
+    floors = [name for name in programs if name != "Tester"]
     scratch = tempfile.mkdtemp(prefix="bench-startup-")
     folder = os.path.join(scratch, "work")
     runtime = os.path.join(scratch, "runtime")
@@ -114,17 +122,29 @@ def main():
     results = {name: [] for name in programs}
     try:
         session.start()
+        if options.runner:
+            # Wine's server and services for the whole run, as on a desktop
+            # where they are up already: each launch pays for the program only.
+            subprocess.run([os.path.join(os.path.dirname(options.runner), "wineserver"), "-p"],
+                           env=session.env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            subprocess.run([options.runner, "wineboot"], env=session.env(), stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         for round_number in range(options.warmup + options.runs):
             for name, program in programs.items():
                 figures = launch(session, options, name, program, folder, runtime)
                 if round_number >= options.warmup:
                     results[name].append(figures)
     finally:
+        if options.runner:
+            subprocess.run([os.path.join(os.path.dirname(options.runner), "wineserver"), "-k"],
+                           env=session.env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
         session.stop()
         shutil.rmtree(scratch, ignore_errors=True)
 
     print(f"Start-up: {options.runs} launches of each program in turn (after {options.warmup} unmeasured), "
-          f"under Xvfb {session.display} + openbox, "
+          f"under Xvfb {session.display} + openbox{', through ' + options.runner if options.runner else ''}, "
           f"{'in a D-Bus session' if bus else 'WITHOUT a D-Bus session bus'}; "
           f"memory read {options.settle} ms after painting")
     print(f"{'':24}" + "".join(f"{name:>30}" for name in programs))
@@ -142,12 +162,12 @@ def main():
         print(row)
     print("ratios of the medians, Tester / floor:")
     for measure in ("map", "paint", "CPU until paint", "memory", "memory at paint"):
-        ratios = {floor: medians[("Tester", measure)] / medians[(floor, measure)] for floor in ("label", "empty")}
+        ratios = {floor: medians[("Tester", measure)] / medians[(floor, measure)] for floor in floors}
         goal = {"paint": PAINT_GOAL, "memory": MEMORY_GOAL}.get(measure)
         note = ""
         if goal:
             note = f"   goal: label <= {goal:.2f}, {'met' if ratios['label'] <= goal else 'missed'}"
-        print(f"  {measure:16} label {ratios['label']:.3f}   empty {ratios['empty']:.3f}{note}")
+        print(f"  {measure:16} " + "   ".join(f"{floor} {ratios[floor]:.3f}" for floor in floors) + note)
 
 
 if __name__ == "__main__":
