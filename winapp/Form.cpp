@@ -4,6 +4,8 @@
 #include "Shell.h"
 
 #include <commctrl.h>
+#include <initguid.h>
+#include <oleacc.h>
 
 namespace {
 
@@ -211,6 +213,21 @@ void Form::check(const std::wstring &name)
         if (lstrcmpiW(cls, L"BUTTON") == 0 && (GetWindowLongW(sibling, GWL_STYLE) & 0xF) == BS_AUTORADIOBUTTON)
             SendMessageW(sibling, BM_SETCHECK, sibling == target ? BST_CHECKED : BST_UNCHECKED, 0);
     }
+}
+
+void Form::setAccessibleName(const std::wstring &name, const std::wstring &spoken)
+{
+    // The system's annotation service; where it is missing (Wine has none),
+    // the controls simply keep no name.
+    static IAccPropServices *services = [] {
+        IAccPropServices *created = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                    reinterpret_cast<void **>(&created))))
+            return static_cast<IAccPropServices *>(nullptr);
+        return created;
+    }();
+    if (services)
+        services->SetHwndPropStr(control(name), OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, spoken.c_str());
 }
 
 void Form::onClick(const std::wstring &name, std::function<void()> action)

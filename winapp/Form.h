@@ -28,6 +28,9 @@ public:
     void setBackground(const std::wstring &name, COLORREF colour);
     bool isChecked(const std::wstring &name) const;
     void check(const std::wstring &name);
+    // The name a screen reader says for a control (Narrator, NVDA): controls
+    // without a caption have none of their own.
+    void setAccessibleName(const std::wstring &name, const std::wstring &spoken);
 
     // The action of a button's click; the shell runs it and shows its errors.
     void onClick(const std::wstring &name, std::function<void()> action);

@@ -50,6 +50,9 @@ TForm1::TForm1()
     onClick(L"Button1", [this] { Button1Click(); });
     onClick(L"Button2", [this] { Button2Click(); });
     onClick(L"Button3", [this] { Button3Click(); });
+    // The labels under the boxes name them for a screen reader.
+    setAccessibleName(L"Edit1", L"Фамилия И.О.");
+    setAccessibleName(L"Edit2", L"Номер группы");
 }
 
 void TForm1::storeStudent()

@@ -40,7 +40,12 @@ const wchar_t *const Buttons[OptionCount] = {L"RadioButton26", L"RadioButton27",
 class Form2Controls final : public TestWindowControls
 {
 public:
-    void setCounterText(const std::string &text) override { Form2->setText(L"Label1", wideText(text)); }
+    void setCounterText(const std::string &text) override
+    {
+        Form2->setText(L"Label1", wideText(text));
+        Form2->setAccessibleName(L"Label1", text == "XX" ? L"Все задания сохранены"
+                                                         : L"Задание " + wideText(text) + L" из 34");
+    }
     void setQuestionText(const std::string &windows1251) override
     {
         Form2->setText(L"Memo1", wideText(windows1251));
@@ -48,6 +53,8 @@ public:
     void setAnswerText(int box, const std::string &windows1251) override
     {
         Form2->setText(Boxes[box - 1], wideText(windows1251));
+        // Each button says which answer it chooses.
+        Form2->setAccessibleName(Buttons[box - 1], L"Ответ " + std::to_wstring(box) + L": " + wideText(windows1251));
     }
     bool isOptionMarked(int option) const override { return Form2->isChecked(Buttons[option - 1]); }
     void markOption(int option) override { Form2->check(Buttons[option - 1]); }
@@ -70,6 +77,10 @@ TForm2::TForm2()
 {
     onClick(L"Button1", [this] { Button1Click(); });
     onClick(L"Button2", [this] { Button2Click(); });
+    setAccessibleName(L"Memo1", L"Вопрос");
+    for (int box = 1; box <= OptionCount; ++box)
+        setAccessibleName(Boxes[box - 1], L"Ответ " + std::to_wstring(box));
+    setAccessibleName(L"GroupBox1", L"Выбор ответа");
 }
 
 void LoadQuestionBank()

@@ -40,6 +40,7 @@ std::uint32_t performanceCounterSeed()
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the accessibility annotations
     Shell shell(applicationTitle());
     TestState.TaskNumber = 0;
     seedRandomSource(performanceCounterSeed());
