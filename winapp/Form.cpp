@@ -3,6 +3,8 @@
 #include "Cp1251.h"
 #include "Shell.h"
 
+#include <algorithm>
+
 #include <commctrl.h>
 #include <initguid.h>
 #include <oleacc.h>
@@ -167,6 +169,72 @@ void Form::createControl(const ControlSpec &spec, int id)
     m_byName[spec.name] = hwnd;
 }
 
+void Form::enableAutoScroll()
+{
+    m_autoScroll = true;
+    for (const auto &[name, hwnd] : m_byName) {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT *>(&r), 2);
+        m_extent.cx = std::max<LONG>(m_extent.cx, r.right);
+        m_extent.cy = std::max<LONG>(m_extent.cy, r.bottom);
+    }
+    updateScrollBars();
+}
+
+void Form::updateScrollBars()
+{
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    const int sizes[2] = {int(m_extent.cx), int(m_extent.cy)};
+    const int pages[2] = {int(client.right), int(client.bottom)};
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL;
+        info.nMin = 0;
+        info.nMax = sizes[bar] - 1;
+        info.nPage = UINT(std::max(pages[bar], 0));
+        // A bar shows only while the controls do not fit.
+        ShowScrollBar(m_hwnd, bar, pages[bar] < sizes[bar]);
+        SetScrollInfo(m_hwnd, bar, &info, TRUE);
+    }
+    // Scrolled back where the window has grown.
+    scroll(SB_HORZ, SB_ENDSCROLL);
+    scroll(SB_VERT, SB_ENDSCROLL);
+}
+
+void Form::scroll(int bar, WPARAM request)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(m_hwnd, bar, &info);
+    int position = info.nPos;
+    switch (LOWORD(request)) {
+    case SB_LINEUP: position -= 16; break;
+    case SB_LINEDOWN: position += 16; break;
+    case SB_PAGEUP: position -= int(info.nPage); break;
+    case SB_PAGEDOWN: position += int(info.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = info.nTrackPos; break;
+    case SB_TOP: position = info.nMin; break;
+    case SB_BOTTOM: position = info.nMax; break;
+    }
+    const int largest = std::max(0, info.nMax - int(info.nPage) + 1);
+    position = std::clamp(position, 0, largest);
+    LONG &scrolled = bar == SB_HORZ ? m_scrolled.x : m_scrolled.y;
+    const int delta = int(scrolled) - position;
+    if (delta == 0)
+        return;
+    scrolled = position;
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(m_hwnd, bar, &info, TRUE);
+    ScrollWindowEx(m_hwnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr,
+                   nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}
+
 HWND Form::control(const std::wstring &name) const
 {
     const auto found = m_byName.find(name);
@@ -270,6 +338,17 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         shell->closeWindow(this);
         return 0;
+    case WM_SIZE:
+        if (m_autoScroll)
+            updateScrollBars();
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (m_autoScroll) {
+            scroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam);
+            return 0;
+        }
+        break;
     case WM_SYSCOMMAND:
         // Minimising a window minimises the program, as its task-bar entry does.
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {

@@ -37,16 +37,25 @@ public:
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Scroll bars when the window is smaller than its controls; the controls
+    // keep their places and scroll with the bars.
+    void enableAutoScroll();
+
 protected:
     virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     void createControl(const ControlSpec &spec, int id);
+    void updateScrollBars();
+    void scroll(int bar, WPARAM request);
     HFONT font(const FontSpec &spec);
     HBRUSH brush(COLORREF colour);
 
     HWND m_hwnd = nullptr;
     HWND m_lastFocus = nullptr;  // the control the focus goes back to
+    bool m_autoScroll = false;
+    SIZE m_extent{};              // right and bottom edge of the controls
+    POINT m_scrolled{};           // how far the controls are scrolled
     std::map<std::wstring, HWND> m_byName;
     std::map<int, std::function<void()>> m_clicks;
     std::map<HWND, COLORREF> m_backgrounds;

@@ -53,6 +53,7 @@ TForm1::TForm1()
     // The labels under the boxes name them for a screen reader.
     setAccessibleName(L"Edit1", L"Фамилия И.О.");
     setAccessibleName(L"Edit2", L"Номер группы");
+    enableAutoScroll();
 }
 
 void TForm1::storeStudent()
