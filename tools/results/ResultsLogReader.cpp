@@ -2,6 +2,7 @@
 
 #include "CoreText.h"
 
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -130,6 +131,7 @@ private:
     int badLine = 0;  // the block's first faulty line, 0 while there is none
     QString badText;
     QList<int> stray;  // the run of lines outside any block not yet reported
+    QSet<QString> groups;
 
     void warn(int line, const QString &text, ReadingNote::Kind kind = ReadingNote::Warning)
     {
@@ -241,6 +243,12 @@ bool Parser::takeLine(const QString &text)
 
 void Parser::keepBlock()
 {
+    // A class has a few groups: their texts are shared, not kept per test.
+    const auto known = groups.constFind(current.group);
+    if (known != groups.cend())
+        current.group = *known;
+    else
+        groups.insert(current.group);
     reading.entries.append(current);
     if (current.name.isEmpty())
         warn(current.line, QStringLiteral("empty name; the block is kept"), ReadingNote::Note);
@@ -324,50 +332,166 @@ void Parser::finish()
 
 } // namespace
 
-LogReading readResultsLog(QByteArrayView bytes)
+struct ResultsLogStream::State
 {
+    enum class Encoding { Undecided, Bytes, Utf16Le, Utf16Be };
+
     Parser parser;
     LineDecoder decoder;
     QList<int> lfOnly;
     QList<int> utf8;
-
     int no = 0;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
+    QByteArray pending;  // the start of a line not yet ended, or of a UTF-16 file
+    Encoding encoding = Encoding::Undecided;
+    QStringDecoder utf16;
+    QByteArray utf16Text;  // UTF-16 decoded and written again as UTF-8
+
+    void line(QByteArrayView line, bool hasLf)
+    {
         ++no;
-        qsizetype end = bytes.indexOf('\n', pos);
-        const bool hasLf = end >= 0;
-        if (!hasLf)
-            end = bytes.size();
-        QByteArrayView line = bytes.sliced(pos, end - pos);
         if (line.endsWith('\r'))
             line.chop(1);
         else if (hasLf)
             lfOnly.append(no);
-        pos = end + 1;
 
         // The program writes Windows-1251; a log saved again by an editor may
         // be UTF-8. Every line of a block holds Cyrillic fixed text, which as
         // Windows-1251 bytes is never valid UTF-8, so each line tells by itself.
         QString text;
-        if (decoder.utf8(line, text))
-            utf8.append(no);
-        else
+        if (decoder.utf8(line, text)) {
+            if (encoding == Encoding::Bytes)
+                utf8.append(no);
+        } else {
             text = decoder.windows1251(line);
+        }
         parser.feed(no, text);
     }
-    parser.finish();
 
-    LogReading reading = std::move(parser.reading);
-    if (!lfOnly.isEmpty())
-        reading.notes.append({lfOnly.first(), ReadingNote::Warning,
-                              QStringLiteral("lines end in LF alone, not CR LF (%1); read anyway")
-                                  .arg(describeLines(lfOnly))});
-    if (!utf8.isEmpty())
-        reading.notes.append(
-            {utf8.first(), ReadingNote::Warning,
-             QStringLiteral("UTF-8 text, not Windows-1251 (%1); read as UTF-8").arg(describeLines(utf8))});
-    std::stable_sort(reading.notes.begin(), reading.notes.end(),
-                     [](const ReadingNote &a, const ReadingNote &b) { return a.line < b.line; });
-    return reading;
+    // Whole lines of `bytes` go to the parser, the rest waits in `pending`.
+    void lines(QByteArrayView bytes)
+    {
+        qsizetype pos = 0;
+        if (!pending.isEmpty()) {
+            const qsizetype end = bytes.indexOf('\n');
+            if (end < 0) {
+                pending += bytes;
+                return;
+            }
+            pending += bytes.first(end);
+            line(pending, true);
+            pending.clear();
+            pos = end + 1;
+        }
+        while (pos < bytes.size()) {
+            const qsizetype end = bytes.indexOf('\n', pos);
+            if (end < 0) {
+                pending = bytes.sliced(pos).toByteArray();
+                return;
+            }
+            line(bytes.sliced(pos, end - pos), true);
+            pos = end + 1;
+        }
+    }
+
+    // Notepad's "Unicode" is UTF-16: a byte-order mark, or every other byte
+    // zero in ASCII text; Windows-1251 never holds a zero byte.
+    void decide(QByteArrayView start)
+    {
+        const uchar b0 = uchar(start[0]);
+        const uchar b1 = uchar(start[1]);
+        if ((b0 == 0xff && b1 == 0xfe) || (b0 != 0 && b1 == 0))
+            encoding = Encoding::Utf16Le;
+        else if ((b0 == 0xfe && b1 == 0xff) || (b0 == 0 && b1 != 0))
+            encoding = Encoding::Utf16Be;
+        else
+            encoding = Encoding::Bytes;
+        if (encoding != Encoding::Bytes)
+            utf16 = QStringDecoder(encoding == Encoding::Utf16Le ? QStringDecoder::Utf16LE
+                                                                 : QStringDecoder::Utf16BE);
+    }
+
+    void feed(QByteArrayView bytes)
+    {
+        if (encoding == Encoding::Undecided) {
+            if (pending.size() + bytes.size() < 2) {
+                pending += bytes;
+                return;
+            }
+            QByteArray start = pending + bytes.toByteArray();
+            pending.clear();
+            decide(start);
+            feed(start);
+            return;
+        }
+        if (encoding == Encoding::Bytes)
+            lines(bytes);
+        else
+            lines(QString(utf16.decode(bytes)).toUtf8());
+    }
+
+    LogReading finish()
+    {
+        if (encoding == Encoding::Undecided && !pending.isEmpty())
+            encoding = Encoding::Bytes;  // a single byte
+        if (encoding != Encoding::Bytes && encoding != Encoding::Undecided) {
+            // A lone last byte or half a surrogate pair.
+            const QString rest = utf16.decode(QByteArrayView());
+            if (!rest.isEmpty())
+                lines(rest.toUtf8());
+        }
+        if (!pending.isEmpty())
+            line(pending, false);
+        pending.clear();
+        parser.finish();
+
+        LogReading reading = std::move(parser.reading);
+        if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+            reading.notes.append(
+                {1, ReadingNote::Warning,
+                 encoding == Encoding::Utf16Le
+                     ? QStringLiteral("UTF-16 text (little-endian), not Windows-1251: the log was saved "
+                                      "again as Unicode; read as UTF-16")
+                     : QStringLiteral("UTF-16 text (big-endian), not Windows-1251: the log was saved "
+                                      "again as Unicode; read as UTF-16")});
+            if (utf16.hasError())
+                reading.notes.append({1, ReadingNote::Warning,
+                                      QStringLiteral("bytes that are not UTF-16 are read as \"\uFFFD\"")});
+        }
+        if (!lfOnly.isEmpty())
+            reading.notes.append({lfOnly.first(), ReadingNote::Warning,
+                                  QStringLiteral("lines end in LF alone, not CR LF (%1); read anyway")
+                                      .arg(describeLines(lfOnly))});
+        if (!utf8.isEmpty())
+            reading.notes.append({utf8.first(), ReadingNote::Warning,
+                                  QStringLiteral("UTF-8 text, not Windows-1251 (%1); read as UTF-8")
+                                      .arg(describeLines(utf8))});
+        std::stable_sort(reading.notes.begin(), reading.notes.end(),
+                         [](const ReadingNote &a, const ReadingNote &b) { return a.line < b.line; });
+        return reading;
+    }
+};
+
+ResultsLogStream::ResultsLogStream() : d(new State) {}
+
+ResultsLogStream::~ResultsLogStream()
+{
+    delete d;
+}
+
+void ResultsLogStream::feed(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty())
+        d->feed(bytes);
+}
+
+LogReading ResultsLogStream::finish()
+{
+    return d->finish();
+}
+
+LogReading readResultsLog(QByteArrayView bytes)
+{
+    ResultsLogStream stream;
+    stream.feed(bytes);
+    return stream.finish();
 }

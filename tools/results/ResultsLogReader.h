@@ -15,6 +15,8 @@ struct ResultEntry
     int score = 0;
     int percent = 0;
     int line = 0;  // where the block's first line stands
+    int source = 0;    // which of the logs read, counting from 0
+    int attempts = 1;  // with --best or --last: the student's tests in the group
 };
 
 // Something the reader skipped or tolerated. Line numbers count from 1.
@@ -35,3 +37,22 @@ struct LogReading
 // Reads the blocks of a log. It never fails: what it cannot take as a block it
 // skips and names in a note.
 LogReading readResultsLog(QByteArrayView bytes);
+
+// The same, fed a piece at a time as the file is read, so that a long log is
+// never held whole. The pieces may split lines and characters anywhere.
+class ResultsLogStream
+{
+public:
+    ResultsLogStream();
+    ~ResultsLogStream();
+    ResultsLogStream(const ResultsLogStream &) = delete;
+    ResultsLogStream &operator=(const ResultsLogStream &) = delete;
+
+    void feed(QByteArrayView bytes);
+    // The entries and notes; the stream is spent.
+    LogReading finish();
+
+private:
+    struct State;
+    State *d;
+};

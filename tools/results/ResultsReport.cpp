@@ -10,9 +10,12 @@ namespace {
 enum class Align { Left, Right };
 
 // Characters as a terminal counts them: one column per code point.
-qsizetype columns(const QString &text)
+qsizetype columns_(const QString &text)
 {
-    return text.toUcs4().size();
+    qsizetype n = 0;
+    for (const QChar c : text)
+        n += !c.isLowSurrogate();
+    return n;
 }
 
 // A control character in a name would move the terminal's cursor.
@@ -25,32 +28,40 @@ QString printable(QString text)
     return text;
 }
 
-QByteArray alignedTable(const QStringList &header, const QList<Align> &align, const QList<QStringList> &rows)
+QList<qsizetype> widthsOf(const QStringList &header, const QList<QStringList> &rows)
 {
     QList<qsizetype> width(header.size());
     for (qsizetype c = 0; c < header.size(); ++c) {
-        width[c] = columns(header[c]);
+        width[c] = columns_(header[c]);
         for (const QStringList &row : rows)
-            width[c] = std::max(width[c], columns(row[c]));
+            width[c] = std::max(width[c], columns_(row[c]));
     }
-    QString out;
-    auto addRow = [&](const QStringList &row) {
-        QString line;
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            const QString pad(width[c] - columns(row[c]), QLatin1Char(' '));
-            if (c > 0)
-                line += QLatin1String("  ");
-            line += align[c] == Align::Right ? pad + row[c] : row[c] + pad;
-        }
-        // The last column may be left-aligned text; no blanks at a line's end.
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-        out += line + QLatin1Char('\n');
-    };
-    addRow(header);
+    return width;
+}
+
+QByteArray alignedRow(const QStringList &row, const QList<Align> &align, const QList<qsizetype> &width)
+{
+    QString line;
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        const QString pad(std::max<qsizetype>(0, width[c] - columns_(row[c])), QLatin1Char(' '));
+        if (c > 0)
+            line += QLatin1String("  ");
+        line += align[c] == Align::Right ? pad + row[c] : row[c] + pad;
+    }
+    // The last column may be left-aligned text; no blanks at a line's end.
+    while (line.endsWith(QLatin1Char(' ')))
+        line.chop(1);
+    line += QLatin1Char('\n');
+    return line.toUtf8();
+}
+
+QByteArray alignedTable(const QStringList &header, const QList<Align> &align, const QList<QStringList> &rows)
+{
+    const QList<qsizetype> width = widthsOf(header, rows);
+    QByteArray out = alignedRow(header, align, width);
     for (const QStringList &row : rows)
-        addRow(row);
-    return out.toUtf8();
+        out += alignedRow(row, align, width);
+    return out;
 }
 
 QString csvField(const QString &field)
@@ -63,6 +74,41 @@ QString csvField(const QString &field)
     return QLatin1Char('"') + quotedField + QLatin1Char('"');
 }
 
+// Digits with the signs and separators of numbers, dates and times: a
+// spreadsheet would read such a text as a number ("0412" as 412) or a date.
+bool looksNumeric(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool digit = false;
+    for (const QChar c : t) {
+        if (c.isDigit())
+            digit = true;
+        else if (!QStringLiteral(".,/:-+ %eE").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+QString excelField(const QString &field, bool text)
+{
+    QString value = field;
+    if (text && looksNumeric(value)) {
+        // A constant formula of our own, not the student's text: its only
+        // content is the digits and separators just checked.
+        value = QStringLiteral("=\"%1\"").arg(value);
+    } else if (text && !value.isEmpty()
+               && QStringLiteral("=+-@\t\r").contains(value.front())) {
+        value.prepend(QLatin1Char('\''));
+    }
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"'))
+        && !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
+        return value;
+    value.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
 QString oneDecimal(double value)
 {
     return QString::number(value, 'f', 1);
@@ -70,32 +116,113 @@ QString oneDecimal(double value)
 
 } // namespace
 
-QByteArray resultsTable(const QList<ResultEntry> &entries)
+int gradeOf(int percent, const QList<int> &thresholds)
 {
-    const QStringList header{QStringLiteral("№"),     QStringLiteral("Студент"), QStringLiteral("Группа"),
-                             QStringLiteral("Билет"), QStringLiteral("Верно"),   QStringLiteral("Процент")};
-    const QList<Align> align{Align::Right, Align::Left,  Align::Left,
-                             Align::Right, Align::Right, Align::Right};
-    QList<QStringList> rows;
+    int grade = 2;
+    for (const int t : thresholds) {
+        if (percent >= t)
+            ++grade;
+    }
+    return grade;
+}
+
+std::array<int, 4> gradeCounts(const QList<int> &percentages, const QList<int> &thresholds)
+{
+    std::array<int, 4> counts{};
+    for (const int p : percentages)
+        ++counts[gradeOf(p, thresholds) - 2];
+    return counts;
+}
+
+QStringList reportHeader(const ReportColumns &columns)
+{
+    QStringList header{QStringLiteral("№"),     QStringLiteral("Студент"), QStringLiteral("Группа"),
+                       QStringLiteral("Билет"), QStringLiteral("Верно"),   QStringLiteral("Процент")};
+    if (!columns.grades.isEmpty())
+        header << QStringLiteral("Оценка");
+    if (columns.attempts)
+        header << QStringLiteral("Попыток");
+    return header;
+}
+
+QStringList reportRow(int number, const ResultEntry &e, const ReportColumns &columns)
+{
+    QStringList row{QString::number(number), e.name,
+                    e.group,                 QString::number(e.ticket),
+                    QString::number(e.score), QString::number(e.percent)};
+    if (!columns.grades.isEmpty())
+        row << QString::number(gradeOf(e.percent, columns.grades));
+    if (columns.attempts)
+        row << QString::number(e.attempts);
+    return row;
+}
+
+void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &columns, const ReportSink &sink)
+{
+    const QStringList header = reportHeader(columns);
+    QList<Align> align(header.size(), Align::Right);
+    align[1] = align[2] = Align::Left;
+    // The widths from a pass over the entries; the rows are made again as
+    // they are written, never all held.
+    QList<qsizetype> width(header.size());
+    for (qsizetype c = 0; c < header.size(); ++c)
+        width[c] = columns_(header[c]);
     int number = 0;
     for (const ResultEntry &e : entries) {
-        rows.append({QString::number(++number), printable(e.name), printable(e.group),
-                     QString::number(e.ticket), QString::number(e.score), QString::number(e.percent)});
+        const QStringList row = reportRow(++number, e, columns);
+        for (qsizetype c = 0; c < row.size(); ++c)
+            width[c] = std::max(width[c], c == 1 || c == 2 ? columns_(printable(row[c])) : row[c].size());
     }
-    return alignedTable(header, align, rows);
+    QByteArray out = alignedRow(header, align, width);
+    number = 0;
+    for (const ResultEntry &e : entries) {
+        QStringList row = reportRow(++number, e, columns);
+        row[1] = printable(row[1]);
+        row[2] = printable(row[2]);
+        out += alignedRow(row, align, width);
+        if (out.size() > 65536) {
+            sink(out);
+            out.clear();
+        }
+    }
+    sink(out);
+}
+
+QByteArray resultsTable(const QList<ResultEntry> &entries)
+{
+    QByteArray out;
+    resultsTable(entries, {}, [&](const QByteArray &piece) { out += piece; });
+    return out;
+}
+
+void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns, CsvForm form,
+                const ReportSink &sink)
+{
+    const bool excel = form == CsvForm::Excel;
+    const QLatin1Char separator(excel ? ';' : ',');
+    QStringList header = reportHeader(columns);
+    header[4] = QStringLiteral("Правильных ответов");
+    QByteArray out = excel ? QByteArray("\xef\xbb\xbf") : QByteArray();
+    out += header.join(separator).toUtf8() + "\r\n";
+    int number = 0;
+    for (const ResultEntry &e : entries) {
+        QStringList row = reportRow(++number, e, columns);
+        for (qsizetype c = 1; c <= 2; ++c)
+            row[c] = excel ? excelField(row[c], true) : csvField(row[c]);
+        out += row.join(separator).toUtf8() + "\r\n";
+        if (out.size() > 65536) {
+            sink(out);
+            out.clear();
+        }
+    }
+    sink(out);
 }
 
 QByteArray resultsCsv(const QList<ResultEntry> &entries)
 {
-    QString out = QStringLiteral("№,Студент,Группа,Билет,Правильных ответов,Процент\r\n");
-    int number = 0;
-    for (const ResultEntry &e : entries) {
-        out += QStringList{QString::number(++number), csvField(e.name),         csvField(e.group),
-                           QString::number(e.ticket), QString::number(e.score), QString::number(e.percent)}
-                   .join(QLatin1Char(','));
-        out += QLatin1String("\r\n");
-    }
-    return out.toUtf8();
+    QByteArray out;
+    resultsCsv(entries, {}, CsvForm::Rfc4180, [&](const QByteArray &piece) { out += piece; });
+    return out;
 }
 
 GroupFigures figuresOf(const QString &group, const QList<int> &percentages)
@@ -134,30 +261,45 @@ QString groupLabel(const QString &group)
     return group.isEmpty() ? QStringLiteral("(без группы)") : printable(group);
 }
 
-QByteArray resultsSummary(const QList<ResultEntry> &entries)
+QByteArray resultsSummary(const QList<ResultEntry> &entries, const ReportColumns &columns)
 {
-    const QStringList header{QStringLiteral("Группа"),  QStringLiteral("Тестов"), QStringLiteral("Среднее"),
-                             QStringLiteral("Медиана"), QStringLiteral("Низший"), QStringLiteral("Высший")};
-    const QList<Align> align{Align::Left,  Align::Right, Align::Right,
-                             Align::Right, Align::Right, Align::Right};
-    auto row = [](const QString &label, const GroupFigures &f) {
+    QStringList header{QStringLiteral("Группа"),  QStringLiteral("Тестов"), QStringLiteral("Среднее"),
+                       QStringLiteral("Медиана"), QStringLiteral("Низший"), QStringLiteral("Высший")};
+    const bool grades = !columns.grades.isEmpty();
+    if (grades)
+        header << QStringLiteral("«5»") << QStringLiteral("«4»") << QStringLiteral("«3»") << QStringLiteral("«2»");
+    QList<Align> align(header.size(), Align::Right);
+    align[0] = Align::Left;
+    QMap<QString, QList<int>> byGroup;  // ordered by the group text
+    QList<int> all;
+    for (const ResultEntry &e : entries) {
+        byGroup[e.group].append(e.percent);
+        all.append(e.percent);
+    }
+    auto row = [&](const QString &label, const QList<int> &percentages) {
+        const GroupFigures f = figuresOf(QString(), percentages);
+        QStringList cells;
         if (f.tests == 0) {
             const QString none = QStringLiteral("—");
-            return QStringList{label, QStringLiteral("0"), none, none, none, none};
+            cells = QStringList{label, QStringLiteral("0"), none, none, none, none};
+        } else {
+            cells = QStringList{label,
+                                QString::number(f.tests),
+                                oneDecimal(f.mean),
+                                oneDecimal(f.median),
+                                QString::number(f.lowest),
+                                QString::number(f.highest)};
         }
-        return QStringList{label,
-                           QString::number(f.tests),
-                           oneDecimal(f.mean),
-                           oneDecimal(f.median),
-                           QString::number(f.lowest),
-                           QString::number(f.highest)};
+        if (grades) {
+            const std::array<int, 4> counts = gradeCounts(percentages, columns.grades);
+            for (int g = 3; g >= 0; --g)
+                cells << QString::number(counts[g]);
+        }
+        return cells;
     };
     QList<QStringList> rows;
-    for (const GroupFigures &f : figuresPerGroup(entries))
-        rows.append(row(groupLabel(f.group), f));
-    QList<int> all;
-    for (const ResultEntry &e : entries)
-        all.append(e.percent);
-    rows.append(row(QStringLiteral("Все группы"), figuresOf(QString(), all)));
+    for (auto it = byGroup.cbegin(); it != byGroup.cend(); ++it)
+        rows.append(row(groupLabel(it.key()), it.value()));
+    rows.append(row(QStringLiteral("Все группы"), all));
     return alignedTable(header, align, rows);
 }
