@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -344,7 +345,8 @@ struct ResultsLogStream::State
     QByteArray pending;  // the start of a line not yet ended, or of a UTF-16 file
     Encoding encoding = Encoding::Undecided;
     QStringDecoder utf16;
-    QByteArray utf16Text;  // UTF-16 decoded and written again as UTF-8
+    qint64 utf16Bytes = 0;
+    static constexpr qsizetype DecideAfter = 512;
 
     void line(QByteArrayView line, bool hasLf)
     {
@@ -393,15 +395,22 @@ struct ResultsLogStream::State
         }
     }
 
-    // Notepad's "Unicode" is UTF-16: a byte-order mark, or every other byte
-    // zero in ASCII text; Windows-1251 never holds a zero byte.
+    // Notepad's "Unicode" is UTF-16: a byte-order mark, or zero bytes, the
+    // high halves of ASCII characters, on one side; Windows-1251 and UTF-8
+    // text never hold a zero byte.
     void decide(QByteArrayView start)
     {
         const uchar b0 = uchar(start[0]);
         const uchar b1 = uchar(start[1]);
-        if ((b0 == 0xff && b1 == 0xfe) || (b0 != 0 && b1 == 0))
+        qsizetype evenZeros = 0;
+        qsizetype oddZeros = 0;
+        for (qsizetype i = 0; i < start.size(); ++i) {
+            if (start[i] == 0)
+                ++(i % 2 ? oddZeros : evenZeros);
+        }
+        if ((b0 == 0xff && b1 == 0xfe) || (oddZeros > 0 && oddZeros >= evenZeros))
             encoding = Encoding::Utf16Le;
-        else if ((b0 == 0xfe && b1 == 0xff) || (b0 == 0 && b1 != 0))
+        else if ((b0 == 0xfe && b1 == 0xff) || evenZeros > 0)
             encoding = Encoding::Utf16Be;
         else
             encoding = Encoding::Bytes;
@@ -413,35 +422,41 @@ struct ResultsLogStream::State
     void feed(QByteArrayView bytes)
     {
         if (encoding == Encoding::Undecided) {
-            if (pending.size() + bytes.size() < 2) {
-                pending += bytes;
+            // The first line tells; a block's first line is well within this.
+            pending += bytes;
+            if (pending.size() < DecideAfter)
                 return;
-            }
-            QByteArray start = pending + bytes.toByteArray();
-            pending.clear();
-            decide(start);
-            feed(start);
+            decideOnPending();
             return;
         }
-        if (encoding == Encoding::Bytes)
+        if (encoding == Encoding::Bytes) {
             lines(bytes);
-        else
+        } else {
+            utf16Bytes += bytes.size();
             lines(QString(utf16.decode(bytes)).toUtf8());
+        }
+    }
+
+    void decideOnPending()
+    {
+        const QByteArray start = std::exchange(pending, QByteArray());
+        if (start.size() < 2)
+            encoding = Encoding::Bytes;
+        else
+            decide(start);
+        feed(start);
     }
 
     LogReading finish()
     {
-        if (encoding == Encoding::Undecided && !pending.isEmpty())
-            encoding = Encoding::Bytes;  // a single byte
-        if (encoding != Encoding::Bytes && encoding != Encoding::Undecided) {
-            // A lone last byte or half a surrogate pair.
-            const QString rest = utf16.decode(QByteArrayView());
-            if (!rest.isEmpty())
-                lines(rest.toUtf8());
-        }
+        if (encoding == Encoding::Undecided)
+            decideOnPending();
+        // A lone last byte: the decoder keeps it and never tells.
+        const bool halfCharacter = encoding != Encoding::Bytes && utf16Bytes % 2 != 0;
         if (!pending.isEmpty())
             line(pending, false);
         pending.clear();
+        const int halfLine = std::max(no, 1);
         parser.finish();
 
         LogReading reading = std::move(parser.reading);
@@ -456,6 +471,10 @@ struct ResultsLogStream::State
             if (utf16.hasError())
                 reading.notes.append({1, ReadingNote::Warning,
                                       QStringLiteral("bytes that are not UTF-16 are read as \"\uFFFD\"")});
+            if (halfCharacter)
+                reading.notes.append({halfLine, ReadingNote::Warning,
+                                      QStringLiteral("the log ends in half a UTF-16 character, which is "
+                                                     "skipped")});
         }
         if (!lfOnly.isEmpty())
             reading.notes.append({lfOnly.first(), ReadingNote::Warning,

@@ -257,5 +257,7 @@ bool writeWorkbook(const QString &path, const QList<ResultEntry> &entries, const
         error = QStringLiteral("cannot put the workbook in its place");
         return false;
     }
+    // The temporary file was the owner's alone; a workbook is for sharing.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
 }
