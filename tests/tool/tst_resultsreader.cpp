@@ -224,6 +224,8 @@ private slots:
     void lookAlikes();
     void oneGroup();
     void workbookReadBack();
+    void messagesFollowTheLocale_data();
+    void messagesFollowTheLocale();
     void histogramPerGroup();
 
 private:
@@ -1055,6 +1057,40 @@ void TestResultsReader::histogramPerGroup()
     QCOMPARE(barsByPanel, (QMap<int, QList<int>>{{0, {3}}, {1, {0, 9}}, {2, {1}}, {3, {2}}}));
     QVERIFY(texts.contains(QStringLiteral("Группа 2004 · тестов: 2")));
     QVERIFY(texts.contains(QStringLiteral("Группа (без группы) · тестов: 2")));
+}
+
+void TestResultsReader::messagesFollowTheLocale_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("expected");  // a warning, a failure, a usage error
+
+    QTest::newRow("Russian") << "ru_RU.UTF-8"
+                             << QStringList{":7: предупреждение: текст вне блоков (строка 7) пропущен",
+                                            "tester-results: нет тестов группы \"9\"; есть группы: 2004",
+                                            "tester-results: не указан журнал\nСправка: tester-results --help"};
+    QTest::newRow("Russian without a country") << "ru"
+                                               << QStringList{":7: предупреждение: текст вне блоков"};
+    const QStringList english{":7: warning: text outside any block (line 7) is skipped",
+                              "tester-results: no tests of the group \"9\"; the groups are: 2004",
+                              "tester-results: no log given\nTry 'tester-results --help'."};
+    QTest::newRow("English") << "en_GB.UTF-8" << english;
+    QTest::newRow("C") << "C" << english;
+    QTest::newRow("German: no translation") << "de_DE.UTF-8" << english;
+}
+
+void TestResultsReader::messagesFollowTheLocale()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, expected);
+
+    const QString path = logPath(logOf({50}) + "---\r\n" + logOf({60}));
+    const QList<Run> runs{runTool({path}, QString(), language),
+                          runTool({QStringLiteral("--group"), QStringLiteral("9"), path}, QString(), language),
+                          runTool({}, QString(), language)};
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(QString::fromUtf8(runs[i].err).contains(expected[i]), runs[i].err.constData());
+    // The reports themselves are for Russian teachers in every locale.
+    QVERIFY(QString::fromUtf8(runs[0].out).startsWith(QStringLiteral("№  Студент")));
 }
 
 QTEST_GUILESS_MAIN(TestResultsReader)

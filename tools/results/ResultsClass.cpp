@@ -51,8 +51,8 @@ QString linesText(const QList<int> &lines)
         shown << QString::number(lines[i]);
     QString text = shown.join(QLatin1String(", "));
     if (lines.size() > 8)
-        text += QStringLiteral(" and %1 more").arg(lines.size() - 8);
-    return (lines.size() == 1 ? QStringLiteral("line ") : QStringLiteral("lines ")) + text;
+        text += ResultsLog::tr(" and %1 more").arg(lines.size() - 8);
+    return (lines.size() == 1 ? ResultsLog::tr("line %1") : ResultsLog::tr("lines %1")).arg(text);
 }
 
 QString quoted(const QString &text)
@@ -91,7 +91,7 @@ QString twinOf(const QMap<QString, Variant> &variants)
 // Joins the look-alike variants of the text `field` picks, within the scope
 // `scope` gives (the whole class for groups, a group for names).
 template<typename Field, typename Scope>
-void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset, const QString &what,
+void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset, bool group,
           QList<ClassNote> &notes)
 {
     QHash<QString, QMap<QString, Variant>> byKey;
@@ -132,9 +132,11 @@ void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset,
     for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
         const QString &variant = it.key().second;
         notes.append({it.key().first, it.value().first(),
-                      QStringLiteral("%1 %2 (%3) differs from %4 only by Latin letters that look like "
-                                     "Cyrillic ones (%5); counted as %4")
-                          .arg(what, quoted(variant), linesText(it.value()), quoted(twinText[it.key()]),
+                      (group ? ResultsLog::tr("group %1 (%2) differs from %3 only by Latin letters that look "
+                                              "like Cyrillic ones (%4); counted as %3")
+                             : ResultsLog::tr("name %1 (%2) differs from %3 only by Latin letters that look "
+                                              "like Cyrillic ones (%4); counted as %3"))
+                          .arg(quoted(variant), linesText(it.value()), quoted(twinText[it.key()]),
                                latinLetters(variant))});
     }
 }
@@ -156,10 +158,10 @@ QList<ClassNote> joinLookAlikes(QList<ResultEntry> &entries)
     QList<ClassNote> notes;
     join(
         entries, [](ResultEntry &e) -> QString & { return e.group; },
-        [](const ResultEntry &) { return QString(); }, 1, QStringLiteral("group"), notes);
+        [](const ResultEntry &) { return QString(); }, 1, true, notes);
     join(
         entries, [](ResultEntry &e) -> QString & { return e.name; },
-        [](const ResultEntry &e) { return e.group; }, 0, QStringLiteral("name"), notes);
+        [](const ResultEntry &e) { return e.group; }, 0, false, notes);
     std::stable_sort(notes.begin(), notes.end(), [](const ClassNote &a, const ClassNote &b) {
         return a.source != b.source ? a.source < b.source : a.line < b.line;
     });

@@ -36,14 +36,14 @@ QString describeLines(const QList<int> &lines)
     constexpr qsizetype Shown = 8;
     QString text = runs.mid(0, Shown).join(QLatin1String(", "));
     if (runs.size() > Shown)
-        text += QStringLiteral(" and %1 more").arg(runs.size() - Shown);
-    return (lines.size() == 1 ? QStringLiteral("line ") : QStringLiteral("lines ")) + text;
+        text += ResultsLog::tr(" and %1 more").arg(runs.size() - Shown);
+    return (lines.size() == 1 ? ResultsLog::tr("line %1") : ResultsLog::tr("lines %1")).arg(text);
 }
 
 QString blockLines(int first, int last)
 {
-    return first == last ? QStringLiteral("the block of line %1").arg(first)
-                         : QStringLiteral("the block of lines %1-%2").arg(first).arg(last);
+    return first == last ? ResultsLog::tr("the block of line %1").arg(first)
+                         : ResultsLog::tr("the block of lines %1-%2").arg(first).arg(last);
 }
 
 QString quoted(const QString &text)
@@ -156,7 +156,7 @@ void Parser::feed(int no, const QString &text)
             endBlockBeforeNext(no);
         else
             flushStray();
-        warn(no, QStringLiteral("a block starts inside this line, after %1: the log did not end in a "
+        warn(no, ResultsLog::tr("a block starts inside this line, after %1: the log did not end in a "
                                 "line break when the block was appended; the text before it is skipped")
                      .arg(quoted(text.left(at))));
         feed(no, text.mid(at));
@@ -194,7 +194,7 @@ void Parser::feed(int no, const QString &text)
     }
     if (expect == 6) {
         // Every value is there; only the closing line is wrong.
-        warn(no, QStringLiteral("expected \"******\" closing %1, found %2; the block is kept and this "
+        warn(no, ResultsLog::tr("expected \"******\" closing %1, found %2; the block is kept and this "
                                 "line skipped")
                      .arg(blockLines(current.line, no - 1), quoted(text)));
         keepBlock();
@@ -252,9 +252,9 @@ void Parser::keepBlock()
         groups.insert(current.group);
     reading.entries.append(current);
     if (current.name.isEmpty())
-        warn(current.line, QStringLiteral("empty name; the block is kept"), ReadingNote::Note);
+        warn(current.line, ResultsLog::tr("empty name; the block is kept"), ReadingNote::Note);
     if (current.group.isEmpty())
-        warn(groupLine, QStringLiteral("empty group; the block is kept"), ReadingNote::Note);
+        warn(groupLine, ResultsLog::tr("empty group; the block is kept"), ReadingNote::Note);
     inBlock = false;
 }
 
@@ -263,19 +263,19 @@ void Parser::dropBadBlock()
     QString expected;
     switch (expect) {
     case 2:
-        expected = QStringLiteral("\"%1\" and the group").arg(GroupText);
+        expected = ResultsLog::tr("\"%1\" and the group").arg(GroupText);
         break;
     case 3:
-        expected = QStringLiteral("\"%1\" and a whole number from 0 to 255").arg(TicketText);
+        expected = ResultsLog::tr("\"%1\" and a whole number from 0 to 255").arg(TicketText);
         break;
     case 4:
-        expected = QStringLiteral("\"%1\" and a whole number from 0 to 34").arg(ScoreText);
+        expected = ResultsLog::tr("\"%1\" and a whole number from 0 to 34").arg(ScoreText);
         break;
     default:
-        expected = QStringLiteral("\"%1\" and a whole number from 0 to 100").arg(PercentText);
+        expected = ResultsLog::tr("\"%1\" and a whole number from 0 to 100").arg(PercentText);
         break;
     }
-    warn(badLine, QStringLiteral("expected %1, found %2; %3 is skipped")
+    warn(badLine, ResultsLog::tr("expected %1, found %2; %3 is skipped")
                       .arg(expected, quoted(badText), blockLines(current.line, blockLast)));
     inBlock = false;
 }
@@ -287,12 +287,12 @@ void Parser::endBlockBeforeNext(int last)
     if (badLine != 0) {
         dropBadBlock();
     } else if (expect == 6) {
-        warn(current.line, QStringLiteral("%1 has no closing \"******\" line before the next block; "
+        warn(current.line, ResultsLog::tr("%1 has no closing \"******\" line before the next block; "
                                           "it is kept")
                                .arg(blockLines(current.line, last)));
         keepBlock();
     } else {
-        warn(current.line, QStringLiteral("%1 is cut short (%2 of 6 lines) before the next block; "
+        warn(current.line, ResultsLog::tr("%1 is cut short (%2 of 6 lines) before the next block; "
                                           "it is skipped")
                                .arg(blockLines(current.line, last))
                                .arg(expect - 1));
@@ -304,8 +304,8 @@ void Parser::flushStray()
 {
     if (stray.isEmpty())
         return;
-    warn(stray.first(), (seenBlock ? QStringLiteral("text outside any block (%1) is skipped")
-                                   : QStringLiteral("text before the first block (%1) is skipped"))
+    warn(stray.first(), (seenBlock ? ResultsLog::tr("text outside any block (%1) is skipped")
+                                   : ResultsLog::tr("text before the first block (%1) is skipped"))
                             .arg(describeLines(stray)));
     stray.clear();
 }
@@ -316,12 +316,12 @@ void Parser::finish()
         if (badLine != 0) {
             dropBadBlock();
         } else if (expect == 6) {
-            warn(current.line, QStringLiteral("%1 ends with the log, without its closing \"******\" "
+            warn(current.line, ResultsLog::tr("%1 ends with the log, without its closing \"******\" "
                                               "line; it is kept")
                                    .arg(blockLines(current.line, blockLast)));
             keepBlock();
         } else {
-            warn(current.line, QStringLiteral("%1 is cut short at the end of the log (%2 of 6 "
+            warn(current.line, ResultsLog::tr("%1 is cut short at the end of the log (%2 of 6 "
                                               "lines); it is skipped")
                                    .arg(blockLines(current.line, blockLast))
                                    .arg(expect - 1));
@@ -464,25 +464,25 @@ struct ResultsLogStream::State
             reading.notes.append(
                 {1, ReadingNote::Warning,
                  encoding == Encoding::Utf16Le
-                     ? QStringLiteral("UTF-16 text (little-endian), not Windows-1251: the log was saved "
+                     ? ResultsLog::tr("UTF-16 text (little-endian), not Windows-1251: the log was saved "
                                       "again as Unicode; read as UTF-16")
-                     : QStringLiteral("UTF-16 text (big-endian), not Windows-1251: the log was saved "
+                     : ResultsLog::tr("UTF-16 text (big-endian), not Windows-1251: the log was saved "
                                       "again as Unicode; read as UTF-16")});
             if (utf16.hasError())
                 reading.notes.append({1, ReadingNote::Warning,
-                                      QStringLiteral("bytes that are not UTF-16 are read as \"\uFFFD\"")});
+                                      ResultsLog::tr("bytes that are not UTF-16 are read as \"\uFFFD\"")});
             if (halfCharacter)
                 reading.notes.append({halfLine, ReadingNote::Warning,
-                                      QStringLiteral("the log ends in half a UTF-16 character, which is "
+                                      ResultsLog::tr("the log ends in half a UTF-16 character, which is "
                                                      "skipped")});
         }
         if (!lfOnly.isEmpty())
             reading.notes.append({lfOnly.first(), ReadingNote::Warning,
-                                  QStringLiteral("lines end in LF alone, not CR LF (%1); read anyway")
+                                  ResultsLog::tr("lines end in LF alone, not CR LF (%1); read anyway")
                                       .arg(describeLines(lfOnly))});
         if (!utf8.isEmpty())
             reading.notes.append({utf8.first(), ReadingNote::Warning,
-                                  QStringLiteral("UTF-8 text, not Windows-1251 (%1); read as UTF-8")
+                                  ResultsLog::tr("UTF-8 text, not Windows-1251 (%1); read as UTF-8")
                                       .arg(describeLines(utf8))});
         std::stable_sort(reading.notes.begin(), reading.notes.end(),
                          [](const ReadingNote &a, const ReadingNote &b) { return a.line < b.line; });

@@ -4,8 +4,15 @@
 // what real logs hold besides them.
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
+
+// The context of the reader's messages in the translations.
+struct ResultsLog
+{
+    Q_DECLARE_TR_FUNCTIONS(ResultsLog)
+};
 
 struct ResultEntry
 {
