@@ -1,14 +1,15 @@
 // tester-results on a 200,000-block log (a large college's year), run as the
 // teacher runs it, against the floor of any reader: read the same file and
 // split it into lines. Each run is a process of its own, so that its peak
-// memory is its own (wait4's ru_maxrss). Prints the time ratios to the floor
-// and the peak memory as a multiple of the log's size; asserts nothing.
+// memory is its own (wait4's ru_maxrss); its time is the CPU time it took,
+// user and system, which a machine busy with other builds disturbs less than
+// the wall clock. Prints the time ratios to the floor and the peak memory as
+// a multiple of the log's size; asserts nothing.
 
 #include "Cp1251.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,7 +130,6 @@ ChildRun runChild(const std::vector<std::string> &args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
@@ -142,7 +142,8 @@ ChildRun runChild(const std::vector<std::string> &args)
     struct rusage usage {};
     if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid)
         return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    run.seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.peakKiB = usage.ru_maxrss;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;

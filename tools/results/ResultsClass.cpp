@@ -94,14 +94,31 @@ template<typename Field, typename Scope>
 void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset, bool group,
           QList<ClassNote> &notes)
 {
-    QHash<QString, QMap<QString, Variant>> byKey;
+    // Texts the reader shares are counted by their data, so that a long log
+    // of few students costs a lookup of two pointers per test; texts equal
+    // but not shared only count separately and are joined by text below.
+    struct Distinct
+    {
+        qsizetype first = 0;
+        int tests = 0;
+    };
+    QHash<std::pair<const QChar *, const QChar *>, Distinct> distinct;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString &text = field(entries[i]);
-        Variant &v = byKey[scope(entries[i]) + QChar(0) + foldLookAlikes(text)][text];
-        if (v.tests++ == 0) {
+        ResultEntry &e = entries[i];
+        Distinct &d = distinct[{scope(e).constData(), field(e).constData()}];
+        if (d.tests++ == 0)
+            d.first = i;
+    }
+    QHash<QString, QMap<QString, Variant>> byKey;
+    for (const Distinct &d : std::as_const(distinct)) {
+        ResultEntry &e = entries[d.first];
+        const QString &text = field(e);
+        Variant &v = byKey[scope(e) + QChar(0) + foldLookAlikes(text)][text];
+        if (v.tests == 0) {
             v.latin = int(latinLetters(text).size());
-            v.first = int(i);
+            v.first = int(d.first);
         }
+        v.tests += d.tests;
     }
     QHash<QString, QString> twin;  // scope + variant -> its twin
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
@@ -158,10 +175,14 @@ QList<ClassNote> joinLookAlikes(QList<ResultEntry> &entries)
     QList<ClassNote> notes;
     join(
         entries, [](ResultEntry &e) -> QString & { return e.group; },
-        [](const ResultEntry &) { return QString(); }, 1, true, notes);
+        [](const ResultEntry &) -> const QString & {
+            static const QString none;
+            return none;
+        },
+        1, true, notes);
     join(
         entries, [](ResultEntry &e) -> QString & { return e.name; },
-        [](const ResultEntry &e) { return e.group; }, 0, false, notes);
+        [](const ResultEntry &e) -> const QString & { return e.group; }, 0, false, notes);
     std::stable_sort(notes.begin(), notes.end(), [](const ClassNote &a, const ClassNote &b) {
         return a.source != b.source ? a.source < b.source : a.line < b.line;
     });

@@ -7,6 +7,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -114,12 +118,71 @@ private:
     QStringDecoder utf8Decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
+// Texts that repeat (groups, a student's name over retakes) by their bytes,
+// so that each is decoded and held once.
+class TextCache
+{
+public:
+    template<typename Decode>
+    QString text(QByteArrayView bytes, Decode decode)
+    {
+        const std::string_view key(bytes.data(), std::size_t(bytes.size()));
+        const auto found = m_texts.find(key);
+        if (found != m_texts.end())
+            return found->second;
+        QString text = decode(bytes);
+        // A log of only distinct names would make the cache a copy of it.
+        if (m_texts.size() < Limit)
+            m_texts.emplace(std::string(key), text);
+        return text;
+    }
+
+private:
+    static constexpr std::size_t Limit = 1 << 16;
+    struct Hash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
+
+// The fixed texts as the program writes them.
+struct FixedBytes
+{
+    QByteArray blockStart = QByteArray::fromStdString(toWindows1251(BlockStart));
+    QByteArray group = QByteArray::fromStdString(toWindows1251(GroupText));
+    QByteArray ticket = QByteArray::fromStdString(toWindows1251(TicketText));
+    QByteArray score = QByteArray::fromStdString(toWindows1251(ScoreText));
+    QByteArray percent = QByteArray::fromStdString(toWindows1251(PercentText));
+};
+
+bool readNumberBytes(QByteArrayView digits, int max, int &value)
+{
+    if (digits.isEmpty() || digits.size() > 3)
+        return false;
+    int v = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v > max)
+        return false;
+    value = v;
+    return true;
+}
+
 class Parser
 {
 public:
     LogReading reading;
 
     void feed(int no, const QString &text);
+    // A line as the program writes it, taken from its Windows-1251 bytes
+    // without a string made of the whole line; false leaves it to feed().
+    template<typename Decode>
+    bool feedBytes(int no, QByteArrayView bytes, Decode decode);
     void finish();
 
 private:
@@ -132,7 +195,9 @@ private:
     int badLine = 0;  // the block's first faulty line, 0 while there is none
     QString badText;
     QList<int> stray;  // the run of lines outside any block not yet reported
-    QSet<QString> groups;
+    FixedBytes fixed;
+    TextCache names;
+    TextCache groupTexts;
 
     void warn(int line, const QString &text, ReadingNote::Kind kind = ReadingNote::Warning)
     {
@@ -206,6 +271,61 @@ void Parser::feed(int no, const QString &text)
         dropBadBlock();
 }
 
+template<typename Decode>
+bool Parser::feedBytes(int no, QByteArrayView bytes, Decode decode)
+{
+    if (bytes.startsWith(fixed.blockStart)) {
+        if (bytes.indexOf(fixed.blockStart, 1) >= 0)
+            return false;
+        if (inBlock)
+            endBlockBeforeNext(no - 1);
+        else
+            flushStray();
+        inBlock = true;
+        seenBlock = true;
+        expect = 2;
+        current = ResultEntry();
+        current.name = names.text(bytes.sliced(fixed.blockStart.size()), decode);
+        current.line = no;
+        blockLast = no;
+        badLine = 0;
+        return true;
+    }
+    if (!inBlock || badLine != 0)
+        return false;
+    switch (expect) {
+    case 2:
+        if (!bytes.startsWith(fixed.group) || bytes.indexOf(fixed.blockStart) >= 0)
+            return false;
+        current.group = groupTexts.text(bytes.sliced(fixed.group.size()), decode);
+        groupLine = no;
+        break;
+    case 3:
+        if (!bytes.startsWith(fixed.ticket)
+            || !readNumberBytes(bytes.sliced(fixed.ticket.size()), 255, current.ticket))
+            return false;
+        break;
+    case 4:
+        if (!bytes.startsWith(fixed.score) || !readNumberBytes(bytes.sliced(fixed.score.size()), 34, current.score))
+            return false;
+        break;
+    case 5:
+        if (!bytes.startsWith(fixed.percent)
+            || !readNumberBytes(bytes.sliced(fixed.percent.size()), 100, current.percent))
+            return false;
+        break;
+    default:
+        if (bytes != QByteArrayView("******"))
+            return false;
+        blockLast = no;
+        keepBlock();
+        return true;
+    }
+    blockLast = no;
+    ++expect;
+    return true;
+}
+
 void Parser::startBlock(int no, const QString &text)
 {
     inBlock = true;
@@ -228,7 +348,9 @@ bool Parser::takeLine(const QString &text)
     case 2:
         if (!text.startsWith(GroupText))
             return false;
-        current.group = text.mid(GroupText.size());
+        // A class has a few groups: their texts are shared, not kept per test.
+        current.group = groupTexts.text(QStringView(text).mid(GroupText.size()).toUtf8(),
+                                        [&](QByteArrayView) { return text.mid(GroupText.size()); });
         groupLine = blockLast;
         return true;
     case 3:
@@ -244,17 +366,12 @@ bool Parser::takeLine(const QString &text)
 
 void Parser::keepBlock()
 {
-    // A class has a few groups: their texts are shared, not kept per test.
-    const auto known = groups.constFind(current.group);
-    if (known != groups.cend())
-        current.group = *known;
-    else
-        groups.insert(current.group);
-    reading.entries.append(current);
     if (current.name.isEmpty())
         warn(current.line, ResultsLog::tr("empty name; the block is kept"), ReadingNote::Note);
     if (current.group.isEmpty())
         warn(groupLine, ResultsLog::tr("empty group; the block is kept"), ReadingNote::Note);
+    reading.entries.append(std::move(current));
+    current = ResultEntry();
     inBlock = false;
 }
 
@@ -355,6 +472,12 @@ struct ResultsLogStream::State
             line.chop(1);
         else if (hasLf)
             lfOnly.append(no);
+
+        // Most lines are the program's own: their fixed text in Windows-1251
+        // is never valid UTF-8, so the bytes tell without a decoding.
+        if (encoding == Encoding::Bytes
+            && parser.feedBytes(no, line, [this](QByteArrayView b) { return decoder.windows1251(b); }))
+            return;
 
         // The program writes Windows-1251; a log saved again by an editor may
         // be UTF-8. Every line of a block holds Cyrillic fixed text, which as
@@ -495,6 +618,11 @@ ResultsLogStream::ResultsLogStream() : d(new State) {}
 ResultsLogStream::~ResultsLogStream()
 {
     delete d;
+}
+
+void ResultsLogStream::reserve(qsizetype entries)
+{
+    d->parser.reading.entries.reserve(entries);
 }
 
 void ResultsLogStream::feed(QByteArrayView bytes)

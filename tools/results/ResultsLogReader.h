@@ -25,6 +25,8 @@ struct ResultEntry
     int source = 0;    // which of the logs read, counting from 0
     int attempts = 1;  // with --best or --last: the student's tests in the group
 };
+// Moved as bytes when a long list grows, not copied one by one.
+Q_DECLARE_TYPEINFO(ResultEntry, Q_RELOCATABLE_TYPE);
 
 // Something the reader skipped or tolerated. Line numbers count from 1.
 struct ReadingNote
@@ -55,6 +57,8 @@ public:
     ResultsLogStream(const ResultsLogStream &) = delete;
     ResultsLogStream &operator=(const ResultsLogStream &) = delete;
 
+    // Room for about this many entries, so that a long list is not copied as it grows.
+    void reserve(qsizetype entries);
     void feed(QByteArrayView bytes);
     // The entries and notes; the stream is spent.
     LogReading finish();

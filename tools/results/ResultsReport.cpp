@@ -19,13 +19,17 @@ qsizetype columns_(const QString &text)
 }
 
 // A control character in a name would move the terminal's cursor.
-QString printable(QString text)
+QString printable(const QString &text)
 {
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
+    if (std::none_of(text.begin(), text.end(), control))
+        return text;
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (control(c))
             c = QLatin1Char('?');
     }
-    return text;
+    return shown;
 }
 
 QList<qsizetype> widthsOf(const QStringList &header, const QList<QStringList> &rows)
@@ -157,34 +161,68 @@ QStringList reportRow(int number, const ResultEntry &e, const ReportColumns &col
     return row;
 }
 
+// Digits of a number that is not negative.
+qsizetype digits(qsizetype n)
+{
+    qsizetype d = 1;
+    for (; n >= 10; n /= 10)
+        ++d;
+    return d;
+}
+
 void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &columns, const ReportSink &sink)
 {
     const QStringList header = reportHeader(columns);
     QList<Align> align(header.size(), Align::Right);
     align[1] = align[2] = Align::Left;
-    // The widths from a pass over the entries; the rows are made again as
-    // they are written, never all held.
+    // The widths from a pass over the entries; each row is then written
+    // straight into the output, a piece at a time, never all held.
     QList<qsizetype> width(header.size());
     for (qsizetype c = 0; c < header.size(); ++c)
         width[c] = columns_(header[c]);
-    int number = 0;
+    width[0] = std::max(width[0], digits(entries.size()));
     for (const ResultEntry &e : entries) {
-        const QStringList row = reportRow(++number, e, columns);
-        for (qsizetype c = 0; c < row.size(); ++c)
-            width[c] = std::max(width[c], c == 1 || c == 2 ? columns_(printable(row[c])) : row[c].size());
+        width[1] = std::max(width[1], columns_(e.name));
+        width[2] = std::max(width[2], columns_(e.group));
+        width[3] = std::max(width[3], digits(e.ticket));
+        width[4] = std::max(width[4], digits(e.score));
+        width[5] = std::max(width[5], digits(e.percent));
+        if (columns.attempts)
+            width[header.size() - 1] = std::max(width[header.size() - 1], digits(e.attempts));
     }
     QByteArray out = alignedRow(header, align, width);
-    number = 0;
+    QString line;
+    auto right = [&](qsizetype w, qsizetype value) {
+        line += QLatin1String("  ");
+        line.append(QString(w - digits(value), QLatin1Char(' ')));
+        line += QString::number(value);
+    };
+    int number = 0;
     for (const ResultEntry &e : entries) {
-        QStringList row = reportRow(++number, e, columns);
-        row[1] = printable(row[1]);
-        row[2] = printable(row[2]);
-        out += alignedRow(row, align, width);
-        if (out.size() > 65536) {
+        ++number;
+        line.append(QString(width[0] - digits(number), QLatin1Char(' ')));
+        line += QString::number(number);
+        line += QLatin1String("  ");
+        line += printable(e.name);
+        line.append(QString(width[1] - columns_(e.name) + 2, QLatin1Char(' ')));
+        line += printable(e.group);
+        line.append(QString(width[2] - columns_(e.group), QLatin1Char(' ')));
+        right(width[3], e.ticket);
+        right(width[4], e.score);
+        right(width[5], e.percent);
+        if (!columns.grades.isEmpty())
+            right(width[6], gradeOf(e.percent, columns.grades));
+        if (columns.attempts)
+            right(width[header.size() - 1], e.attempts);
+        line += QLatin1Char('\n');
+        if (line.size() > 32768) {
+            out += line.toUtf8();
+            line.clear();
             sink(out);
             out.clear();
         }
     }
+    out += line.toUtf8();
     sink(out);
 }
 

@@ -401,6 +401,8 @@ int main(int argc, char *argv[])
             return fail(Results::tr("cannot open %1: %2").arg(logPath, log.errorString()));
         // A piece at a time: a long log is never held whole.
         ResultsLogStream stream;
+        // A block takes some 120 bytes.
+        stream.reserve(qsizetype(std::min<qint64>(log.size() / 100, 1 << 24)));
         QByteArray piece(1 << 16, Qt::Uninitialized);
         for (;;) {
             const qint64 got = log.read(piece.data(), piece.size());
