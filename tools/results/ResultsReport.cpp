@@ -1,7 +1,10 @@
 #include "ResultsReport.h"
 
 #include <QMap>
+#include <QStringEncoder>
 #include <QStringList>
+
+#include <charconv>
 
 #include <algorithm>
 
@@ -191,22 +194,39 @@ void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &column
             width[header.size() - 1] = std::max(width[header.size() - 1], digits(e.attempts));
     }
     QByteArray out = alignedRow(header, align, width);
-    QString line;
-    auto right = [&](qsizetype w, qsizetype value) {
-        line += QLatin1String("  ");
-        line.append(QString(w - digits(value), QLatin1Char(' ')));
-        line += QString::number(value);
+    // Each row straight into UTF-8 bytes: a long table is most of the
+    // tool's work, and strings made per cell would cost more than the rest.
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    qsizetype rowBytes = 0;
+    for (const qsizetype w : width)
+        rowBytes += w + 2;
+    auto pad = [&](qsizetype n) { out.append(n, ' '); };
+    auto text = [&](const QString &value) {
+        const qsizetype at = out.size();
+        out.resize(at + value.size() * 3);
+        char *end = utf8.appendToBuffer(out.data() + at, printable(value));
+        out.resize(end - out.data());
     };
+    auto right = [&](qsizetype w, int value) {
+        char digitsText[12];
+        const auto result = std::to_chars(digitsText, digitsText + sizeof digitsText, value);
+        out.append("  ", 2);
+        pad(w - (result.ptr - digitsText));
+        out.append(digitsText, result.ptr - digitsText);
+    };
+    out.reserve(std::min<qsizetype>(1 << 17, rowBytes * 4 * (entries.size() + 1)));
     int number = 0;
     for (const ResultEntry &e : entries) {
         ++number;
-        line.append(QString(width[0] - digits(number), QLatin1Char(' ')));
-        line += QString::number(number);
-        line += QLatin1String("  ");
-        line += printable(e.name);
-        line.append(QString(width[1] - columns_(e.name) + 2, QLatin1Char(' ')));
-        line += printable(e.group);
-        line.append(QString(width[2] - columns_(e.group), QLatin1Char(' ')));
+        char digitsText[12];
+        const auto result = std::to_chars(digitsText, digitsText + sizeof digitsText, number);
+        pad(width[0] - (result.ptr - digitsText));
+        out.append(digitsText, result.ptr - digitsText);
+        out.append("  ", 2);
+        text(e.name);
+        pad(width[1] - columns_(e.name) + 2);
+        text(e.group);
+        pad(width[2] - columns_(e.group));
         right(width[3], e.ticket);
         right(width[4], e.score);
         right(width[5], e.percent);
@@ -214,15 +234,12 @@ void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &column
             right(width[6], gradeOf(e.percent, columns.grades));
         if (columns.attempts)
             right(width[header.size() - 1], e.attempts);
-        line += QLatin1Char('\n');
-        if (line.size() > 32768) {
-            out += line.toUtf8();
-            line.clear();
+        out.append('\n');
+        if (out.size() > 65536) {
             sink(out);
             out.clear();
         }
     }
-    out += line.toUtf8();
     sink(out);
 }
 
@@ -270,16 +287,26 @@ GroupFigures figuresOf(const QString &group, const QList<int> &percentages)
     f.tests = int(percentages.size());
     if (percentages.isEmpty())
         return f;
-    QList<int> sorted = percentages;
-    std::sort(sorted.begin(), sorted.end());
+    // Percentages are 0 to 100: counted, not sorted, on a long log.
+    std::array<int, 101> counts{};
     double sum = 0;
-    for (const int p : sorted)
+    for (const int p : percentages) {
+        ++counts[std::clamp(p, 0, 100)];
         sum += p;
+    }
     f.mean = sum / f.tests;
-    const qsizetype mid = sorted.size() / 2;
-    f.median = sorted.size() % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2.0;
-    f.lowest = sorted.first();
-    f.highest = sorted.last();
+    auto nth = [&](int n) {  // the n-th percentage in order, from 0
+        for (int p = 0; p <= 100; ++p) {
+            if (n < counts[p])
+                return p;
+            n -= counts[p];
+        }
+        return 100;
+    };
+    const int mid = f.tests / 2;
+    f.median = f.tests % 2 ? nth(mid) : (nth(mid - 1) + nth(mid)) / 2.0;
+    f.lowest = nth(0);
+    f.highest = nth(f.tests - 1);
     return f;
 }
 
