@@ -1019,6 +1019,27 @@ void TestResultsReader::workbookReadBack()
     QCOMPARE(chart.count("<c:ser>"), 3);
     QVERIFY2(chart.contains("!$B$8:$B$17"), chart.constData());
 
+    // Names a sheet may not have; an empty log has no chart to draw.
+    const QString odd = logPath(block(QStringLiteral("А"), QStringLiteral("History"), 0, 1, 3)
+                                    + block(QStringLiteral("Б"), QStringLiteral("'ист'"), 0, 1, 3)
+                                    + block(QStringLiteral("В"), QStringLiteral("ИСТ"), 0, 1, 3)
+                                    + block(QStringLiteral("Г"), QString(40, QLatin1Char('x')), 0, 1, 3)
+                                    + block(QStringLiteral("Д"), QString(40, QLatin1Char('X')), 0, 1, 3),
+                                "odd.txt");
+    const QString oddXlsx = dir.filePath(QStringLiteral("odd.xlsx"));
+    QCOMPARE(runTool({QStringLiteral("--xlsx"), oddXlsx, odd}).code, 0);
+    QCOMPARE(readWorkbook(oddXlsx).sheets,
+             QStringList({"Все тесты", "_ист_", "History (2)", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
+                          "xxxxxxxxxxxxxxxxxxxxxxxxxxx (2)", "ИСТ", "Сводка"}));
+    const QString emptyXlsx = dir.filePath(QStringLiteral("empty.xlsx"));
+    const Run empty = runTool({QStringLiteral("--xlsx"), emptyXlsx, logPath(QByteArray(), "empty.txt")});
+    QCOMPARE(empty.code, 0);
+    QCOMPARE(empty.err, QByteArray());
+    const Workbook emptyBook = readWorkbook(emptyXlsx);
+    QCOMPARE(emptyBook.sheets, QStringList({"Все тесты", "Сводка"}));
+    QCOMPARE(emptyBook.cells.value(QStringLiteral("Все тесты")),
+             QList<QVariantList>({{"№", "Студент", "Группа", "Билет", "Верно", "Процент"}}));
+
     // Every sheet of tests: the header frozen, widths set, numbers as numbers.
     for (const QString &sheet : book.sheets) {
         const QByteArray xml = book.xml.value(sheet);
@@ -1057,6 +1078,12 @@ void TestResultsReader::histogramPerGroup()
     QCOMPARE(barsByPanel, (QMap<int, QList<int>>{{0, {3}}, {1, {0, 9}}, {2, {1}}, {3, {2}}}));
     QVERIFY(texts.contains(QStringLiteral("Группа 2004 · тестов: 2")));
     QVERIFY(texts.contains(QStringLiteral("Группа (без группы) · тестов: 2")));
+
+    // With grades, each caption counts them.
+    const Run graded = runTool({QStringLiteral("--plot"), svg, QStringLiteral("--grades"), QStringLiteral("10,50,90"),
+                                logPath(logOf({5, 15, 25, 35, 95, 15, 25, 35}, groups))});
+    QCOMPARE(graded.code, 0);
+    QVERIFY(QString::fromUtf8(readAll(svg)).contains(QStringLiteral("Группа 2004 · тестов: 2 · «5»: 1, «4»: 0, «3»: 0, «2»: 1")));
 }
 
 void TestResultsReader::messagesFollowTheLocale_data()

@@ -175,10 +175,13 @@ void summarySheet(Book &book, lxw_worksheet *s, const QMap<QString, QList<Result
     for (int c = 0; c < widths.size(); ++c)
         worksheet_set_column(s, lxw_col_t(c), lxw_col_t(c), widthFor(widths[c]), nullptr);
     worksheet_freeze_panes(s, 1, 0);
-    lxw_chart_options place{};
-    place.x_scale = 1.5;
-    place.y_scale = 1.5;
-    worksheet_insert_chart_opt(s, lxw_row_t(binsTop + Bins + 2), 0, chart, &place);
+    // A chart without a series is refused, with a remark on standard error.
+    if (!byGroup.isEmpty()) {
+        lxw_chart_options place{};
+        place.x_scale = 1.5;
+        place.y_scale = 1.5;
+        worksheet_insert_chart_opt(s, lxw_row_t(binsTop + Bins + 2), 0, chart, &place);
+    }
 }
 
 } // namespace
@@ -234,12 +237,21 @@ bool writeWorkbook(const QString &path, const QList<ResultEntry> &entries, const
             error = QStringLiteral("libxlsxwriter cannot start the workbook");
             return false;
         }
-        QStringList taken{AllSheet, SummarySheet};
+        // Excel keeps the name "History" for itself.
+        QStringList taken{AllSheet, SummarySheet, QStringLiteral("History")};
         lxw_worksheet *all = book.sheet(AllSheet);
         QList<std::pair<lxw_worksheet *, const QList<ResultEntry> *>> groups;
         for (auto it = byGroup.cbegin(); it != byGroup.cend(); ++it)
             groups.append({book.sheet(sheetName(it.key(), taken)), &it.value()});
         lxw_worksheet *summary = book.sheet(SummarySheet);
+        const bool named = all && summary
+                           && std::all_of(groups.cbegin(), groups.cend(), [](const auto &g) { return g.first; });
+        if (!named) {
+            book.close();
+            QFile::remove(partPath);
+            error = QStringLiteral("libxlsxwriter refused a sheet's name");
+            return false;
+        }
         testsSheet(book, all, entries, columns);
         for (const auto &[sheet, tests] : groups)
             testsSheet(book, sheet, *tests, columns);
