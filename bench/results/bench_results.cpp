@@ -28,6 +28,7 @@ constexpr int Blocks = 200000;
 
 std::string g_dir;
 std::string g_log;
+std::string g_emptyLog;
 long g_logBytes = 0;
 
 std::string cp1251(const char16_t *text)
@@ -76,6 +77,11 @@ void makeLog()
         std::exit(1);
     }
     g_logBytes = long(log.size());
+    g_emptyLog = g_dir + "/empty.txt";
+    if (FILE *e = std::fopen(g_emptyLog.c_str(), "wb"); !e || std::fclose(e) != 0) {
+        std::perror("writing the empty log");
+        std::exit(1);
+    }
 }
 
 // The floor, in a process of its own: read the file a piece at a time and
@@ -180,6 +186,13 @@ void BM_Summary(benchmark::State &state)
 }
 BENCHMARK(BM_Summary)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// What the tool costs before it reads a line: starting, loading Qt.
+void BM_StartOnly(benchmark::State &state)
+{
+    measure(state, "BM_StartOnly", {RESULTS_TOOL_PATH, "--summary", g_emptyLog});
+}
+BENCHMARK(BM_StartOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_Table(benchmark::State &state)
 {
     measure(state, "BM_Table", {RESULTS_TOOL_PATH, g_log});
@@ -233,6 +246,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     ::unlink(g_log.c_str());
+    ::unlink(g_emptyLog.c_str());
     ::rmdir(g_dir.c_str());
 
     const auto floor = reporter.seconds.find("BM_Floor");
@@ -250,5 +264,8 @@ int main(int argc, char **argv)
                     double(g_peakKiB[name]) / 1024, double(g_peakKiB[name]) * 1024 / double(g_logBytes),
                     double(g_peakKiB["BM_Floor"]) * 1024 / double(g_logBytes));
     }
+    if (const auto start = reporter.seconds.find("BM_StartOnly"); start != reporter.seconds.end())
+        std::printf("start-up alone (an empty log): %.3f s, peak memory %.1f MiB\n", start->second,
+                    double(g_peakKiB["BM_StartOnly"]) / 1024);
     return 0;
 }

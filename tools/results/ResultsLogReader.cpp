@@ -127,9 +127,15 @@ public:
     QString text(QByteArrayView bytes, Decode decode)
     {
         const std::string_view key(bytes.data(), std::size_t(bytes.size()));
+        // A class's tests follow one another: the text of the last block is
+        // the likeliest.
+        if (m_last && m_last->first == key)
+            return m_last->second;
         const auto found = m_texts.find(key);
-        if (found != m_texts.end())
+        if (found != m_texts.end()) {
+            m_last = &*found;
             return found->second;
+        }
         QString text = decode(bytes);
         // A log of only distinct names would make the cache a copy of it.
         if (m_texts.size() < Limit)
@@ -145,6 +151,7 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    const std::pair<const std::string, QString> *m_last = nullptr;  // nodes stay put as the map grows
 };
 
 // The fixed texts as the program writes them.

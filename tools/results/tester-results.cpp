@@ -397,7 +397,8 @@ int main(int argc, char *argv[])
     for (qsizetype source = 0; source < logs.size(); ++source) {
         const QString &logPath = logs[source];
         QFile log(logPath);
-        if (!log.open(QIODevice::ReadOnly))
+        // Read straight into the piece, not through QFile's own buffer.
+        if (!log.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return fail(Results::tr("cannot open %1: %2").arg(logPath, log.errorString()));
         // A piece at a time: a long log is never held whole.
         ResultsLogStream stream;
