@@ -147,14 +147,6 @@ QString gradeLine(const QList<ResultEntry> &entries, const QList<int> &grades)
 
 } // namespace
 
-Histogram layoutHistogram(const QList<ResultEntry> &entries)
-{
-    Histogram h;
-    h.size = QSize(Width, Height);
-    layoutPanel(h, QPoint(0, 0), entries, caption(entries));
-    return h;
-}
-
 Histogram layoutHistograms(const QList<ResultEntry> &entries, const QList<int> &grades)
 {
     QMap<QString, QList<ResultEntry>> byGroup;

@@ -243,13 +243,6 @@ void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &column
     sink(out);
 }
 
-QByteArray resultsTable(const QList<ResultEntry> &entries)
-{
-    QByteArray out;
-    resultsTable(entries, {}, [&](const QByteArray &piece) { out += piece; });
-    return out;
-}
-
 void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns, CsvForm form,
                 const ReportSink &sink)
 {
@@ -271,13 +264,6 @@ void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns,
         }
     }
     sink(out);
-}
-
-QByteArray resultsCsv(const QList<ResultEntry> &entries)
-{
-    QByteArray out;
-    resultsCsv(entries, {}, CsvForm::Rfc4180, [&](const QByteArray &piece) { out += piece; });
-    return out;
 }
 
 GroupFigures figuresOf(const QString &group, const QList<int> &percentages)
@@ -308,17 +294,6 @@ GroupFigures figuresOf(const QString &group, const QList<int> &percentages)
     f.lowest = nth(0);
     f.highest = nth(f.tests - 1);
     return f;
-}
-
-QList<GroupFigures> figuresPerGroup(const QList<ResultEntry> &entries)
-{
-    QMap<QString, QList<int>> byGroup;  // ordered by the group text
-    for (const ResultEntry &e : entries)
-        byGroup[e.group].append(e.percent);
-    QList<GroupFigures> figures;
-    for (auto it = byGroup.cbegin(); it != byGroup.cend(); ++it)
-        figures.append(figuresOf(it.key(), it.value()));
-    return figures;
 }
 
 QString groupLabel(const QString &group)

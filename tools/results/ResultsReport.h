@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <array>
-
 #include <functional>
 
 // Where the text goes, a piece at a time, so that a long report is never
@@ -30,7 +29,6 @@ int gradeOf(int percent, const QList<int> &thresholds);
 
 // One line per block under a header, columns aligned; UTF-8, LF line ends.
 void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &columns, const ReportSink &sink);
-QByteArray resultsTable(const QList<ResultEntry> &entries);
 
 enum class CsvForm {
     // RFC 4180: a header record, CR LF after every record, a field in double
@@ -44,7 +42,6 @@ enum class CsvForm {
 };
 void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns, CsvForm form,
                 const ReportSink &sink);
-QByteArray resultsCsv(const QList<ResultEntry> &entries);
 
 struct GroupFigures
 {
@@ -56,10 +53,9 @@ struct GroupFigures
     int highest = 0;
 };
 
-// Per group, in the order of the group texts, then the whole log (its `group`
-// empty). A group without tests has only its count.
+// The figures of one group's percentages (or the whole class's). A group
+// without tests has only its count.
 GroupFigures figuresOf(const QString &group, const QList<int> &percentages);
-QList<GroupFigures> figuresPerGroup(const QList<ResultEntry> &entries);
 
 // The per-group figures and the overall row as an aligned table; UTF-8. With
 // grades, a count of each grade per group.
@@ -68,7 +64,7 @@ QByteArray resultsSummary(const QList<ResultEntry> &entries, const ReportColumns
 // The count of each grade, [0] for 2 up to [3] for 5.
 std::array<int, 4> gradeCounts(const QList<int> &percentages, const QList<int> &thresholds);
 
-// The header of the table and of both CSV forms, and a row of it.
+// The header of the table, both CSV forms and the workbook, and a row of it.
 QStringList reportHeader(const ReportColumns &columns);
 QStringList reportRow(int number, const ResultEntry &e, const ReportColumns &columns);
 
