@@ -1,13 +1,14 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
     <name>Results</name>
     <message>
-        <source>Try 'tester-results --help'.</source>
+        <source>Try &apos;tester-results --help&apos;.</source>
         <translation>Справка: tester-results --help</translation>
     </message>
     <message>
-        <source>%1 is a folder; give the picture's file name</source>
+        <source>%1 is a folder; give the picture&apos;s file name</source>
         <translation>%1 - папка; укажите имя файла рисунка</translation>
     </message>
     <message>
@@ -31,7 +32,7 @@
         <translation>не удалось записать в стандартный вывод</translation>
     </message>
     <message>
-        <source>%1 is a folder; give the workbook's file name</source>
+        <source>%1 is a folder; give the workbook&apos;s file name</source>
         <translation>%1 - папка; укажите имя файла книги</translation>
     </message>
     <message>
@@ -39,8 +40,8 @@
         <translation>записан %1: тестов - %2</translation>
     </message>
     <message>
-        <source>unknown CSV form '%1': give --csv or --csv=excel</source>
-        <translation>неизвестный вид CSV '%1': укажите --csv или --csv=excel</translation>
+        <source>unknown CSV form &apos;%1&apos;: give --csv or --csv=excel</source>
+        <translation>неизвестный вид CSV &apos;%1&apos;: укажите --csv или --csv=excel</translation>
     </message>
     <message>
         <source>give at most one of --csv, --xlsx, --summary and --plot</source>
@@ -63,11 +64,11 @@
         <translation>не указан журнал</translation>
     </message>
     <message>
-        <source>the picture's name must end in .png or .svg: %1</source>
+        <source>the picture&apos;s name must end in .png or .svg: %1</source>
         <translation>имя рисунка должно оканчиваться на .png или .svg: %1</translation>
     </message>
     <message>
-        <source>the workbook's name must end in .xlsx: %1</source>
+        <source>the workbook&apos;s name must end in .xlsx: %1</source>
         <translation>имя книги должно оканчиваться на .xlsx: %1</translation>
     </message>
     <message>
@@ -95,12 +96,12 @@
         <translation>замечание</translation>
     </message>
     <message>
-        <source>no tests of the group "%1": the logs hold no tests</source>
-        <translation>нет тестов группы "%1": в журналах нет ни одного теста</translation>
+        <source>no tests of the group &quot;%1&quot;: the logs hold no tests</source>
+        <translation>нет тестов группы &quot;%1&quot;: в журналах нет ни одного теста</translation>
     </message>
     <message>
-        <source>no tests of the group "%1"; the groups are: %2</source>
-        <translation>нет тестов группы "%1"; есть группы: %2</translation>
+        <source>no tests of the group &quot;%1&quot;; the groups are: %2</source>
+        <translation>нет тестов группы &quot;%1&quot;; есть группы: %2</translation>
     </message>
 </context>
 <context>
@@ -138,8 +139,8 @@
         <translation>блок начинается внутри строки, после %1: когда блок дописывали, журнал не оканчивался переводом строки; текст перед блоком пропущен</translation>
     </message>
     <message>
-        <source>expected "******" closing %1, found %2; the block is kept and this line skipped</source>
-        <translation>ожидалась строка "******", закрывающая %1, а найдено %2; блок сохранён, строка пропущена</translation>
+        <source>expected &quot;******&quot; closing %1, found %2; the block is kept and this line skipped</source>
+        <translation>ожидалась строка &quot;******&quot;, закрывающая %1, а найдено %2; блок сохранён, строка пропущена</translation>
     </message>
     <message>
         <source>empty name; the block is kept</source>
@@ -150,28 +151,28 @@
         <translation>пустая группа; блок сохранён</translation>
     </message>
     <message>
-        <source>"%1" and the group</source>
-        <translation>"%1" и группа</translation>
+        <source>&quot;%1&quot; and the group</source>
+        <translation>&quot;%1&quot; и группа</translation>
     </message>
     <message>
-        <source>"%1" and a whole number from 0 to 255</source>
-        <translation>"%1" и целое число от 0 до 255</translation>
+        <source>&quot;%1&quot; and a whole number from 0 to 255</source>
+        <translation>&quot;%1&quot; и целое число от 0 до 255</translation>
     </message>
     <message>
-        <source>"%1" and a whole number from 0 to 34</source>
-        <translation>"%1" и целое число от 0 до 34</translation>
+        <source>&quot;%1&quot; and a whole number from 0 to 34</source>
+        <translation>&quot;%1&quot; и целое число от 0 до 34</translation>
     </message>
     <message>
-        <source>"%1" and a whole number from 0 to 100</source>
-        <translation>"%1" и целое число от 0 до 100</translation>
+        <source>&quot;%1&quot; and a whole number from 0 to 100</source>
+        <translation>&quot;%1&quot; и целое число от 0 до 100</translation>
     </message>
     <message>
         <source>expected %1, found %2; %3 is skipped</source>
         <translation>ожидалось %1, а найдено %2; %3 пропущен</translation>
     </message>
     <message>
-        <source>%1 has no closing "******" line before the next block; it is kept</source>
-        <translation>у %1 нет закрывающей строки "******" перед следующим блоком; он сохранён</translation>
+        <source>%1 has no closing &quot;******&quot; line before the next block; it is kept</source>
+        <translation>у %1 нет закрывающей строки &quot;******&quot; перед следующим блоком; он сохранён</translation>
     </message>
     <message>
         <source>%1 is cut short (%2 of 6 lines) before the next block; it is skipped</source>
@@ -186,8 +187,8 @@
         <translation>текст до первого блока (%1) пропущен</translation>
     </message>
     <message>
-        <source>%1 ends with the log, without its closing "******" line; it is kept</source>
-        <translation>%1 кончается вместе с журналом, без закрывающей строки "******"; он сохранён</translation>
+        <source>%1 ends with the log, without its closing &quot;******&quot; line; it is kept</source>
+        <translation>%1 кончается вместе с журналом, без закрывающей строки &quot;******&quot;; он сохранён</translation>
     </message>
     <message>
         <source>%1 is cut short at the end of the log (%2 of 6 lines); it is skipped</source>
@@ -202,8 +203,8 @@
         <translation>текст в UTF-16 (big-endian), а не в Windows-1251: журнал пересохранили в Юникоде; прочитан как UTF-16</translation>
     </message>
     <message>
-        <source>bytes that are not UTF-16 are read as "�"</source>
-        <translation>байты, которые не являются UTF-16, прочитаны как "�"</translation>
+        <source>bytes that are not UTF-16 are read as &quot;�&quot;</source>
+        <translation>байты, которые не являются UTF-16, прочитаны как &quot;�&quot;</translation>
     </message>
     <message>
         <source>the log ends in half a UTF-16 character, which is skipped</source>
