@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const ResultEntry &e = whole.entries[i];
         if (!sameEntry(e, pieces.entries[i]))
             finding("read in pieces, a different entry", i);
-        if (e.ticket < 0 || e.ticket > 255 || e.score < 0 || e.score > 34 || e.percent < 0 || e.percent > 100)
+        if (e.score > 34 || e.percent > 100)
             finding("a value out of its range", i);
         if (e.line < 1 || (i > 0 && e.line <= whole.entries[i - 1].line))
             finding("entries out of the order of their lines", i);

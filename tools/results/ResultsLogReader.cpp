@@ -62,7 +62,7 @@ QString quoted(const QString &text)
 }
 
 // Decimal digits only, as the program writes numbers, and at most `max`.
-bool readNumber(QStringView digits, int max, int &value)
+bool readNumber(QStringView digits, int max, quint8 &value)
 {
     if (digits.isEmpty() || digits.size() > 3)
         return false;
@@ -74,7 +74,7 @@ bool readNumber(QStringView digits, int max, int &value)
     }
     if (v > max)
         return false;
-    value = v;
+    value = quint8(v);
     return true;
 }
 
@@ -164,7 +164,7 @@ struct FixedBytes
     QByteArray percent = QByteArray::fromStdString(toWindows1251(PercentText));
 };
 
-bool readNumberBytes(QByteArrayView digits, int max, int &value)
+bool readNumberBytes(QByteArrayView digits, int max, quint8 &value)
 {
     if (digits.isEmpty() || digits.size() > 3)
         return false;
@@ -176,7 +176,7 @@ bool readNumberBytes(QByteArrayView digits, int max, int &value)
     }
     if (v > max)
         return false;
-    value = v;
+    value = quint8(v);
     return true;
 }
 
@@ -348,7 +348,7 @@ void Parser::startBlock(int no, const QString &text)
 // Takes line `expect` of the block into `current`.
 bool Parser::takeLine(const QString &text)
 {
-    auto number = [&](const QString &fixed, int max, int &value) {
+    auto number = [&](const QString &fixed, int max, quint8 &value) {
         return text.startsWith(fixed) && readNumber(QStringView(text).mid(fixed.size()), max, value);
     };
     switch (expect) {

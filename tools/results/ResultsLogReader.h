@@ -18,12 +18,13 @@ struct ResultEntry
 {
     QString name;
     QString group;
-    int ticket = 0;
-    int score = 0;
-    int percent = 0;
-    int line = 0;  // where the block's first line stands
+    int line = 0;      // where the block's first line stands
     int source = 0;    // which of the logs read, counting from 0
     int attempts = 1;  // with --best or --last: the student's tests in the group
+    // Small numbers kept small: a long log holds hundreds of thousands.
+    quint8 ticket = 0;
+    quint8 score = 0;
+    quint8 percent = 0;
 };
 // Moved as bytes when a long list grows, not copied one by one.
 Q_DECLARE_TYPEINFO(ResultEntry, Q_RELOCATABLE_TYPE);
