@@ -284,6 +284,7 @@ void TestResultsReader::commandLine_data()
     QTest::newRow("csv and workbook") << QStringList{"--csv=excel", "--xlsx", "DIR/a.xlsx", "LOG"} << 2
                                       << "at most one of";
     QTest::newRow("unknown CSV form") << QStringList{"--csv=tsv", "LOG"} << 2 << "unknown CSV form 'tsv'";
+    QTest::newRow("empty CSV form") << QStringList{"--csv=", "LOG"} << 2 << "unknown CSV form ''";
     QTest::newRow("best and last") << QStringList{"--best", "--last", "LOG"} << 2 << "--best or --last";
     QTest::newRow("grades twice") << QStringList{"--grades", "50,70,85", "--grades", "1,2,3", "LOG"} << 2
                                   << "give --grades once";

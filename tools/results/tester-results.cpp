@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 // The context of the tool's messages in its translations.
 struct Results
@@ -296,13 +297,13 @@ int main(int argc, char *argv[])
     // QCommandLineParser has no option with an optional value: "--csv=excel"
     // is taken apart here.
     bool excelCsv = false;
-    QString badCsvForm;
+    std::optional<QString> badCsvForm;
     for (qsizetype i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
         if (arguments[i].startsWith(QLatin1String("--csv="))) {
             const QString form = arguments[i].mid(6);
             if (form == QLatin1String("excel"))
                 excelCsv = true;
-            else if (form != QLatin1String("rfc4180"))
+            else
                 badCsvForm = form;
             arguments[i] = QStringLiteral("--csv");
         }
@@ -339,8 +340,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(help)) {
         return writeOut(QByteArray(Help)) ? 0 : fail(Results::tr("cannot write to standard output"));
     }
-    if (!badCsvForm.isEmpty())
-        return usageError(Results::tr("unknown CSV form '%1': give --csv or --csv=excel").arg(badCsvForm));
+    if (badCsvForm)
+        return usageError(Results::tr("unknown CSV form '%1': give --csv or --csv=excel").arg(*badCsvForm));
     if (int(parser.isSet(csv)) + int(parser.isSet(summary)) + int(drawing) + int(parser.isSet(xlsx)) > 1)
         return usageError(Results::tr("give at most one of --csv, --xlsx, --summary and --plot"));
     for (const QCommandLineOption *once : {&plotOption, &xlsx, &grades, &group}) {
