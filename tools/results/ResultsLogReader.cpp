@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <sys/mman.h>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -629,7 +630,15 @@ ResultsLogStream::~ResultsLogStream()
 
 void ResultsLogStream::reserve(qsizetype entries)
 {
-    d->parser.reading.entries.reserve(entries);
+    QList<ResultEntry> &list = d->parser.reading.entries;
+    list.reserve(entries);
+    // A long list in huge pages: on a virtual machine a page fault costs more
+    // than the reading of the page's blocks.
+    constexpr quintptr Huge = 2 << 20;
+    const quintptr begin = (quintptr(list.constData()) + Huge - 1) & ~(Huge - 1);
+    const quintptr end = (quintptr(list.constData() + list.capacity())) & ~(Huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void ResultsLogStream::feed(QByteArrayView bytes)

@@ -266,20 +266,16 @@ void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns,
     sink(out);
 }
 
-GroupFigures figuresOf(const QString &group, const QList<int> &percentages)
+GroupFigures figuresOf(const PercentCounts &counts)
 {
     GroupFigures f;
-    f.group = group;
-    f.tests = int(percentages.size());
-    if (percentages.isEmpty())
-        return f;
-    // Percentages are 0 to 100: counted, not sorted, on a long log.
-    std::array<int, 101> counts{};
     double sum = 0;
-    for (const int p : percentages) {
-        ++counts[std::clamp(p, 0, 100)];
-        sum += p;
+    for (int p = 0; p <= 100; ++p) {
+        f.tests += counts[p];
+        sum += double(p) * counts[p];
     }
+    if (f.tests == 0)
+        return f;
     f.mean = sum / f.tests;
     auto nth = [&](int n) {  // the n-th percentage in order, from 0
         for (int p = 0; p <= 100; ++p) {
@@ -293,6 +289,17 @@ GroupFigures figuresOf(const QString &group, const QList<int> &percentages)
     f.median = f.tests % 2 ? nth(mid) : (nth(mid - 1) + nth(mid)) / 2.0;
     f.lowest = nth(0);
     f.highest = nth(f.tests - 1);
+    return f;
+}
+
+GroupFigures figuresOf(const QString &group, const QList<int> &percentages)
+{
+    // Percentages are 0 to 100: counted, not sorted, on a long log.
+    PercentCounts counts{};
+    for (const int p : percentages)
+        ++counts[std::clamp(p, 0, 100)];
+    GroupFigures f = figuresOf(counts);
+    f.group = group;
     return f;
 }
 
@@ -310,14 +317,24 @@ QByteArray resultsSummary(const QList<ResultEntry> &entries, const ReportColumns
         header << QStringLiteral("«5»") << QStringLiteral("«4»") << QStringLiteral("«3»") << QStringLiteral("«2»");
     QList<Align> align(header.size(), Align::Right);
     align[0] = Align::Left;
-    QMap<QString, QList<int>> byGroup;  // ordered by the group text
-    QList<int> all;
+    // A count per percentage and group: a long log needs no list of them.
+    QMap<QString, PercentCounts> byGroup;  // ordered by the group text
+    PercentCounts all{};
+    const QString *lastGroup = nullptr;
+    PercentCounts *lastCounts = nullptr;
     for (const ResultEntry &e : entries) {
-        byGroup[e.group].append(e.percent);
-        all.append(e.percent);
+        if (!lastGroup || e.group != *lastGroup) {
+            auto it = byGroup.find(e.group);
+            if (it == byGroup.end())
+                it = byGroup.insert(e.group, PercentCounts{});
+            lastGroup = &it.key();
+            lastCounts = &it.value();
+        }
+        ++(*lastCounts)[e.percent];
+        ++all[e.percent];
     }
-    auto row = [&](const QString &label, const QList<int> &percentages) {
-        const GroupFigures f = figuresOf(QString(), percentages);
+    auto row = [&](const QString &label, const PercentCounts &counts) {
+        const GroupFigures f = figuresOf(counts);
         QStringList cells;
         if (f.tests == 0) {
             const QString none = QStringLiteral("—");
@@ -331,9 +348,11 @@ QByteArray resultsSummary(const QList<ResultEntry> &entries, const ReportColumns
                                 QString::number(f.highest)};
         }
         if (grades) {
-            const std::array<int, 4> counts = gradeCounts(percentages, columns.grades);
+            std::array<int, 4> graded{};
+            for (int p = 0; p <= 100; ++p)
+                graded[gradeOf(p, columns.grades) - 2] += counts[p];
             for (int g = 3; g >= 0; --g)
-                cells << QString::number(counts[g]);
+                cells << QString::number(graded[g]);
         }
         return cells;
     };

@@ -56,6 +56,9 @@ struct GroupFigures
 // The figures of one group's percentages (or the whole class's). A group
 // without tests has only its count.
 GroupFigures figuresOf(const QString &group, const QList<int> &percentages);
+// The same from the number of tests of each percentage, 0 to 100.
+using PercentCounts = std::array<int, 101>;
+GroupFigures figuresOf(const PercentCounts &counts);
 
 // The per-group figures and the overall row as an aligned table; UTF-8. With
 // grades, a count of each grade per group.
