@@ -191,6 +191,8 @@ public:
     // without a string made of the whole line; false leaves it to feed().
     template<typename Decode>
     bool feedBytes(int no, QByteArrayView bytes, Decode decode);
+    template<typename Decode>
+    bool takeBytes(QByteArrayView bytes, Decode decode);
     void finish();
 
 private:
@@ -282,56 +284,55 @@ void Parser::feed(int no, const QString &text)
 template<typename Decode>
 bool Parser::feedBytes(int no, QByteArrayView bytes, Decode decode)
 {
-    if (bytes.startsWith(fixed.blockStart)) {
-        if (bytes.indexOf(fixed.blockStart, 1) >= 0)
-            return false;
-        if (inBlock)
-            endBlockBeforeNext(no - 1);
-        else
-            flushStray();
-        inBlock = true;
-        seenBlock = true;
-        expect = 2;
-        current = ResultEntry();
-        current.name = names.text(bytes.sliced(fixed.blockStart.size()), decode);
-        current.line = no;
+    // The line the open block expects first: most lines are one.
+    if (inBlock && badLine == 0 && takeBytes(bytes, decode)) {
         blockLast = no;
-        badLine = 0;
+        if (expect == 2)
+            groupLine = no;
+        if (expect == 6)
+            keepBlock();
+        else
+            ++expect;
         return true;
     }
-    if (!inBlock || badLine != 0)
+    if (!bytes.startsWith(fixed.blockStart) || bytes.indexOf(fixed.blockStart, 1) >= 0)
         return false;
+    if (inBlock)
+        endBlockBeforeNext(no - 1);
+    else
+        flushStray();
+    inBlock = true;
+    seenBlock = true;
+    expect = 2;
+    current = ResultEntry();
+    current.name = names.text(bytes.sliced(fixed.blockStart.size()), decode);
+    current.line = no;
+    blockLast = no;
+    badLine = 0;
+    return true;
+}
+
+// Takes line `expect` of the block from its bytes into `current`.
+template<typename Decode>
+bool Parser::takeBytes(QByteArrayView bytes, Decode decode)
+{
     switch (expect) {
     case 2:
         if (!bytes.startsWith(fixed.group) || bytes.indexOf(fixed.blockStart) >= 0)
             return false;
         current.group = groupTexts.text(bytes.sliced(fixed.group.size()), decode);
-        groupLine = no;
-        break;
-    case 3:
-        if (!bytes.startsWith(fixed.ticket)
-            || !readNumberBytes(bytes.sliced(fixed.ticket.size()), 255, current.ticket))
-            return false;
-        break;
-    case 4:
-        if (!bytes.startsWith(fixed.score) || !readNumberBytes(bytes.sliced(fixed.score.size()), 34, current.score))
-            return false;
-        break;
-    case 5:
-        if (!bytes.startsWith(fixed.percent)
-            || !readNumberBytes(bytes.sliced(fixed.percent.size()), 100, current.percent))
-            return false;
-        break;
-    default:
-        if (bytes != QByteArrayView("******"))
-            return false;
-        blockLast = no;
-        keepBlock();
         return true;
+    case 3:
+        return bytes.startsWith(fixed.ticket)
+               && readNumberBytes(bytes.sliced(fixed.ticket.size()), 255, current.ticket);
+    case 4:
+        return bytes.startsWith(fixed.score) && readNumberBytes(bytes.sliced(fixed.score.size()), 34, current.score);
+    case 5:
+        return bytes.startsWith(fixed.percent)
+               && readNumberBytes(bytes.sliced(fixed.percent.size()), 100, current.percent);
+    default:
+        return bytes == QByteArrayView("******");
     }
-    blockLast = no;
-    ++expect;
-    return true;
 }
 
 void Parser::startBlock(int no, const QString &text)
