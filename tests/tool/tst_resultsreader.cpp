@@ -1090,17 +1090,19 @@ void TestResultsReader::histogramPerGroup()
 void TestResultsReader::messagesFollowTheLocale_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::addColumn<QStringList>("expected");  // a warning, a failure, a usage error
+    QTest::addColumn<QStringList>("expected");  // a warning, a failure, usage errors (ours, then Qt's)
 
     QTest::newRow("Russian") << "ru_RU.UTF-8"
                              << QStringList{":7: предупреждение: текст вне блоков (строка 7) пропущен",
                                             "tester-results: нет тестов группы \"9\"; есть группы: 2004",
-                                            "tester-results: не указан журнал\nСправка: tester-results --help"};
+                                            "tester-results: не указан журнал\nСправка: tester-results --help",
+                                            "tester-results: нет значения после '--plot'."};
     QTest::newRow("Russian without a country") << "ru"
                                                << QStringList{":7: предупреждение: текст вне блоков"};
     const QStringList english{":7: warning: text outside any block (line 7) is skipped",
                               "tester-results: no tests of the group \"9\"; the groups are: 2004",
-                              "tester-results: no log given\nTry 'tester-results --help'."};
+                              "tester-results: no log given\nTry 'tester-results --help'.",
+                              "tester-results: Missing value after '--plot'."};
     QTest::newRow("English") << "en_GB.UTF-8" << english;
     QTest::newRow("C") << "C" << english;
     QTest::newRow("German: no translation") << "de_DE.UTF-8" << english;
@@ -1114,7 +1116,8 @@ void TestResultsReader::messagesFollowTheLocale()
     const QString path = logPath(logOf({50}) + "---\r\n" + logOf({60}));
     const QList<Run> runs{runTool({path}, QString(), language),
                           runTool({QStringLiteral("--group"), QStringLiteral("9"), path}, QString(), language),
-                          runTool({}, QString(), language)};
+                          runTool({}, QString(), language),
+                          runTool({path, QStringLiteral("--plot")}, QString(), language)};
     for (qsizetype i = 0; i < expected.size(); ++i)
         QVERIFY2(QString::fromUtf8(runs[i].err).contains(expected[i]), runs[i].err.constData());
     // The reports themselves are for Russian teachers in every locale.

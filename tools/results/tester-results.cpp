@@ -276,6 +276,15 @@ QStringList logsIn(const QString &folder)
     return found;
 }
 
+// QCommandLineParser's own messages, translated with the tool's: Qt's own
+// translations are another package that a lab machine seldom has.
+[[maybe_unused]] const char *const ParserMessages[] = {
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown option '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown options: %1."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Missing value after '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unexpected value after '%1'."),
+};
+
 void installTranslation(QCoreApplication &app)
 {
     static QTranslator translator;
@@ -334,6 +343,8 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     installTranslation(*app);
+    // Again, now that its messages can be translated.
+    parser.parse(arguments);
 
     if (!parsed)
         return usageError(parser.errorText());
