@@ -3,6 +3,7 @@
 // read back pixel by pixel, and the log left as it was.
 
 #include "ToolRun.h"
+#include "ZipRead.h"
 
 #include <QColor>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <QProcessEnvironment>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -25,9 +28,28 @@ const QRgb BarRgb = qRgb(0x34, 0x65, 0xa4);
 
 using Run = ToolRun;
 
-Run runTool(const QStringList &args, const QString &stdoutFile = QString())
+// In the locale `language` names; English unless a test asks for Russian.
+Run runTool(const QStringList &args, const QString &stdoutFile = QString(),
+            const QString &language = QStringLiteral("C"))
 {
-    return runProcess(Tool, args, stdoutFile);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.insert(QStringLiteral("LANG"), language);
+    process.setProcessEnvironment(env);
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
+    process.start(Tool, args);
+    Run run;
+    const bool finished = process.waitForFinished(60000);
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    if (finished && process.exitStatus() == QProcess::NormalExit && !run.err.contains("Sanitizer")
+        && !run.err.contains("runtime error:"))
+        run.code = process.exitCode();
+    return run;
 }
 
 // One block as the program appends it: Windows-1251, CR LF.
@@ -193,6 +215,18 @@ private slots:
     void histogramInPng();
     void histogramInSvg_data();
     void histogramInSvg();
+    void severalLogsAsOneClass();
+    void longLogReadInPieces();
+    void excelCsvBytes();
+    void grades();
+    void retakes_data();
+    void retakes();
+    void lookAlikes();
+    void oneGroup();
+    void workbookReadBack();
+    void messagesFollowTheLocale_data();
+    void messagesFollowTheLocale();
+    void histogramPerGroup();
 
 private:
     QTemporaryDir dir;
@@ -214,13 +248,13 @@ void TestResultsReader::helpIsRussianThenEnglish()
         QCOMPARE(run.code, 0);
         QVERIFY(run.err.isEmpty());
         const QString help = QString::fromUtf8(run.out);
-        QVERIFY(help.startsWith(QStringLiteral("Использование: tester-results [--csv | --summary | --plot")));
-        const qsizetype english =
-            help.indexOf(QStringLiteral("\nUsage: tester-results [--csv | --summary | --plot"));
+        QVERIFY(help.startsWith(QStringLiteral("Использование: tester-results [ВЫВОД]")));
+        const qsizetype english = help.indexOf(QStringLiteral("\nUsage: tester-results [OUTPUT]"));
         QVERIFY(english > 0);
         // Both halves name every option and the exit statuses.
         for (const QString &half : {help.left(english), help.mid(english)}) {
-            for (const char *word : {"--csv", "--summary", "--plot", "--help", "90-100", "0 ", "1 ", "2 "})
+            for (const char *word : {"--csv ", "--csv=excel", "--xlsx", "--summary", "--plot", "--grades",
+                                     "--best", "--last", "--group", "--help", "90-100", "0 ", "1 ", "2 "})
                 QVERIFY2(half.contains(QLatin1String(word)), word);
         }
     }
@@ -246,8 +280,27 @@ void TestResultsReader::commandLine_data()
     QTest::addColumn<QString>("onStderr");
 
     QTest::newRow("no log") << QStringList{} << 2 << "no log given";
-    QTest::newRow("two logs") << QStringList{"LOG", "LOG"} << 2 << "give one log, not 2";
     QTest::newRow("two outputs") << QStringList{"--csv", "--summary", "LOG"} << 2 << "at most one of";
+    QTest::newRow("csv and workbook") << QStringList{"--csv=excel", "--xlsx", "DIR/a.xlsx", "LOG"} << 2
+                                      << "at most one of";
+    QTest::newRow("unknown CSV form") << QStringList{"--csv=tsv", "LOG"} << 2 << "unknown CSV form 'tsv'";
+    QTest::newRow("empty CSV form") << QStringList{"--csv=", "LOG"} << 2 << "unknown CSV form ''";
+    QTest::newRow("best and last") << QStringList{"--best", "--last", "LOG"} << 2 << "--best or --last";
+    QTest::newRow("grades twice") << QStringList{"--grades", "50,70,85", "--grades", "1,2,3", "LOG"} << 2
+                                  << "give --grades once";
+    for (const char *grades : {"50,70", "50,70,85,90", "70,50,85", "50,50,85", "50,70,101", "a,b,c", "-1,5,9"})
+        QTest::newRow(qPrintable(QStringLiteral("grades %1").arg(QLatin1String(grades))))
+            << QStringList{"--grades", grades, "LOG"} << 2 << "--grades takes three whole percentages";
+    QTest::newRow("workbook not .xlsx") << QStringList{"--xlsx", "DIR/a.xls", "LOG"} << 2 << "must end in .xlsx";
+    QTest::newRow("workbook onto the log")
+        << QStringList{"--xlsx", "DIR/log.xlsx", "DIR/log.xlsx"} << 1 << "is a log; a log is never written";
+    QTest::newRow("workbook into a missing folder")
+        << QStringList{"--xlsx", "DIR/no/a.xlsx", "LOG"} << 1 << "cannot write DIR/no/a.xlsx";
+    QTest::newRow("no such group") << QStringList{"--group", "2005", "LOG"} << 1
+                                   << "no tests of the group \"2005\"; the groups are: 2004";
+    QTest::newRow("folder without logs") << QStringList{"DIR/sub.svg"} << 1 << "is a folder with no logs";
+    QTest::newRow("one log of two missing") << QStringList{"LOG", "DIR/absent.txt"} << 1
+                                            << "cannot open DIR/absent.txt";
     QTest::newRow("csv and plot") << QStringList{"--csv", "--plot", "DIR/a.png", "LOG"} << 2
                                   << "at most one of";
     QTest::newRow("plot twice") << QStringList{"--plot", "DIR/a.png", "--plot", "DIR/b.png", "LOG"} << 2
@@ -258,12 +311,11 @@ void TestResultsReader::commandLine_data()
                                  << "must end in .png or .svg";
     QTest::newRow("unknown option") << QStringList{"--tsv", "LOG"} << 2 << "Unknown option 'tsv'";
     QTest::newRow("no such log") << QStringList{"DIR/absent.txt"} << 1 << "cannot open DIR/absent.txt";
-    QTest::newRow("log is a folder") << QStringList{"DIR"} << 1 << "is a folder, not a log";
     QTest::newRow("plot into a missing folder")
         << QStringList{"--plot", "DIR/no/a.png", "LOG"} << 1 << "cannot write DIR/no/a.png";
     QTest::newRow("plot onto a folder") << QStringList{"--plot", "DIR/sub.svg", "LOG"} << 1 << "is a folder";
     QTest::newRow("plot onto the log")
-        << QStringList{"--plot", "DIR/log.png", "DIR/log.png"} << 1 << "is the log itself";
+        << QStringList{"--plot", "DIR/log.png", "DIR/log.png"} << 1 << "is a log; a log is never written";
 }
 
 void TestResultsReader::commandLine()
@@ -276,6 +328,7 @@ void TestResultsReader::commandLine()
     const QString path = logPath(log);
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub.svg")));
     writeAll(dir.filePath(QStringLiteral("log.png")), log);
+    writeAll(dir.filePath(QStringLiteral("log.xlsx")), log);
     for (QString &arg : args)
         arg.replace(QLatin1String("LOG"), path).replace(QLatin1String("DIR"), dir.path());
     onStderr.replace(QLatin1String("DIR"), dir.path());
@@ -288,6 +341,8 @@ void TestResultsReader::commandLine()
         QVERIFY(run.err.contains("Try 'tester-results --help'."));
     QCOMPARE(readAll(path), log);
     QCOMPARE(readAll(dir.filePath(QStringLiteral("log.png"))), log);
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("log.xlsx"))), log);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a.xlsx"))));
 }
 
 void TestResultsReader::toleratesWhatRealLogsHold_data()
@@ -360,6 +415,21 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
     QTest::newRow("UTF-8 block between Windows-1251 ones")
         << tests + fromWindows1251Bytes(ivanov).toUtf8() + tests << both + QStringList{"3,Тестов Т.Т.,2004,0,30,88"}
         << QStringList{"7: warning: UTF-8 text, not Windows-1251 (lines 7-11); read as UTF-8"};
+    // Saved again by Notepad as "Unicode" (UTF-16), with or without a mark.
+    const QString text = fromWindows1251Bytes(tests + ivanov);
+    QByteArray le(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray be = le;
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    const QStringList utf16Le{"1: warning: UTF-16 text (little-endian), not Windows-1251"};
+    QTest::newRow("UTF-16 little-endian with a mark") << "\xff\xfe" + le << both << utf16Le;
+    QTest::newRow("UTF-16 little-endian without a mark") << le << both << utf16Le;
+    QTest::newRow("UTF-16 big-endian with a mark")
+        << "\xfe\xff" + be << both << QStringList{"1: warning: UTF-16 text (big-endian), not Windows-1251"};
+    QTest::newRow("UTF-16 cut in half a character")
+        << "\xff\xfe" + le + "\x41" << both
+        << QStringList{"1: warning: UTF-16 text (little-endian), not Windows-1251",
+                       "12: warning: the log ends in half a UTF-16 character, which is skipped"};
     QTest::newRow("wrong fixed text")
         << QByteArray(tests).replace(cp1251("группа"), cp1251("Группа")) + ivanov << onlyIvanov
         << QStringList{"2: warning: expected \"группа \" and the group, found \"Группа 2004\"; the block of "
@@ -615,6 +685,443 @@ void TestResultsReader::histogramInSvg()
                                 ? QStringLiteral("Результатов нет · тестов: 0")
                                 : QStringLiteral("Группа 2004 · тестов: %1").arg(percentages.size());
     QVERIFY2(texts.contains(caption), qPrintable(texts.join(QLatin1Char('|'))));
+}
+
+void TestResultsReader::severalLogsAsOneClass()
+{
+    // A lab without a shared folder: one log per machine, copied into one folder.
+    QDir lab(dir.filePath(QStringLiteral("lab")));
+    QVERIFY(lab.mkpath(QStringLiteral("pc01")) && lab.mkpath(QStringLiteral("pc02")));
+    const QString pc01 = lab.filePath(QStringLiteral("pc01/temp.txt"));
+    const QString pc02 = lab.filePath(QStringLiteral("pc02/temp.txt"));
+    QVERIFY(writeAll(pc01, block(QStringLiteral("Анисимов"), QStringLiteral("2004"), 0, 30, 88)));
+    QVERIFY(writeAll(pc02, cp1251("заметка\r\n")
+                               + block(QStringLiteral("Борисов"), QStringLiteral("2005"), 1, 17, 50)
+                                     .replace("\r\n", "\n")));
+    QVERIFY(writeAll(lab.filePath(QStringLiteral("readme.md")), "not a log"));
+    const QStringList records{"1,Анисимов,2004,0,30,88", "2,Борисов,2005,1,17,50"};
+    const QStringList reported{pc02 + ":1: warning: text before the first block (line 1) is skipped",
+                               pc02 + ":2: warning: lines end in LF alone"};
+
+    for (const QStringList &args : {QStringList{QStringLiteral("--csv"), lab.path()},
+                                    QStringList{QStringLiteral("--csv"), pc01, pc02}}) {
+        const Run run = runTool(args);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(csvRecords(run.out), records);
+        const QStringList got = QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(got.size(), reported.size());
+        for (qsizetype i = 0; i < got.size(); ++i)
+            QVERIFY2(got[i].startsWith(reported[i]), qPrintable(got[i]));
+    }
+
+    // The same log twice, once by its folder: read once.
+    const Run twice = runTool({QStringLiteral("--csv"), pc01, lab.filePath(QStringLiteral("pc01"))});
+    QCOMPARE(twice.code, 0);
+    QCOMPARE(csvRecords(twice.out), QStringList{records[0]});
+    QVERIFY2(twice.err.contains("is given more than once; it is read once"), twice.err.constData());
+}
+
+void TestResultsReader::longLogReadInPieces()
+{
+    // Longer than the pieces the file is read in, with names of every length
+    // so that lines and characters fall across the pieces' edges.
+    QByteArray log;
+    QStringList records;
+    for (int i = 0; i < 1200; ++i) {
+        const QString name = QStringLiteral("Студент").left(1 + i % 7) + QString::number(i);
+        log += block(name, QStringLiteral("Г%1").arg(i % 3), i % 256, i % 35, i % 101);
+        records << QStringLiteral("%1,%2,Г%3,%4,%5,%6")
+                       .arg(i + 1)
+                       .arg(name)
+                       .arg(i % 3)
+                       .arg(i % 256)
+                       .arg(i % 35)
+                       .arg(i % 101);
+    }
+    QVERIFY(log.size() > 2 * 65536);
+    const QString text = fromWindows1251Bytes(log);
+    const QByteArray utf16Le(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    // A byte before the mark-less UTF-16 would make it odd: the pieces' edges
+    // then split its characters.
+    for (const QByteArray &bytes : {log, text.toUtf8(), "\xff\xfe" + utf16Le, utf16Le}) {
+        const Run run = runTool({QStringLiteral("--csv"), logPath(bytes)});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(csvRecords(run.out), records);
+    }
+}
+
+void TestResultsReader::excelCsvBytes()
+{
+    const QString path = logPath(block(QStringLiteral("=1+1"), QStringLiteral("0412"), 0, 30, 88)
+                                 + block(QStringLiteral("+7 900"), QStringLiteral("-5"), 1, 17, 50)
+                                 + block(QStringLiteral("@Иванов; И.И."), QStringLiteral("12.05"), 2, 34, 100)
+                                 + block(QStringLiteral("О\"Нил"), QStringLiteral("ТС-21"), 3, 1, 3)
+                                 + block(QStringLiteral("a=b, c"), QString(), 4, 0, 0));
+    const Run excel = runTool({QStringLiteral("--csv=excel"), path});
+    QCOMPARE(excel.code, 0);
+    QCOMPARE(excel.out, "\xef\xbb\xbf"
+                            + QStringLiteral("№;Студент;Группа;Билет;Правильных ответов;Процент\r\n"
+                                             "1;'=1+1;\"=\"\"0412\"\"\";0;30;88\r\n"
+                                             "2;\"=\"\"+7 900\"\"\";\"=\"\"-5\"\"\";1;17;50\r\n"
+                                             "3;\"'@Иванов; И.И.\";\"=\"\"12.05\"\"\";2;34;100\r\n"
+                                             "4;\"О\"\"Нил\";ТС-21;3;1;3\r\n"
+                                             "5;a=b, c;;4;0;0\r\n")
+                                  .toUtf8());
+    // For programs the text stays as typed.
+    const Run rfc = runTool({QStringLiteral("--csv"), path});
+    QCOMPARE(rfc.code, 0);
+    QCOMPARE(rfc.out, QStringLiteral("№,Студент,Группа,Билет,Правильных ответов,Процент\r\n"
+                                     "1,=1+1,0412,0,30,88\r\n"
+                                     "2,+7 900,-5,1,17,50\r\n"
+                                     "3,@Иванов; И.И.,12.05,2,34,100\r\n"
+                                     "4,\"О\"\"Нил\",ТС-21,3,1,3\r\n"
+                                     "5,\"a=b, c\",,4,0,0\r\n")
+                          .toUtf8());
+}
+
+void TestResultsReader::grades()
+{
+    // The thresholds themselves take the higher grade.
+    const QString path = logPath(
+        logOf({49, 50, 69, 70, 84, 85, 100, 0}, {QStringLiteral("2004"), QStringLiteral("2005")}));
+    const QStringList args{QStringLiteral("--grades"), QStringLiteral("50,70,85"), path};
+    const Run summary = runTool(QStringList{QStringLiteral("--summary")} + args);
+    QCOMPARE(summary.code, 0);
+    QCOMPARE(QString::fromUtf8(summary.out),
+             QStringLiteral("Группа      Тестов  Среднее  Медиана  Низший  Высший  «5»  «4»  «3»  «2»\n"
+                            "2004             4     75.5     76.5      49     100    1    1    1    1\n"
+                            "2005             4     51.3     60.0       0      85    1    1    1    1\n"
+                            "Все группы       8     63.4     69.5       0     100    2    2    2    2\n"));
+    const Run csv = runTool(QStringList{QStringLiteral("--csv")} + args);
+    QCOMPARE(csv.code, 0);
+    QVERIFY(csv.out.startsWith(
+        QStringLiteral("№,Студент,Группа,Билет,Правильных ответов,Процент,Оценка\r\n").toUtf8()));
+    QStringList given;
+    for (const QString &record : csvRecords(csv.out))
+        given << record.section(QLatin1Char(','), 6, 6);
+    QCOMPARE(given, QStringList({"2", "3", "3", "4", "4", "5", "5", "2"}));
+    const Run table = runTool(args);
+    QVERIFY(QString::fromUtf8(table.out)
+                .startsWith(QStringLiteral("№  Студент     Группа  Билет  Верно  Процент  Оценка\n"
+                                           "1  Студент №1  2004        0     16       49       2\n")));
+}
+
+void TestResultsReader::retakes_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("records");
+
+    QTest::newRow("all") << QString()
+                         << QStringList{"1,Иванов И.И.,2004,1,20,59", "2,Петров,2004,2,30,88",
+                                        "3, иванов и.и. ,2004,3,30,88", "4,Иванов И.И.,2005,4,10,29",
+                                        "5,ИВАНОВ И.И.,2004,5,17,50"};
+    // The best of equal ones is the later; the result stands where the first did.
+    QTest::newRow("best") << "--best"
+                          << QStringList{"1, иванов и.и. ,2004,3,30,88,3", "2,Петров,2004,2,30,88,1",
+                                         "3,Иванов И.И.,2005,4,10,29,1"};
+    QTest::newRow("last") << "--last"
+                          << QStringList{"1,ИВАНОВ И.И.,2004,5,17,50,3", "2,Петров,2004,2,30,88,1",
+                                         "3,Иванов И.И.,2005,4,10,29,1"};
+}
+
+void TestResultsReader::retakes()
+{
+    QFETCH(QString, option);
+    QFETCH(QStringList, records);
+
+    const QString path = logPath(block(QStringLiteral("Иванов И.И."), QStringLiteral("2004"), 1, 20, 59)
+                                 + block(QStringLiteral("Петров"), QStringLiteral("2004"), 2, 30, 88)
+                                 + block(QStringLiteral(" иванов и.и. "), QStringLiteral("2004"), 3, 30, 88)
+                                 + block(QStringLiteral("Иванов И.И."), QStringLiteral("2005"), 4, 10, 29)
+                                 + block(QStringLiteral("ИВАНОВ И.И."), QStringLiteral("2004"), 5, 17, 50));
+    QStringList args{QStringLiteral("--csv"), path};
+    if (!option.isEmpty())
+        args.prepend(option);
+    const Run run = runTool(args);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(csvRecords(run.out), records);
+    QCOMPARE(run.out.left(run.out.indexOf("\r\n")).endsWith(QStringLiteral(",Попыток").toUtf8()),
+             !option.isEmpty());
+}
+
+void TestResultsReader::lookAlikes()
+{
+    // "TC21" typed with Latin T and C; "Ивaнов" with a Latin a; "CK-1", all
+    // Latin with no Cyrillic twin, stays as it is.
+    const QString path = logPath(block(QStringLiteral("Иванов"), QStringLiteral("ТС21"), 0, 30, 88)
+                                 + block(QStringLiteral("Петров"), QStringLiteral("TC21"), 0, 17, 50)
+                                 + block(QStringLiteral("Ивaнов"), QStringLiteral("ТС21"), 0, 34, 100)
+                                 + block(QStringLiteral("Сидоров"), QStringLiteral("TC21"), 0, 10, 29)
+                                 + block(QStringLiteral("Cokol"), QStringLiteral("CK-1"), 0, 10, 29));
+    const Run run = runTool({QStringLiteral("--summary"), path});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("Группа      Тестов  Среднее  Медиана  Низший  Высший\n"
+                            "CK-1             1     29.0     29.0      29      29\n"
+                            "ТС21             4     66.8     69.0      29     100\n"
+                            "Все группы       5     59.2     50.0      29     100\n"));
+    QCOMPARE(reports(run.err, path),
+             QStringList({"8: warning: group \"TC21\" (lines 8, 20) differs from \"ТС21\" only by Latin "
+                          "letters that look like Cyrillic ones (TC); counted as \"ТС21\"",
+                          "13: warning: name \"Ивaнов\" (line 13) differs from \"Иванов\" only by Latin "
+                          "letters that look like Cyrillic ones (a); counted as \"Иванов\""}));
+    // Joined, the twins are one student's retakes.
+    const Run best = runTool({QStringLiteral("--best"), QStringLiteral("--csv"), path});
+    QVERIFY(csvRecords(best.out).contains(QStringLiteral("1,Иванов,ТС21,0,34,100,2")));
+}
+
+void TestResultsReader::oneGroup()
+{
+    const QString path =
+        logPath(logOf({10, 20, 30, 40, 50, 60}, {QStringLiteral("ТС21"), QStringLiteral("2004"), QString()}));
+    // The teacher's own Latin look-alikes find the group too.
+    for (const QString &group : {QStringLiteral("ТС21"), QStringLiteral("TC21"), QStringLiteral(" ТС21 ")}) {
+        const Run run = runTool({QStringLiteral("--csv"), QStringLiteral("--group"), group, path});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(csvRecords(run.out), QStringList({"1,Студент №1,ТС21,0,3,10", "2,Студент №4,ТС21,0,13,40"}));
+    }
+    const Run summary = runTool({QStringLiteral("--summary"), QStringLiteral("--group"), QString(), path});
+    QCOMPARE(summary.code, 0);
+    QCOMPARE(QString::fromUtf8(summary.out),
+             QStringLiteral("Группа        Тестов  Среднее  Медиана  Низший  Высший\n"
+                            "(без группы)       2     45.0     45.0      30      60\n"
+                            "Все группы         2     45.0     45.0      30      60\n"));
+}
+
+namespace {
+
+// A workbook's sheets by name, each a list of rows; a text cell is a
+// QString, a number a double, an empty cell an invalid QVariant.
+struct Workbook
+{
+    QStringList sheets;
+    QMap<QString, QList<QVariantList>> cells;
+    QMap<QString, QByteArray> xml;  // each sheet's own XML
+    QMap<QString, QByteArray> members;
+};
+
+int columnOf(QStringView ref)
+{
+    int col = 0;
+    for (const QChar c : ref) {
+        if (!c.isLetter())
+            break;
+        col = col * 26 + (c.unicode() - 'A' + 1);
+    }
+    return col - 1;
+}
+
+Workbook readWorkbook(const QString &path)
+{
+    Workbook book;
+    book.members = zipread::members(readAll(path));
+    QStringList shared;
+    {
+        QXmlStreamReader xml(book.members.value(QStringLiteral("xl/sharedStrings.xml")));
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("si"))
+                shared << QString();
+            else if (xml.name() == QLatin1String("t") && !shared.isEmpty())
+                shared.last() += xml.readElementText();
+        }
+    }
+    QMap<QString, QString> targets;
+    {
+        QXmlStreamReader xml(book.members.value(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Relationship"))
+                targets.insert(xml.attributes().value(QLatin1String("Id")).toString(),
+                               xml.attributes().value(QLatin1String("Target")).toString());
+        }
+    }
+    QXmlStreamReader workbook(book.members.value(QStringLiteral("xl/workbook.xml")));
+    while (!workbook.atEnd()) {
+        if (workbook.readNext() != QXmlStreamReader::StartElement || workbook.name() != QLatin1String("sheet"))
+            continue;
+        const QString name = workbook.attributes().value(QLatin1String("name")).toString();
+        QString id;
+        for (const QXmlStreamAttribute &a : workbook.attributes()) {
+            if (a.name() == QLatin1String("id"))
+                id = a.value().toString();
+        }
+        book.sheets << name;
+        const QByteArray sheetXml = book.members.value(QStringLiteral("xl/") + targets.value(id));
+        book.xml.insert(name, sheetXml);
+        QList<QVariantList> &rows = book.cells[name];
+        QXmlStreamReader xml(sheetXml);
+        QString type;
+        QString ref;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("row")) {
+                rows.append(QVariantList());
+            } else if (xml.name() == QLatin1String("c")) {
+                type = xml.attributes().value(QLatin1String("t")).toString();
+                ref = xml.attributes().value(QLatin1String("r")).toString();
+            } else if (xml.name() == QLatin1String("v")) {
+                const QString v = xml.readElementText();
+                const int col = columnOf(ref);
+                QVariantList &row = rows.last();
+                while (row.size() <= col)
+                    row.append(QVariant());
+                row[col] = type == QLatin1String("s") ? QVariant(shared.value(v.toInt())) : QVariant(v.toDouble());
+            }
+        }
+    }
+    return book;
+}
+
+} // namespace
+
+void TestResultsReader::workbookReadBack()
+{
+    const QString path = logPath(block(QStringLiteral("=1+1"), QStringLiteral("0412"), 0, 30, 88)
+                                 + block(QStringLiteral("Ёлкин-Щукин Ъ.Ю."), QStringLiteral("ТС/21"), 1, 17, 50)
+                                 + block(QStringLiteral("Петров"), QStringLiteral("0412"), 2, 34, 100)
+                                 + block(QString(), QString(), 3, 0, 0));
+    const QString xlsx = dir.filePath(QStringLiteral("results.xlsx"));
+    const Run run =
+        runTool({QStringLiteral("--xlsx"), xlsx, QStringLiteral("--grades"), QStringLiteral("50,70,85"), path});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("tester-results: wrote %1: 4 tests\n").arg(xlsx));
+    // Nothing of the workbook's making is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".tester-results*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+
+    const Workbook book = readWorkbook(xlsx);
+    // A sheet name may not hold "/".
+    QCOMPARE(book.sheets, QStringList({"Все тесты", "(без группы)", "0412", "ТС_21", "Сводка"}));
+    const QVariantList header{"№", "Студент", "Группа", "Билет", "Верно", "Процент", "Оценка"};
+    QCOMPARE(book.cells.value(QStringLiteral("Все тесты")),
+             QList<QVariantList>({header,
+                                  {1.0, "=1+1", "0412", 0.0, 30.0, 88.0, 5.0},
+                                  {2.0, "Ёлкин-Щукин Ъ.Ю.", "ТС/21", 1.0, 17.0, 50.0, 3.0},
+                                  {3.0, "Петров", "0412", 2.0, 34.0, 100.0, 5.0},
+                                  {4.0, QVariant(), QVariant(), 3.0, 0.0, 0.0, 2.0}}));
+    QCOMPARE(book.cells.value(QStringLiteral("0412")),
+             QList<QVariantList>({header,
+                                  {1.0, "=1+1", "0412", 0.0, 30.0, 88.0, 5.0},
+                                  {2.0, "Петров", "0412", 2.0, 34.0, 100.0, 5.0}}));
+    const QList<QVariantList> summary = book.cells.value(QStringLiteral("Сводка"));
+    QCOMPARE(summary.size(), 5 + 1 + 10);  // no row is written for the blank one
+    QCOMPARE(summary[0], QVariantList({"Группа", "Тестов", "Среднее", "Медиана", "Низший", "Высший", "«5»",
+                                       "«4»", "«3»", "«2»"}));
+    QCOMPARE(summary[2], QVariantList({"0412", 2.0, 94.0, 94.0, 88.0, 100.0, 2.0, 0.0, 0.0, 0.0}));
+    QCOMPARE(summary[4], QVariantList({"Все группы", 4.0, 59.5, 69.0, 0.0, 100.0, 2.0, 0.0, 1.0, 1.0}));
+    // The distribution the chart draws: the bins by group.
+    QCOMPARE(summary[5], QVariantList({"Процент", "(без группы)", "0412", "ТС/21"}));
+    QCOMPARE(summary[6], QVariantList({"0–9", 1.0, 0.0, 0.0}));
+    QCOMPARE(summary[15], QVariantList({"90–100", 0.0, 1.0, 0.0}));
+    const QByteArray chart = book.members.value(QStringLiteral("xl/charts/chart1.xml"));
+    QCOMPARE(chart.count("<c:ser>"), 3);
+    QVERIFY2(chart.contains("!$B$8:$B$17"), chart.constData());
+
+    // Names a sheet may not have; an empty log has no chart to draw.
+    const QString odd = logPath(block(QStringLiteral("А"), QStringLiteral("History"), 0, 1, 3)
+                                    + block(QStringLiteral("Б"), QStringLiteral("'ист'"), 0, 1, 3)
+                                    + block(QStringLiteral("В"), QStringLiteral("ИСТ"), 0, 1, 3)
+                                    + block(QStringLiteral("Г"), QString(40, QLatin1Char('x')), 0, 1, 3)
+                                    + block(QStringLiteral("Д"), QString(40, QLatin1Char('X')), 0, 1, 3),
+                                "odd.txt");
+    const QString oddXlsx = dir.filePath(QStringLiteral("odd.xlsx"));
+    QCOMPARE(runTool({QStringLiteral("--xlsx"), oddXlsx, odd}).code, 0);
+    QCOMPARE(readWorkbook(oddXlsx).sheets,
+             QStringList({"Все тесты", "_ист_", "History (2)", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
+                          "xxxxxxxxxxxxxxxxxxxxxxxxxxx (2)", "ИСТ", "Сводка"}));
+    const QString emptyXlsx = dir.filePath(QStringLiteral("empty.xlsx"));
+    const Run empty = runTool({QStringLiteral("--xlsx"), emptyXlsx, logPath(QByteArray(), "empty.txt")});
+    QCOMPARE(empty.code, 0);
+    QCOMPARE(empty.err, QByteArray());
+    const Workbook emptyBook = readWorkbook(emptyXlsx);
+    QCOMPARE(emptyBook.sheets, QStringList({"Все тесты", "Сводка"}));
+    QCOMPARE(emptyBook.cells.value(QStringLiteral("Все тесты")),
+             QList<QVariantList>({{"№", "Студент", "Группа", "Билет", "Верно", "Процент"}}));
+
+    // Every sheet of tests: the header frozen, widths set, numbers as numbers.
+    for (const QString &sheet : book.sheets) {
+        const QByteArray xml = book.xml.value(sheet);
+        QVERIFY2(xml.contains("ySplit=\"1\"") && xml.contains("state=\"frozen\""), qPrintable(sheet));
+        QVERIFY2(xml.contains("customWidth=\"1\""), qPrintable(sheet));
+    }
+}
+
+void TestResultsReader::histogramPerGroup()
+{
+    // Four groups: three side by side, then one below; each panel its own histogram.
+    const QStringList groups{QStringLiteral("2004"), QStringLiteral("2005"), QStringLiteral("ТС21"), QString()};
+    const QString svg = dir.filePath(QStringLiteral("groups.svg"));
+    const Run run =
+        runTool({QStringLiteral("--plot"), svg, logPath(logOf({5, 15, 25, 35, 95, 15, 25, 35}, groups))});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("tester-results: wrote %1: 8 tests, 2400 x 1000\n").arg(svg));
+
+    QXmlStreamReader xml(readAll(svg));
+    QMap<int, QList<int>> barsByPanel;  // the bins of each panel's bars
+    QStringList texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("rect") && a.value(QLatin1String("class")) == QLatin1String("bar")) {
+            const int x = a.value(QLatin1String("x")).toInt();
+            const int y = a.value(QLatin1String("y")).toInt();
+            const int panel = x / 800 + 3 * (y / 500);
+            barsByPanel[panel] << (x % 800 - 80) / 70;
+        } else if (xml.name() == QLatin1String("text")) {
+            texts << xml.readElementText();
+        }
+    }
+    // Groups in the order of their texts: (без группы), 2004, 2005, ТС21.
+    QCOMPARE(barsByPanel, (QMap<int, QList<int>>{{0, {3}}, {1, {0, 9}}, {2, {1}}, {3, {2}}}));
+    QVERIFY(texts.contains(QStringLiteral("Группа 2004 · тестов: 2")));
+    QVERIFY(texts.contains(QStringLiteral("Группа (без группы) · тестов: 2")));
+
+    // With grades, each caption counts them.
+    const Run graded = runTool({QStringLiteral("--plot"), svg, QStringLiteral("--grades"), QStringLiteral("10,50,90"),
+                                logPath(logOf({5, 15, 25, 35, 95, 15, 25, 35}, groups))});
+    QCOMPARE(graded.code, 0);
+    QVERIFY(QString::fromUtf8(readAll(svg)).contains(QStringLiteral("Группа 2004 · тестов: 2 · «5»: 1, «4»: 0, «3»: 0, «2»: 1")));
+}
+
+void TestResultsReader::messagesFollowTheLocale_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("expected");  // a warning, a failure, usage errors (ours, then Qt's)
+
+    QTest::newRow("Russian") << "ru_RU.UTF-8"
+                             << QStringList{":7: предупреждение: текст вне блоков (строка 7) пропущен",
+                                            "tester-results: нет тестов группы \"9\"; есть группы: 2004",
+                                            "tester-results: не указан журнал\nСправка: tester-results --help",
+                                            "tester-results: нет значения после '--plot'."};
+    QTest::newRow("Russian without a country") << "ru"
+                                               << QStringList{":7: предупреждение: текст вне блоков"};
+    const QStringList english{":7: warning: text outside any block (line 7) is skipped",
+                              "tester-results: no tests of the group \"9\"; the groups are: 2004",
+                              "tester-results: no log given\nTry 'tester-results --help'.",
+                              "tester-results: Missing value after '--plot'."};
+    QTest::newRow("English") << "en_GB.UTF-8" << english;
+    QTest::newRow("C") << "C" << english;
+    QTest::newRow("German: no translation") << "de_DE.UTF-8" << english;
+}
+
+void TestResultsReader::messagesFollowTheLocale()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, expected);
+
+    const QString path = logPath(logOf({50}) + "---\r\n" + logOf({60}));
+    const QList<Run> runs{runTool({path}, QString(), language),
+                          runTool({QStringLiteral("--group"), QStringLiteral("9"), path}, QString(), language),
+                          runTool({}, QString(), language),
+                          runTool({path, QStringLiteral("--plot")}, QString(), language)};
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(QString::fromUtf8(runs[i].err).contains(expected[i]), runs[i].err.constData());
+    // The reports themselves are for Russian teachers in every locale.
+    QVERIFY(QString::fromUtf8(runs[0].out).startsWith(QStringLiteral("№  Студент")));
 }
 
 QTEST_GUILESS_MAIN(TestResultsReader)

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QMap>
 #include <QPainter>
 #include <QSet>
 #include <QStringList>
@@ -19,6 +20,7 @@ constexpr int Height = 500;
 const QRect PlotArea(80, 60, 700, 360);  // 70 pixels a bin
 constexpr int BinWidth = 70;
 constexpr int BarGap = 8;  // on each side of a bar within its bin
+constexpr int PanelsPerRow = 3;
 const char FontFamily[] = "Liberation Sans";
 
 const QColor TextColour(Qt::black);
@@ -81,17 +83,19 @@ std::array<int, BinCount> binCounts(const QList<ResultEntry> &entries)
     return counts;
 }
 
-Histogram layoutHistogram(const QList<ResultEntry> &entries)
+namespace {
+
+// One histogram with its top-left corner at `origin`.
+void layoutPanel(Histogram &h, QPoint origin, const QList<ResultEntry> &entries, const QString &title)
 {
-    Histogram h;
-    h.size = QSize(Width, Height);
     const std::array<int, BinCount> counts = binCounts(entries);
     const int highest = *std::max_element(counts.begin(), counts.end());
     const int step = tickStep(highest);
     // One step of room above the highest bar for its count.
     const int top = (highest / step + 1) * step;
-    const int left = PlotArea.left();
-    const int bottom = PlotArea.top() + PlotArea.height();  // the x axis' row
+    const int left = origin.x() + PlotArea.left();
+    const int plotTop = origin.y() + PlotArea.top();
+    const int bottom = plotTop + PlotArea.height();  // the x axis' row
 
     for (int value = 0; value <= top; value += step) {
         const int y = bottom - int(std::lround(double(value) * PlotArea.height() / top));
@@ -100,7 +104,7 @@ Histogram layoutHistogram(const QList<ResultEntry> &entries)
         h.texts.append({QPoint(left - 8, y + 5), QString::number(value), HistogramText::End, 13});
     }
     h.lines.append({QLine(left, bottom, left + PlotArea.width(), bottom), AxisColour});
-    h.lines.append({QLine(left, PlotArea.top(), left, bottom), AxisColour});
+    h.lines.append({QLine(left, plotTop, left, bottom), AxisColour});
 
     for (int bin = 0; bin <= BinCount; ++bin) {
         const int x = left + bin * BinWidth;
@@ -118,12 +122,57 @@ Histogram layoutHistogram(const QList<ResultEntry> &entries)
                         HistogramText::Middle, 13});
     }
 
-    h.texts.append({QPoint(Width / 2, 34), caption(entries), HistogramText::Middle, 18, true});
-    h.texts.append({QPoint(left + PlotArea.width() / 2, Height - 18),
+    h.texts.append({origin + QPoint(Width / 2, 34), title, HistogramText::Middle, 18, true});
+    h.texts.append({QPoint(left + PlotArea.width() / 2, origin.y() + Height - 18),
                     QStringLiteral("Процент правильных ответов (столбец 90–100 включает 100)"),
                     HistogramText::Middle, 14});
-    h.texts.append({QPoint(30, PlotArea.top() + PlotArea.height() / 2), QStringLiteral("Число тестов"),
+    h.texts.append({QPoint(origin.x() + 30, plotTop + PlotArea.height() / 2), QStringLiteral("Число тестов"),
                     HistogramText::Middle, 14, false, true});
+}
+
+QString gradeLine(const QList<ResultEntry> &entries, const QList<int> &grades)
+{
+    if (grades.isEmpty())
+        return QString();
+    QList<int> percentages;
+    for (const ResultEntry &e : entries)
+        percentages << e.percent;
+    const std::array<int, 4> counts = gradeCounts(percentages, grades);
+    return QStringLiteral(" · «5»: %1, «4»: %2, «3»: %3, «2»: %4")
+        .arg(counts[3])
+        .arg(counts[2])
+        .arg(counts[1])
+        .arg(counts[0]);
+}
+
+} // namespace
+
+Histogram layoutHistograms(const QList<ResultEntry> &entries, const QList<int> &grades)
+{
+    QMap<QString, QList<ResultEntry>> byGroup;
+    for (const ResultEntry &e : entries)
+        byGroup[e.group].append(e);
+    if (byGroup.size() < 2) {
+        Histogram h;
+        h.size = QSize(Width, Height);
+        layoutPanel(h, QPoint(0, 0), entries, caption(entries) + gradeLine(entries, grades));
+        return h;
+    }
+    // Side by side, three to a row, so that a picture of many groups stays
+    // readable on a screen.
+    const int count = int(byGroup.size());
+    const int perRow = std::min(count, PanelsPerRow);
+    const int rows = (count + perRow - 1) / perRow;
+    Histogram h;
+    h.size = QSize(Width * perRow, Height * rows);
+    int i = 0;
+    for (auto it = byGroup.cbegin(); it != byGroup.cend(); ++it, ++i) {
+        const QString title = QStringLiteral("Группа %1 · тестов: %2")
+                                  .arg(groupLabel(it.key()))
+                                  .arg(it.value().size())
+                              + gradeLine(it.value(), grades);
+        layoutPanel(h, QPoint(Width * (i % perRow), Height * (i / perRow)), it.value(), title);
+    }
     return h;
 }
 

@@ -57,7 +57,9 @@ struct Histogram
 // The bars' colour: nothing else in the picture uses it.
 inline const QColor BarColour(0x34, 0x65, 0xa4);
 
-Histogram layoutHistogram(const QList<ResultEntry> &entries);
+// One 800 x 500 histogram per group, three to a row, when there is more than
+// one group; with grades, each caption counts them.
+Histogram layoutHistograms(const QList<ResultEntry> &entries, const QList<int> &grades);
 
 // Needs a QGuiApplication for the text.
 QImage paintHistogram(const Histogram &histogram);

@@ -7,13 +7,41 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+// Where the text goes, a piece at a time, so that a long report is never
+// held whole.
+using ReportSink = std::function<void(const QByteArray &)>;
+
+// The columns beyond the six every report has.
+struct ReportColumns
+{
+    QList<int> grades;      // the thresholds of 3, 4 and 5; empty: no grades
+    bool attempts = false;  // the number of tests a student took in the group
+};
+
+// The five-point grade of a percentage: below the first threshold 2, from the
+// first 3, from the second 4, from the third 5.
+int gradeOf(int percent, const QList<int> &thresholds);
 
 // One line per block under a header, columns aligned; UTF-8, LF line ends.
-QByteArray resultsTable(const QList<ResultEntry> &entries);
+void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &columns, const ReportSink &sink);
 
-// RFC 4180: a header record, CR LF after every record, a field in double quotes
-// (its quotes doubled) when it holds a comma, a quote, CR or LF. UTF-8.
-QByteArray resultsCsv(const QList<ResultEntry> &entries);
+enum class CsvForm {
+    // RFC 4180: a header record, CR LF after every record, a field in double
+    // quotes (its quotes doubled) when it holds a comma, a quote, CR or LF. UTF-8.
+    Rfc4180,
+    // What a spreadsheet with a Russian locale opens by a double click: UTF-8
+    // with a byte-order mark, ";" between fields; a text that would start a
+    // formula gets a "'" before it, and one that would turn into a number or a
+    // date is written as the formula ="text", which keeps it as it is.
+    Excel
+};
+void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns, CsvForm form,
+                const ReportSink &sink);
 
 struct GroupFigures
 {
@@ -25,13 +53,23 @@ struct GroupFigures
     int highest = 0;
 };
 
-// Per group, in the order of the group texts, then the whole log (its `group`
-// empty). A group without tests has only its count.
+// The figures of one group's percentages (or the whole class's). A group
+// without tests has only its count.
 GroupFigures figuresOf(const QString &group, const QList<int> &percentages);
-QList<GroupFigures> figuresPerGroup(const QList<ResultEntry> &entries);
+// The same from the number of tests of each percentage, 0 to 100.
+using PercentCounts = std::array<int, 101>;
+GroupFigures figuresOf(const PercentCounts &counts);
 
-// The per-group figures and the overall row as an aligned table; UTF-8.
-QByteArray resultsSummary(const QList<ResultEntry> &entries);
+// The per-group figures and the overall row as an aligned table; UTF-8. With
+// grades, a count of each grade per group.
+QByteArray resultsSummary(const QList<ResultEntry> &entries, const ReportColumns &columns = {});
+
+// The count of each grade, [0] for 2 up to [3] for 5.
+std::array<int, 4> gradeCounts(const QList<int> &percentages, const QList<int> &thresholds);
+
+// The header of the table, both CSV forms and the workbook, and a row of it.
+QStringList reportHeader(const ReportColumns &columns);
+QStringList reportRow(int number, const ResultEntry &e, const ReportColumns &columns);
 
 // How a group stands in the summary and the plot's caption.
 QString groupLabel(const QString &group);

@@ -1,0 +1,271 @@
+// tester-results on a 200,000-block log (a large college's year), run as the
+// teacher runs it, against the floor of any reader: read the same file and
+// split it into lines. Each run is a process of its own, so that its peak
+// memory is its own (wait4's ru_maxrss); its time is the CPU time it took,
+// user and system, which a machine busy with other builds disturbs less than
+// the wall clock. Prints the time ratios to the floor and the peak memory as
+// a multiple of the log's size; asserts nothing.
+
+#include "Cp1251.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Blocks = 200000;
+
+std::string g_dir;
+std::string g_log;
+std::string g_emptyLog;
+long g_logBytes = 0;
+
+std::string cp1251(const char16_t *text)
+{
+    return toWindows1251(std::u16string_view(text));
+}
+
+// A class of 30 in three groups taking the test again and again, as the
+// program appends it: Windows-1251, CR LF.
+void makeLog()
+{
+    static const char16_t *const surnames[] = {
+        u"Иванов", u"Петров", u"Сидоров", u"Кузнецов", u"Смирнова", u"Попова", u"Васильев", u"Соколов",
+        u"Михайлова", u"Новиков", u"Фёдоров", u"Морозова", u"Волков", u"Алексеев", u"Лебедева",
+        u"Семёнов", u"Егоров", u"Павлова", u"Козлов", u"Степанов", u"Николаева", u"Орлов", u"Андреев",
+        u"Макарова", u"Никитин", u"Захаров", u"Зайцева", u"Соловьёв", u"Борисов", u"Яковлева"};
+    static const char16_t *const groups[] = {u"ТС-21", u"ТС-22", u"2004"};
+    const std::string student = cp1251(u"Студент ");
+    const std::string group = cp1251(u"группа ");
+    const std::string ticket = cp1251(u"Номер билета - ");
+    const std::string score = cp1251(u"число правильных ответов = ");
+    const std::string percent = cp1251(u"процент правильных ответов = ");
+
+    std::string log;
+    log.reserve(std::size_t(Blocks) * 140);
+    for (int i = 0; i < Blocks; ++i) {
+        const int s = i % 30;
+        const int right = (i * 7 + s * 3) % 35;
+        log += student + cp1251(surnames[s]) + " " + cp1251(u"А.Б.") + "\r\n";
+        log += group + cp1251(groups[s % 3]) + "\r\n";
+        log += ticket + std::to_string(i % 256) + "\r\n";
+        log += score + std::to_string(right) + "\r\n";
+        log += percent + std::to_string(right * 100 / 34) + "\r\n";
+        log += "******\r\n";
+    }
+    char dir[] = "/tmp/bench-results-XXXXXX";
+    if (!::mkdtemp(dir)) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    g_dir = dir;
+    g_log = g_dir + "/temp.txt";
+    FILE *f = std::fopen(g_log.c_str(), "wb");
+    if (!f || std::fwrite(log.data(), 1, log.size(), f) != log.size() || std::fclose(f) != 0) {
+        std::perror("writing the log");
+        std::exit(1);
+    }
+    g_logBytes = long(log.size());
+    g_emptyLog = g_dir + "/empty.txt";
+    if (FILE *e = std::fopen(g_emptyLog.c_str(), "wb"); !e || std::fclose(e) != 0) {
+        std::perror("writing the empty log");
+        std::exit(1);
+    }
+}
+
+// The floor, in a process of its own: read the file a piece at a time and
+// split it into lines, each line taken out as a string.
+int floorMain(const char *path)
+{
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0)
+        return 1;
+    std::vector<char> piece(1 << 16);
+    std::string line;
+    std::size_t lines = 0;
+    std::size_t checksum = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, piece.data(), piece.size());
+        if (got < 0)
+            return 1;
+        if (got == 0)
+            break;
+        const char *p = piece.data();
+        const char *end = p + got;
+        while (p < end) {
+            const char *lf = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
+            if (!lf) {
+                line.append(p, end);
+                break;
+            }
+            line.append(p, lf);
+            ++lines;
+            checksum += line.size();
+            line.clear();
+            p = lf + 1;
+        }
+    }
+    ::close(fd);
+    std::printf("%zu lines, %zu bytes\n", lines, checksum);
+    return lines == std::size_t(Blocks) * 6 ? 0 : 1;
+}
+
+struct ChildRun
+{
+    double seconds = 0;
+    long peakKiB = 0;
+    bool ok = false;
+};
+
+// Runs `args` with standard output and error to /dev/null.
+ChildRun runChild(const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    ChildRun run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    run.seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    run.peakKiB = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+std::map<std::string, long> g_peakKiB;  // the highest of each benchmark's runs
+
+void measure(benchmark::State &state, const std::string &name, const std::vector<std::string> &args)
+{
+    long peak = 0;
+    for (auto _ : state) {
+        const ChildRun run = runChild(args);
+        if (!run.ok) {
+            state.SkipWithError("the process failed");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakKiB);
+    }
+    g_peakKiB[name] = std::max(g_peakKiB[name], peak);
+    state.counters["peak_MiB"] = double(peak) / 1024;
+    state.counters["peak/log"] = double(peak) * 1024 / double(g_logBytes);
+}
+
+void BM_Floor(benchmark::State &state)
+{
+    measure(state, "BM_Floor", {"/proc/self/exe", "--floor", g_log});
+}
+BENCHMARK(BM_Floor)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Summary(benchmark::State &state)
+{
+    measure(state, "BM_Summary", {RESULTS_TOOL_PATH, "--summary", g_log});
+}
+BENCHMARK(BM_Summary)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What the tool costs before it reads a line: starting, loading Qt.
+void BM_StartOnly(benchmark::State &state)
+{
+    measure(state, "BM_StartOnly", {RESULTS_TOOL_PATH, "--summary", g_emptyLog});
+}
+BENCHMARK(BM_StartOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Table(benchmark::State &state)
+{
+    measure(state, "BM_Table", {RESULTS_TOOL_PATH, g_log});
+}
+BENCHMARK(BM_Table)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's real time per iteration in seconds: the median when
+// repetitions were asked for, else the run.
+class RealTimeCollector : public benchmark::ConsoleReporter
+{
+public:
+    RealTimeCollector() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    std::map<std::string, double> seconds;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string &name = run.run_name.function_name;
+            const double s = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") {
+                    seconds[name] = s;
+                    m_haveMedian[name] = true;
+                }
+            } else if (!m_haveMedian[name]) {
+                seconds[name] = s;
+            }
+        }
+    }
+
+private:
+    std::map<std::string, bool> m_haveMedian;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--floor") == 0)
+        return floorMain(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    makeLog();
+    std::printf("log: %d blocks, %.1f MiB\n", Blocks, double(g_logBytes) / (1 << 20));
+    RealTimeCollector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    ::unlink(g_log.c_str());
+    ::unlink(g_emptyLog.c_str());
+    ::rmdir(g_dir.c_str());
+
+    const auto floor = reporter.seconds.find("BM_Floor");
+    if (floor == reporter.seconds.end() || floor->second <= 0) {
+        std::printf("ratios: not measured (BM_Floor must run)\n");
+        return 1;
+    }
+    for (const char *name : {"BM_Summary", "BM_Table"}) {
+        const auto it = reporter.seconds.find(name);
+        if (it == reporter.seconds.end())
+            continue;
+        std::printf("%s: %.3f s, %.2f x the floor's %.3f s (goal <= 3); peak memory %.1f MiB, %.2f x the "
+                    "log (goal <= 2; the floor's %.2f x)\n",
+                    name + 3, it->second, it->second / floor->second, floor->second,
+                    double(g_peakKiB[name]) / 1024, double(g_peakKiB[name]) * 1024 / double(g_logBytes),
+                    double(g_peakKiB["BM_Floor"]) * 1024 / double(g_logBytes));
+    }
+    if (const auto start = reporter.seconds.find("BM_StartOnly"); start != reporter.seconds.end())
+        std::printf("start-up alone (an empty log): %.3f s, peak memory %.1f MiB\n", start->second,
+                    double(g_peakKiB["BM_StartOnly"]) / 1024);
+    return 0;
+}
