@@ -154,6 +154,7 @@ class TestBankTool : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void commandLine_data();
     void commandLine();
     void shippedSourceBuildsShippedBank();
@@ -188,6 +189,14 @@ private slots:
     void importOverwritesOnlyWithForceAndOnlyOnSuccess();
 };
 
+void TestBankTool::initTestCase()
+{
+    // The tool speaks the user's language; these tests read its English.
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    qputenv("LANG", "C.UTF-8");
+}
+
 void TestBankTool::commandLine_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -214,7 +223,13 @@ void TestBankTool::commandLine_data()
                                          << false << "--format goes with import and export only";
     QTest::newRow("export with --first")
         << QStringList{"export", "a.bmp", "--format", "gift", "--first", "34"} << 2 << false
-        << "--first, --random and --seed go with import only";
+        << "--first, --random, --seed, --strict, --encoding and --dry-run go with import only";
+    QTest::newRow("build with --dry-run") << QStringList{"build", "a", "b", "--dry-run"} << 2 << false
+                                          << "go with import only";
+    QTest::newRow("unknown encoding") << QStringList{"import", "a", "b", "--encoding", "koi8-r"} << 2
+                                      << false << "unknown encoding 'koi8-r'; give utf-8, windows-1251 or utf-16";
+    QTest::newRow("dry run with --force") << QStringList{"import", "a", "--dry-run", "--force"} << 2
+                                          << false << "--force and --dry-run do not go together";
     QTest::newRow("import without a bank") << QStringList{"import", "a.txt"} << 2 << false
                                            << "import needs a file of questions and a bank file";
     QTest::newRow("unknown format") << QStringList{"import", "a", "b", "--format", "qti"} << 2
@@ -605,8 +620,6 @@ void TestBankTool::importRefuses_data()
     QTest::newRow("aiken: answer line missing at the end")
         << "aiken" << quizFile("aiken", 33) + "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\n"
         << QStringList{"line 232: the question on line 232 ends without an ANSWER line"};
-    aiken("aiken: answer in small letters", "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\nanswer: A\n\n",
-          {"line 6, column 1: write ANSWER: in capital letters"});
     aiken("aiken: question on two lines", "Вопрос\nпродолжение\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: A\n\n",
           {"line 2, column 1: the question text goes on to this line"});
     aiken("aiken: options out of order", "Вопрос\nA) 1\nC) 2\nB) 3\nD) 4\nANSWER: A\n\n",
@@ -632,7 +645,8 @@ void TestBankTool::importRefuses_data()
     gift("gift: several right answers", "Вопрос {=а =б ~в ~г}\n\n",
          {"line 1, column 8: several right answers: 2 answers are marked ="});
     gift("gift: weight", "Вопрос {=а ~%50%б ~в ~г}\n\n",
-         {"line 1, column 13: answer weight %50%: the bank has one right answer (=) and no partial credit"});
+         {"line 1, column 13: answer weight %50%: the bank has no partial credit; write = or %100% before "
+          "the right answer and ~ or %0% before each other"});
     gift("gift: weights only", "Вопрос {~%50%а ~%50%б ~%-100%в ~%-100%г}\n\n",
          {"line 1, column 10: answer weight %50%", "line 1, column 33: answer weight %-100%"});
     gift("gift: matching", "Сопоставьте {=а -> 1 =б -> 2 =в -> 3}\n\n", {"line 1, column 13: a matching question"});
@@ -657,20 +671,12 @@ void TestBankTool::importRefuses_data()
          {"line 3: the right answer goes on to this line"});
     gift("gift: line break written as \\n", "Первая\\nвторая {=а ~б ~в ~г}\n\n",
          {"line 1, column 7: question text: line break U+000A (line feed) inside the entry"});
-    gift("gift: markdown", "[markdown]Вопрос {=а ~б ~в ~г}\n\n", {"line 1, column 1: the question is marked [markdown]"});
-    gift("gift: HTML markup", "[html]<p>Вопрос</p> {=а ~б ~в ~г}\n\n",
-         {"line 1, column 7: '<' in a question marked [html]"});
     gift("gift: empty answer", "Вопрос {=а ~ ~в ~г}\n\n", {"line 1: other answer: empty entry"});
     gift("gift: columns count escapes as written", "а\\=б ≈ {=а ~б ~в ~г}\n\n",
          {"line 1, column 6: question text: character U+2248"});
     gift("gift: comment lines count", "// один\n// два\n\nВопрос {=а ≈ ~б ~в ~г}\n\n",
          {"line 4, column 12: right answer: character U+2248"});
 
-    QTest::newRow("invalid UTF-8") << "gift" << "ab\xC3( {=а ~б ~в ~г}\n\n" + quizFile("gift", 33, 2)
-                                   << QStringList{"line 1, column 3: invalid UTF-8 (byte 0xC3)"};
-    QTest::newRow("Windows-1251 instead of UTF-8")
-        << "aiken" << windows1251(QString::fromUtf8(quizFile("aiken", 34)))
-        << QStringList{"line 1, column 1: invalid UTF-8", "save the file as UTF-8"};
     QTest::newRow("CR only line ends") << "aiken" << quizFile("aiken", 34).replace('\n', '\r')
                                        << QStringList{"line 1, column 30: carriage return U+000D that ends no line"};
 
@@ -703,7 +709,7 @@ void TestBankTool::importRefuses()
     QVERIFY(dir.isValid());
     QVERIFY(writeAll(dir.filePath("questions.txt"), file));
     const Run run = runTool({"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"),
-                             "--format", format});
+                             "--format", format, "--strict"});
 
     QCOMPARE(run.code, 1);
     const QString err = QString::fromUtf8(run.err);
@@ -922,7 +928,7 @@ void TestBankTool::exportWarnsWhatWillNotComeBack_data()
     QTest::newRow("gift: a question text that reads as a comment")
         << "gift" << 6 << "// Второй вопрос" << "will not import back as it is";
     QTest::newRow("gift: a question text that reads as a format marker")
-        << "gift" << 1 << "[markdown]Вопрос" << "line 1, column 1: the question is marked [markdown]";
+        << "gift" << 1 << "[markdown]Вопрос" << "question 1, question text will import back as \"Вопрос\"";
     QTest::newRow("gift: a format marker that would be dropped")
         << "gift" << 1 << "[plain] Вопрос"
         << "question 1, question text will import back as \"Вопрос\", not \"[plain] Вопрос\"";
@@ -976,7 +982,7 @@ void TestBankTool::questionCount_data()
                                    << "the file holds 0 questions";
     QTest::newRow("a refused question still counts")
         << "gift" << quizFileStartingWith("gift", "Верно ли? {T}\n\n") + quizQuestion("gift", goodQuestion(35))
-        << QStringList{"--first", "34"} << "line 1, column 11: a true/false question";
+        << QStringList{"--first", "34", "--strict"} << "line 1, column 11: a true/false question";
 }
 
 void TestBankTool::questionCount()

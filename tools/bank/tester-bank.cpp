@@ -6,6 +6,7 @@
 #include "BankImage.h"
 #include "BankImport.h"
 #include "BankSource.h"
+#include "BankText.h"
 #include "CoreText.h"
 #include "QuestionFile.h"
 #include "QuizFormats.h"
@@ -183,11 +184,6 @@ int checkBankTarget(const QString &sourcePath, const QString &bankPath, bool for
     return 0;
 }
 
-QString problemsWord(qsizetype n)
-{
-    return n == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(n);
-}
-
 // QSaveFile writes a temporary file beside the bank and renames it into place
 // on commit, so a failure never leaves half a bank.
 int writeBank(const QString &bankPath, const QList<QByteArray> &entries)
@@ -245,8 +241,8 @@ int build(const QString &sourcePath, const QString &bankPath, bool force)
     if (!checked.ok()) {
         for (const SourceProblem &problem : checked.problems)
             writeErr(describeProblem(sourcePath, problem) + QLatin1Char('\n'));
-        return fail(QStringLiteral("%1 not written: %2 in %3")
-                        .arg(bankPath, problemsWord(checked.problems.size()), sourcePath));
+        return fail(BankText::tr("%1: %n problem(s) in %2", nullptr, int(checked.problems.size()))
+                        .arg(BankText::tr("%1 not written").arg(bankPath), sourcePath));
     }
     if (const int failed = writeBank(bankPath, checked.entries))
         return failed;
@@ -256,19 +252,42 @@ int build(const QString &sourcePath, const QString &bankPath, bool force)
     return 0;
 }
 
-int import(const QString &sourcePath, const QString &bankPath, bool force,
+// The chosen questions as a teacher checks them before writing: the right
+// answer marked with '+', the other three with '-'.
+QString preview(const ImportResult &result)
+{
+    QString text;
+    for (qsizetype q = 0; q < result.picked.size(); ++q) {
+        auto entry = [&](int k) {
+            return qStringFromWindows1251(result.entries[q * LinesPerQuestion + k].toStdString());
+        };
+        text += BankText::tr("%1. (question %2, line %3) %4\n")
+                    .arg(q + 1)
+                    .arg(result.picked[q])
+                    .arg(result.pickedLines[q])
+                    .arg(entry(0));
+        text += QStringLiteral("   + ") + entry(1) + u'\n';
+        for (int k = 2; k < LinesPerQuestion; ++k)
+            text += QStringLiteral("   - ") + entry(k) + u'\n';
+    }
+    return text;
+}
+
+int import(const QString &sourcePath, const QString &bankPath, bool force, bool dryRun,
            const ImportOptions &options)
 {
     QByteArray source;
     QString error;
     if (!readFile(sourcePath, source, error))
         return fail(error);
-    if (const int refused = checkBankTarget(sourcePath, bankPath, force))
-        return refused;
+    if (!dryRun) {
+        if (const int refused = checkBankTarget(sourcePath, bankPath, force))
+            return refused;
+    }
 
     const ImportResult result = importQuiz(source, sourcePath, options);
     if (!result.guessReason.isEmpty()) {
-        writeErr(QStringLiteral("tester-bank: reading %1 as %2, since %3 (give --format to choose)\n")
+        writeErr(BankText::tr("tester-bank: reading %1 as %2, since %3 (give --format to choose)\n")
                      .arg(sourcePath, formatName(result.format), result.guessReason));
     }
     for (const QString &warning : result.warnings)
@@ -276,33 +295,50 @@ int import(const QString &sourcePath, const QString &bankPath, bool force,
     if (!result.ok()) {
         for (const QString &problem : result.problems)
             writeErr(problem + QLatin1Char('\n'));
-        return fail(QStringLiteral("%1 not written: %2 in %3")
-                        .arg(bankPath, problemsWord(result.problems.size()), sourcePath));
+        if (result.questionCount > 0)
+            writeErr(QStringLiteral("tester-bank: %1: %2\n").arg(sourcePath, result.summary));
+        const QString what = dryRun ? BankText::tr("nothing to preview") : BankText::tr("%1 not written").arg(bankPath);
+        return fail(BankText::tr("%1: %n problem(s) in %2", nullptr, int(result.problems.size()))
+                        .arg(what, sourcePath));
     }
-    if (const int failed = writeBank(bankPath, result.entries))
-        return failed;
 
-    QString report = QStringLiteral("tester-bank: wrote %1: %2 questions from %3 (%4), %5 of %6 "
-                                    "text window bytes used\n")
-                         .arg(bankPath)
-                         .arg(QuestionCount)
-                         .arg(sourcePath, formatName(result.format))
-                         .arg(result.textBytes)
-                         .arg(TextWindowSize);
+    QString report;
+    if (dryRun) {
+        report += preview(result);
+    } else {
+        if (const int failed = writeBank(bankPath, result.entries))
+            return failed;
+        report += BankText::tr("tester-bank: wrote %1: %2 questions from %3 (%4), %5 of %6 text "
+                               "window bytes used\n")
+                      .arg(bankPath)
+                      .arg(QuestionCount)
+                      .arg(sourcePath, formatName(result.format))
+                      .arg(result.textBytes)
+                      .arg(TextWindowSize);
+    }
+    const bool allSuitable = result.suitableCount == result.questionCount;
     if (options.pick == ImportOptions::Pick::Random) {
         QStringList numbers;
         for (const int n : result.picked)
             numbers << QString::number(n);
-        report += QStringLiteral("tester-bank: picked at random with seed %1, of the file's %2 "
-                                 "questions: %3\n")
+        report += (allSuitable ? BankText::tr("tester-bank: picked at random with seed %1, of the "
+                                              "file's %2 questions: %3\n")
+                               : BankText::tr("tester-bank: picked at random with seed %1, of the "
+                                              "file's %2 suitable questions: %3\n"))
                       .arg(options.seed)
-                      .arg(result.questionCount)
+                      .arg(result.suitableCount)
                       .arg(numbers.join(QLatin1String(", ")));
-    } else if (result.questionCount > QuestionCount) {
-        report += QStringLiteral("tester-bank: took the first %1 of the file's %2 questions\n")
+    } else if (result.suitableCount > QuestionCount) {
+        report += (allSuitable
+                       ? BankText::tr("tester-bank: took the first %1 of the file's %2 questions\n")
+                       : BankText::tr("tester-bank: took the first %1 of the file's %2 suitable "
+                                      "questions\n"))
                       .arg(QuestionCount)
-                      .arg(result.questionCount);
+                      .arg(result.suitableCount);
     }
+    report += QStringLiteral("tester-bank: %1: %2\n").arg(sourcePath, result.summary);
+    if (dryRun)
+        report += BankText::tr("tester-bank: a dry run: no bank written\n");
     std::fputs(report.toUtf8().constData(), stdout);
     return 0;
 }
@@ -340,6 +376,7 @@ int exportBank(const QString &bankPath, QuizFormat format)
     // this bank again: a teacher who exports, edits and imports should know.
     ImportOptions back;
     back.format = format;
+    back.strict = true;
     const QString name = QStringLiteral("the exported text");
     const ImportResult reread = importQuiz(text, name, back);
     if (!reread.ok()) {
@@ -374,6 +411,18 @@ std::optional<QuizFormat> parseFormat(const QString &name)
     return std::nullopt;
 }
 
+std::optional<SourceEncoding> parseEncoding(QString name)
+{
+    name = name.toLower();
+    if (name == QLatin1String("utf-8") || name == QLatin1String("utf8"))
+        return SourceEncoding::Utf8;
+    if (name == QLatin1String("windows-1251") || name == QLatin1String("cp1251"))
+        return SourceEncoding::Windows1251;
+    if (name == QLatin1String("utf-16") || name == QLatin1String("utf16"))
+        return SourceEncoding::Utf16;
+    return std::nullopt;
+}
+
 // A seed: decimal digits only, 0 to 4294967295.
 std::optional<quint32> parseSeed(const QString &text)
 {
@@ -394,6 +443,7 @@ std::optional<quint32> parseSeed(const QString &text)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    installBankTranslation(app);
 
     QCommandLineParser parser;
     const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},
@@ -406,9 +456,16 @@ int main(int argc, char *argv[])
                                     QStringLiteral("N"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("The seed for --random."),
                                   QStringLiteral("NUMBER"));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    QStringLiteral("Refuse the file for any unsuitable question."));
+    const QCommandLineOption encoding(QStringLiteral("encoding"),
+                                      QStringLiteral("utf-8, windows-1251 or utf-16"),
+                                      QStringLiteral("ENCODING"));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("Show the chosen questions; write nothing."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show the usage."));
-    parser.addOptions({force, format, first, random, seed, help});
+    parser.addOptions({force, format, first, random, seed, strict, encoding, dryRun, help});
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
@@ -431,8 +488,11 @@ int main(int argc, char *argv[])
         return usageError(QStringLiteral("--force goes with build and import only"));
     if (parser.isSet(format) && !isImport && !isExport)
         return usageError(QStringLiteral("--format goes with import and export only"));
-    if ((parser.isSet(first) || parser.isSet(random) || parser.isSet(seed)) && !isImport)
-        return usageError(QStringLiteral("--first, --random and --seed go with import only"));
+    if ((parser.isSet(first) || parser.isSet(random) || parser.isSet(seed) || parser.isSet(strict)
+         || parser.isSet(encoding) || parser.isSet(dryRun))
+        && !isImport)
+        return usageError(BankText::tr("--first, --random, --seed, --strict, --encoding and "
+                                       "--dry-run go with import only"));
     std::optional<QuizFormat> quizFormat;
     if (parser.isSet(format)) {
         quizFormat = parseFormat(parser.value(format));
@@ -459,10 +519,23 @@ int main(int argc, char *argv[])
         return exportBank(args[1], *quizFormat);
     }
 
-    if (args.size() != 3)
-        return usageError(QStringLiteral("import needs a file of questions and a bank file"));
+    const bool dry = parser.isSet(dryRun);
+    if (args.size() != 3 && !(dry && args.size() == 2))
+        return usageError(dry ? BankText::tr("import --dry-run needs a file of questions")
+                              : BankText::tr("import needs a file of questions and a bank file"));
+    if (dry && parser.isSet(force))
+        return usageError(BankText::tr("--force and --dry-run do not go together: a dry run "
+                                       "writes nothing"));
     ImportOptions options;
     options.format = quizFormat;
+    options.strict = parser.isSet(strict);
+    if (parser.isSet(encoding)) {
+        options.encoding = parseEncoding(parser.value(encoding));
+        if (!options.encoding)
+            return usageError(BankText::tr("unknown encoding '%1'; give utf-8, windows-1251 or "
+                                           "utf-16")
+                                  .arg(parser.value(encoding)));
+    }
     if (parser.isSet(first) && parser.isSet(random))
         return usageError(QStringLiteral("give --first or --random, not both"));
     const QString count = QString::number(QuestionCount);
@@ -489,5 +562,5 @@ int main(int argc, char *argv[])
     } else if (parser.isSet(seed)) {
         return usageError(QStringLiteral("--seed goes with --random"));
     }
-    return import(args[1], args[2], parser.isSet(force), options);
+    return import(args[1], args.value(2), parser.isSet(force), dry, options);
 }
