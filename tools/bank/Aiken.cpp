@@ -318,9 +318,10 @@ private:
         // One lettering in the whole file.
         if (!m_lettering) {
             m_lettering = std::pair(lettering, found.line);
-        } else if (m_lettering->first != lettering) {
+        } else if (m_lettering->first != lettering && !m_mixReported) {
+            m_mixReported = true;
             m_quiz.problems.append(
-                {{q.options[0].start.line, q.options[0].start.column},
+                {{q.options[0].start.line, 0},
                  BankText::tr("the options are lettered %1 here, but %2 in the question on line "
                               "%3; letter them one way in the whole file")
                      .arg(letteringName(lettering), letteringName(m_lettering->first))
@@ -343,6 +344,7 @@ private:
     ParsedQuiz m_quiz;
     std::optional<Pending> m_pending;
     std::optional<std::pair<Lettering, int>> m_lettering;  // and the line that set it
+    bool m_mixReported = false;
 };
 
 } // namespace

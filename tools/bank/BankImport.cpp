@@ -212,8 +212,8 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
 
     if (count < QuestionCount) {
         if (count == found) {
-            problem({}, BankText::tr("the file holds %1 questions; the bank needs exactly %2")
-                            .arg(found)
+            problem({}, BankText::tr("the file holds %n question(s); the bank needs exactly %1",
+                                     nullptr, found)
                             .arg(QuestionCount));
         } else {
             problem({}, BankText::tr("only %1 of the file's %2 questions suit the bank; it needs "

@@ -24,5 +24,12 @@
             <numerusform>%1: %n problems in %2</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>the file holds %n question(s); the bank needs exactly %1</source>
+        <translation>
+            <numerusform>the file holds %n question; the bank needs exactly %1</numerusform>
+            <numerusform>the file holds %n questions; the bank needs exactly %1</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -152,10 +152,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the file holds %1 questions; the bank needs exactly %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>only %1 of the file&apos;s %2 questions suit the bank; it needs exactly %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -257,10 +253,6 @@
     </message>
     <message>
         <source>text before the first answer; each answer begins with = (the right one) or ~ (another)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>answer weight %1: the bank has no partial credit; write = or %100% before the right answer and ~ or %0% before each other</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -393,6 +385,18 @@
     </message>
     <message>
         <source>unknown encoding &apos;%1&apos;; give utf-8, windows-1251 or utf-16</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>the file holds %n question(s); the bank needs exactly %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>answer weight %1: the bank has no partial credit; write = or %2 before the right answer and ~ or %3 before each other</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
