@@ -13,7 +13,7 @@
 # command that installs them are printed, and the status is 3.
 set -euo pipefail
 
-build=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-liberation doctest-dev)
+build=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-l10n-tools fonts-liberation doctest-dev)
 demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3)
 package=(dpkg-dev lintian)
 windows=(g++-mingw-w64-x86-64-posix wine64)
