@@ -1149,7 +1149,7 @@ void TestBankTool::unsuitableQuestionsAreSkipped_data()
     QTest::newRow("mixed bank, strict")
         << mixed << QStringList{"--first", "34", "--strict"} << 1
         << QStringList{"line 71, column 11: a true/false question", "line 147, column 10: answer weight %50%",
-                       "bank.bmp not written: 4 problems"}
+                       "bank.bmp not written: 5 problems"}
         << QList<int>{};
     QTest::newRow("34 suitable of 36: no pick needed")
         << "Верно ли? {T}\n\nСопоставьте {=а -> 1 =б -> 2 =в -> 3}\n\n" + quizFile("gift", 34)

@@ -210,6 +210,11 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
     };
     summarize(0);
 
+    if (options.strict && !problems.isEmpty()) {
+        // The file is refused for its questions already; counting them would only repeat it.
+        result.summary.clear();
+        return finish();
+    }
     if (count < QuestionCount) {
         if (count == found) {
             problem({}, BankText::tr("the file holds %n question(s); the bank needs exactly %1",

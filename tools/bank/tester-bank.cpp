@@ -147,7 +147,7 @@ int fail(const QString &message)
 
 int usageError(const QString &message)
 {
-    writeErr(QStringLiteral("tester-bank: %1\nTry 'tester-bank --help'.\n").arg(message));
+    writeErr(BankText::tr("tester-bank: %1\nTry 'tester-bank --help'.\n").arg(message));
     return 2;
 }
 
@@ -156,12 +156,12 @@ bool readFile(const QString &path, QByteArray &data, QString &error, qint64 limi
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        error = BankText::tr("cannot open %1: %2").arg(path, file.errorString());
         return false;
     }
     data = limit < 0 ? file.readAll() : file.read(limit);
     if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        error = BankText::tr("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
     return true;
@@ -173,13 +173,13 @@ int checkBankTarget(const QString &sourcePath, const QString &bankPath, bool for
 {
     const QFileInfo bankInfo(bankPath);
     if (bankInfo.isDir())
-        return fail(QStringLiteral("%1 is a folder; give the bank's file name").arg(bankPath));
+        return fail(BankText::tr("%1 is a folder; give the bank's file name").arg(bankPath));
     if (bankInfo.exists()) {
         if (bankInfo.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath())
-            return fail(QStringLiteral("%1 is the source itself; write the bank to another file")
+            return fail(BankText::tr("%1 is the source itself; write the bank to another file")
                             .arg(bankPath));
         if (!force)
-            return fail(QStringLiteral("%1 already exists; give --force to replace it").arg(bankPath));
+            return fail(BankText::tr("%1 already exists; give --force to replace it").arg(bankPath));
     }
     return 0;
 }
@@ -191,9 +191,9 @@ int writeBank(const QString &bankPath, const QList<QByteArray> &entries)
     const QByteArray bank = makeBankFile(entries);
     QSaveFile out(bankPath);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot write %1: %2").arg(bankPath, out.errorString()));
+        return fail(BankText::tr("cannot write %1: %2").arg(bankPath, out.errorString()));
     if (out.write(bank) != bank.size() || !out.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(bankPath, out.errorString()));
+        return fail(BankText::tr("cannot write %1: %2").arg(bankPath, out.errorString()));
     return 0;
 }
 
@@ -222,7 +222,7 @@ int readBank(const QString &bankPath, BankReading &bank)
 void noteExtraLines(const QString &bankPath, const BankReading &bank)
 {
     if (bank.windowLines > DealtLineCount)
-        writeErr(QStringLiteral("tester-bank: note: %1 holds %2 lines; the program reads only the first %3\n")
+        writeErr(BankText::tr("tester-bank: note: %1 holds %2 lines; the program reads only the first %3\n")
                      .arg(bankPath)
                      .arg(bank.windowLines)
                      .arg(DealtLineCount));
@@ -295,7 +295,7 @@ int import(const QString &sourcePath, const QString &bankPath, bool force, bool 
     if (!result.ok()) {
         for (const QString &problem : result.problems)
             writeErr(problem + QLatin1Char('\n'));
-        if (result.questionCount > 0)
+        if (!result.summary.isEmpty() && result.questionCount > 0)
             writeErr(QStringLiteral("tester-bank: %1: %2\n").arg(sourcePath, result.summary));
         const QString what = dryRun ? BankText::tr("nothing to preview") : BankText::tr("%1 not written").arg(bankPath);
         return fail(BankText::tr("%1: %n problem(s) in %2", nullptr, int(result.problems.size()))
@@ -353,13 +353,10 @@ int print(const QString &bankPath)
     for (const QByteArray &line : bank.lines)
         text += qStringFromWindows1251(line.toStdString()).toUtf8() + '\n';
     if (!writeOut(text))
-        return fail(QStringLiteral("cannot write the text to standard output"));
+        return fail(BankText::tr("cannot write the text to standard output"));
     noteExtraLines(bankPath, bank);
     return 0;
 }
-
-const char *const EntryRoles[LinesPerQuestion] = {"question text", "right answer", "other answer 1",
-                                                  "other answer 2", "other answer 3"};
 
 int exportBank(const QString &bankPath, QuizFormat format)
 {
@@ -377,10 +374,10 @@ int exportBank(const QString &bankPath, QuizFormat format)
     ImportOptions back;
     back.format = format;
     back.strict = true;
-    const QString name = QStringLiteral("the exported text");
+    const QString name = BankText::tr("the exported text");
     const ImportResult reread = importQuiz(text, name, back);
     if (!reread.ok()) {
-        writeErr(QStringLiteral("tester-bank: warning: the exported text will not import back "
+        writeErr(BankText::tr("tester-bank: warning: the exported text will not import back "
                                 "as it is:\n"));
         for (const QString &problem : reread.problems)
             writeErr(QStringLiteral("  ") + problem + QLatin1Char('\n'));
@@ -388,16 +385,16 @@ int exportBank(const QString &bankPath, QuizFormat format)
         for (qsizetype i = 0; i < bank.lines.size(); ++i) {
             if (reread.entries[i] == bank.lines[i])
                 continue;
-            writeErr(QStringLiteral("tester-bank: warning: question %1, %2 will import back as "
+            writeErr(BankText::tr("tester-bank: warning: question %1, %2 will import back as "
                                     "\"%3\", not \"%4\"\n")
                          .arg(i / LinesPerQuestion + 1)
-                         .arg(QLatin1String(EntryRoles[i % LinesPerQuestion]),
+                         .arg(entryRoleName(int(i % LinesPerQuestion)),
                               qStringFromWindows1251(reread.entries[i].toStdString()), entries[i]));
         }
     }
 
     if (!writeOut(text))
-        return fail(QStringLiteral("cannot write the text to standard output"));
+        return fail(BankText::tr("cannot write the text to standard output"));
     noteExtraLines(bankPath, bank);
     return 0;
 }
@@ -475,19 +472,19 @@ int main(int argc, char *argv[])
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
-        return usageError(QStringLiteral("no command given"));
+        return usageError(BankText::tr("no command given"));
     const QString &command = args.first();
     const bool isImport = command == QLatin1String("import");
     const bool isExport = command == QLatin1String("export");
     const bool isBuild = command == QLatin1String("build");
     const bool isPrint = command == QLatin1String("print");
     if (!isImport && !isExport && !isBuild && !isPrint)
-        return usageError(QStringLiteral("unknown command '%1'").arg(command));
+        return usageError(BankText::tr("unknown command '%1'").arg(command));
 
     if (parser.isSet(force) && !isBuild && !isImport)
-        return usageError(QStringLiteral("--force goes with build and import only"));
+        return usageError(BankText::tr("--force goes with build and import only"));
     if (parser.isSet(format) && !isImport && !isExport)
-        return usageError(QStringLiteral("--format goes with import and export only"));
+        return usageError(BankText::tr("--format goes with import and export only"));
     if ((parser.isSet(first) || parser.isSet(random) || parser.isSet(seed) || parser.isSet(strict)
          || parser.isSet(encoding) || parser.isSet(dryRun))
         && !isImport)
@@ -497,25 +494,25 @@ int main(int argc, char *argv[])
     if (parser.isSet(format)) {
         quizFormat = parseFormat(parser.value(format));
         if (!quizFormat)
-            return usageError(QStringLiteral("unknown format '%1'; give aiken or gift")
+            return usageError(BankText::tr("unknown format '%1'; give aiken or gift")
                                   .arg(parser.value(format)));
     }
 
     if (isBuild) {
         if (args.size() != 3)
-            return usageError(QStringLiteral("build needs a source file and a bank file"));
+            return usageError(BankText::tr("build needs a source file and a bank file"));
         return build(args[1], args[2], parser.isSet(force));
     }
     if (isPrint) {
         if (args.size() != 2)
-            return usageError(QStringLiteral("print needs one bank file"));
+            return usageError(BankText::tr("print needs one bank file"));
         return print(args[1]);
     }
     if (isExport) {
         if (args.size() != 2)
-            return usageError(QStringLiteral("export needs one bank file"));
+            return usageError(BankText::tr("export needs one bank file"));
         if (!quizFormat)
-            return usageError(QStringLiteral("export needs --format aiken or --format gift"));
+            return usageError(BankText::tr("export needs --format aiken or --format gift"));
         return exportBank(args[1], *quizFormat);
     }
 
@@ -537,30 +534,30 @@ int main(int argc, char *argv[])
                                   .arg(parser.value(encoding)));
     }
     if (parser.isSet(first) && parser.isSet(random))
-        return usageError(QStringLiteral("give --first or --random, not both"));
+        return usageError(BankText::tr("give --first or --random, not both"));
     const QString count = QString::number(QuestionCount);
     if (parser.isSet(first)) {
         if (parser.value(first) != count)
-            return usageError(QStringLiteral("the bank holds exactly %1 questions: give --first %1")
+            return usageError(BankText::tr("the bank holds exactly %1 questions: give --first %1")
                                   .arg(count));
         options.pick = ImportOptions::Pick::First;
     }
     if (parser.isSet(random)) {
         if (parser.value(random) != count)
-            return usageError(QStringLiteral("the bank holds exactly %1 questions: give --random %1")
+            return usageError(BankText::tr("the bank holds exactly %1 questions: give --random %1")
                                   .arg(count));
         if (!parser.isSet(seed))
-            return usageError(QStringLiteral("--random needs --seed NUMBER, so that the same pick "
+            return usageError(BankText::tr("--random needs --seed NUMBER, so that the same pick "
                                              "can be made again"));
         const std::optional<quint32> value = parseSeed(parser.value(seed));
         if (!value)
-            return usageError(QStringLiteral("--seed takes a whole number from 0 to 4294967295, "
+            return usageError(BankText::tr("--seed takes a whole number from 0 to 4294967295, "
                                              "not '%1'")
                                   .arg(parser.value(seed)));
         options.pick = ImportOptions::Pick::Random;
         options.seed = *value;
     } else if (parser.isSet(seed)) {
-        return usageError(QStringLiteral("--seed goes with --random"));
+        return usageError(BankText::tr("--seed goes with --random"));
     }
     return import(args[1], args.value(2), parser.isSet(force), dry, options);
 }

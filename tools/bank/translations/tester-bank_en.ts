@@ -31,5 +31,26 @@
             <numerusform>the file holds %n questions; the bank needs exactly %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n line(s)</source>
+        <translation>
+            <numerusform>%n line</numerusform>
+            <numerusform>%n lines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n whole question(s)</source>
+        <translation>
+            <numerusform>%n whole question</numerusform>
+            <numerusform>%n whole questions</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>
