@@ -595,7 +595,7 @@ void TestBankTool::helpIsRussianThenEnglish()
         QVERIFY2(help.indexOf(usage) < english, command);
         QVERIFY2(help.indexOf(usage, english) > english, command);
     }
-    for (const char *option : {"--format", "--first 34", "--random 34", "--seed", "--force"})
+    for (const char *option : {"--format", "--first 34", "--random 34", "--seed", "--force", "--strict", "--encoding", "--dry-run"})
         QVERIFY2(help.lastIndexOf(QLatin1String(option)) > english, option);
 }
 
