@@ -1338,6 +1338,8 @@ void TestBankTool::dryRunShowsTheChoiceAndWritesNothing()
         QCOMPARE(lines.filter(QRegularExpression("^\\d+\\. \\(question \\d+, line \\d+\\) Вопрос \\d+")).size(), 34);
         QCOMPARE(lines.filter(QRegularExpression("^   \\+ Верный ответ \\d+$")).size(), 34);
         QCOMPARE(lines.filter(QRegularExpression("^   - Неверный ответ \\d+\\.\\d$")).size(), 3 * 34);
+        // The random pick is among the suitable questions: never the true/false one.
+        QVERIFY2(lines.filter(QRegularExpression("^\\d+\\. \\(question 1, ")).isEmpty(), qPrintable(out));
         QCOMPARE(filesIn(dir), QStringList{"questions.txt"});
     }
 }
