@@ -119,6 +119,17 @@ std::optional<std::pair<char32_t, qsizetype>> entityAt(const QList<char32_t> &p,
     return std::pair(*found, j + 1);
 }
 
+bool startsAt(const QList<char32_t> &p, qsizetype at, QLatin1StringView ascii)
+{
+    if (p.size() - at < ascii.size())
+        return false;
+    for (qsizetype k = 0; k < ascii.size(); ++k) {
+        if (p[at + k] != char32_t(ascii[k].unicode()))
+            return false;
+    }
+    return true;
+}
+
 qsizetype findAscii(const QList<char32_t> &p, qsizetype from, QLatin1StringView ascii)
 {
     for (qsizetype i = from; i + ascii.size() <= p.size(); ++i) {
@@ -138,6 +149,7 @@ PlainText htmlToText(const QList<char32_t> &p, const QList<TextPos> &where)
 {
     Builder b;
     const qsizetype n = p.size();
+    qsizetype noCloseFrom = n;  // no '>' at or after this index
     qsizetype i = 0;
     while (i < n) {
         const char32_t c = p[i];
@@ -157,16 +169,21 @@ PlainText htmlToText(const QList<char32_t> &p, const QList<TextPos> &where)
             }
         }
         if (c == U'<' && i + 1 < n) {
-            if (findAscii(p, i, QLatin1StringView("<!--")) == i) {
+            if (startsAt(p, i, QLatin1StringView("<!--"))) {
                 const qsizetype end = findAscii(p, i + 4, QLatin1StringView("-->"));
                 i = end < 0 ? n : end + 3;
                 continue;
             }
             const char32_t next = p[i + 1];
             if (isAsciiLetter(next) || next == U'/' || next == U'!' || next == U'?') {
+                // Once no '>' follows, none follows any later '<' either.
                 qsizetype close = i + 1;
-                while (close < n && p[close] != U'>')
+                while (close < n && close < noCloseFrom && p[close] != U'>')
                     ++close;
+                if (close >= noCloseFrom)
+                    close = n;
+                if (close == n)
+                    noCloseFrom = i;
                 if (close < n) {
                     qsizetype k = i + 1;
                     if (p[k] == U'/')
