@@ -62,8 +62,7 @@ bool isValidUtf8(const QByteArray &bytes, int &line, int &column, char &byte)
 
 QString hexByte(char byte)
 {
-    return QStringLiteral("0x%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper().replace(
-        QLatin1String("0X"), QLatin1String("0x"));
+    return QStringLiteral("0x%1").arg(QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0'));
 }
 
 // UTF-16 as lines of characters; an unpaired surrogate is a problem of its line.
