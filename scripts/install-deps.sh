@@ -13,8 +13,8 @@
 # command that installs them are printed, and the status is 3.
 set -euo pipefail
 
-build=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-liberation doctest-dev
-       pkg-config libxlsxwriter-dev zlib1g-dev qt6-l10n-tools)  # the results tool's workbook, its tests, its translation
+build=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-l10n-tools fonts-liberation doctest-dev
+       pkg-config libxlsxwriter-dev zlib1g-dev)  # the results tool's workbook and its tests
 demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3)
 package=(dpkg-dev lintian)
 windows=(g++-mingw-w64-x86-64-posix wine64 nsis python3)

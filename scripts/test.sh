@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: once in a plain build,
 # once in the Windows build (cross-built with MinGW-w64, run under Wine), once
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then short fuzzing
-# runs of the question-file loader and of the results-log reader.
+# runs of the question-file loader, the bank tool's GIFT and Aiken readers and
+# the results-log reader.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -23,4 +24,7 @@ cmake --build "$root/build-asan" -j"$jobs"
 ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
 
 "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-30}"
+# The bank tool's readers, briefly.
+FUZZ_TARGET=giftreader "$root/scripts/fuzz.sh" "${FUZZ_READER_SECONDS:-10}"
+FUZZ_TARGET=aikenreader "$root/scripts/fuzz.sh" "${FUZZ_READER_SECONDS:-10}"
 "$root/scripts/fuzz-results.sh" "${FUZZ_RESULTS_SECONDS:-5}"

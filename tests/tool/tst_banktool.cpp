@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -154,6 +155,7 @@ class TestBankTool : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void commandLine_data();
     void commandLine();
     void shippedSourceBuildsShippedBank();
@@ -184,9 +186,25 @@ private slots:
     void questionCount_data();
     void questionCount();
     void pickFirst();
+    void unsuitableQuestionsAreSkipped_data();
+    void unsuitableQuestionsAreSkipped();
+    void aikenLetterings_data();
+    void aikenLetterings();
+    void encodings_data();
+    void encodings();
+    void dryRunShowsTheChoiceAndWritesNothing();
+    void messagesInRussianUnderARussianLocale();
     void pickAtRandomIsReproducible();
     void importOverwritesOnlyWithForceAndOnlyOnSuccess();
 };
+
+void TestBankTool::initTestCase()
+{
+    // The tool speaks the user's language; these tests read its English.
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    qputenv("LANG", "C.UTF-8");
+}
 
 void TestBankTool::commandLine_data()
 {
@@ -214,7 +232,13 @@ void TestBankTool::commandLine_data()
                                          << false << "--format goes with import and export only";
     QTest::newRow("export with --first")
         << QStringList{"export", "a.bmp", "--format", "gift", "--first", "34"} << 2 << false
-        << "--first, --random and --seed go with import only";
+        << "--first, --random, --seed, --strict, --encoding and --dry-run go with import only";
+    QTest::newRow("build with --dry-run") << QStringList{"build", "a", "b", "--dry-run"} << 2 << false
+                                          << "go with import only";
+    QTest::newRow("unknown encoding") << QStringList{"import", "a", "b", "--encoding", "koi8-r"} << 2
+                                      << false << "unknown encoding 'koi8-r'; give utf-8, windows-1251 or utf-16";
+    QTest::newRow("dry run with --force") << QStringList{"import", "a", "--dry-run", "--force"} << 2
+                                          << false << "--force and --dry-run do not go together";
     QTest::newRow("import without a bank") << QStringList{"import", "a.txt"} << 2 << false
                                            << "import needs a file of questions and a bank file";
     QTest::newRow("unknown format") << QStringList{"import", "a", "b", "--format", "qti"} << 2
@@ -571,7 +595,7 @@ void TestBankTool::helpIsRussianThenEnglish()
         QVERIFY2(help.indexOf(usage) < english, command);
         QVERIFY2(help.indexOf(usage, english) > english, command);
     }
-    for (const char *option : {"--format", "--first 34", "--random 34", "--seed", "--force"})
+    for (const char *option : {"--format", "--first 34", "--random 34", "--seed", "--force", "--strict", "--encoding", "--dry-run"})
         QVERIFY2(help.lastIndexOf(QLatin1String(option)) > english, option);
 }
 
@@ -605,8 +629,6 @@ void TestBankTool::importRefuses_data()
     QTest::newRow("aiken: answer line missing at the end")
         << "aiken" << quizFile("aiken", 33) + "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\n"
         << QStringList{"line 232: the question on line 232 ends without an ANSWER line"};
-    aiken("aiken: answer in small letters", "Вопрос\nA) 1\nB) 2\nC) 3\nD) 4\nanswer: A\n\n",
-          {"line 6, column 1: write ANSWER: in capital letters"});
     aiken("aiken: question on two lines", "Вопрос\nпродолжение\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: A\n\n",
           {"line 2, column 1: the question text goes on to this line"});
     aiken("aiken: options out of order", "Вопрос\nA) 1\nC) 2\nB) 3\nD) 4\nANSWER: A\n\n",
@@ -632,7 +654,8 @@ void TestBankTool::importRefuses_data()
     gift("gift: several right answers", "Вопрос {=а =б ~в ~г}\n\n",
          {"line 1, column 8: several right answers: 2 answers are marked ="});
     gift("gift: weight", "Вопрос {=а ~%50%б ~в ~г}\n\n",
-         {"line 1, column 13: answer weight %50%: the bank has one right answer (=) and no partial credit"});
+         {"line 1, column 13: answer weight %50%: the bank has no partial credit; write = or %100% before "
+          "the right answer and ~ or %0% before each other"});
     gift("gift: weights only", "Вопрос {~%50%а ~%50%б ~%-100%в ~%-100%г}\n\n",
          {"line 1, column 10: answer weight %50%", "line 1, column 33: answer weight %-100%"});
     gift("gift: matching", "Сопоставьте {=а -> 1 =б -> 2 =в -> 3}\n\n", {"line 1, column 13: a matching question"});
@@ -657,20 +680,20 @@ void TestBankTool::importRefuses_data()
          {"line 3: the right answer goes on to this line"});
     gift("gift: line break written as \\n", "Первая\\nвторая {=а ~б ~в ~г}\n\n",
          {"line 1, column 7: question text: line break U+000A (line feed) inside the entry"});
-    gift("gift: markdown", "[markdown]Вопрос {=а ~б ~в ~г}\n\n", {"line 1, column 1: the question is marked [markdown]"});
-    gift("gift: HTML markup", "[html]<p>Вопрос</p> {=а ~б ~в ~г}\n\n",
-         {"line 1, column 7: '<' in a question marked [html]"});
+    gift("gift: HTML picture", "[html]<p>Что это?</p><img src=\"@@PLUGINFILE@@/a.png\"> {=а ~б ~в ~г}\n\n",
+         {"line 1, column 22: the question text shows a picture (<img>)"});
+    gift("gift: HTML entity with no Windows-1251 byte", "[html]x &asymp; y {=а ~б ~в ~г}\n\n",
+         {"line 1, column 9: question text: character U+2248"});
+    gift("gift: HTML that is empty", "[html]<p>&nbsp;</p> {=а ~б ~в ~г}\n\n",
+         {"no question text before {"});
+    aiken("aiken: Russian letters out of order", "Вопрос\nА) 1\nБ) 2\nГ) 3\nВ) 4\nANSWER: А\n\n",
+          {"line 4, column 1: option Г where В was expected"});
     gift("gift: empty answer", "Вопрос {=а ~ ~в ~г}\n\n", {"line 1: other answer: empty entry"});
     gift("gift: columns count escapes as written", "а\\=б ≈ {=а ~б ~в ~г}\n\n",
          {"line 1, column 6: question text: character U+2248"});
     gift("gift: comment lines count", "// один\n// два\n\nВопрос {=а ≈ ~б ~в ~г}\n\n",
          {"line 4, column 12: right answer: character U+2248"});
 
-    QTest::newRow("invalid UTF-8") << "gift" << "ab\xC3( {=а ~б ~в ~г}\n\n" + quizFile("gift", 33, 2)
-                                   << QStringList{"line 1, column 3: invalid UTF-8 (byte 0xC3)"};
-    QTest::newRow("Windows-1251 instead of UTF-8")
-        << "aiken" << windows1251(QString::fromUtf8(quizFile("aiken", 34)))
-        << QStringList{"line 1, column 1: invalid UTF-8", "save the file as UTF-8"};
     QTest::newRow("CR only line ends") << "aiken" << quizFile("aiken", 34).replace('\n', '\r')
                                        << QStringList{"line 1, column 30: carriage return U+000D that ends no line"};
 
@@ -703,7 +726,7 @@ void TestBankTool::importRefuses()
     QVERIFY(dir.isValid());
     QVERIFY(writeAll(dir.filePath("questions.txt"), file));
     const Run run = runTool({"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"),
-                             "--format", format});
+                             "--format", format, "--strict"});
 
     QCOMPARE(run.code, 1);
     const QString err = QString::fromUtf8(run.err);
@@ -735,7 +758,25 @@ void TestBankTool::importAccepts_data()
     row("aiken: GIFT's signs are plain text", "aiken",
         "a = b {c}?\nA) ~а\nB) #б\nC) в: г\nD) ::д\nANSWER: A\n\n", {}, {"a = b {c}?", "~а", "#б", "в: г", "::д"});
 
+    row("aiken: answer in small letters", "aiken", "Вопрос\nA) а\nB) б\nC) в\nD) г\nanswer: a\n\n", {}, abcd);
+    row("aiken: letters with no space after them", "aiken", "Вопрос\nA)б\nB)а\nC.в\nD)г\nANSWER: B\n\n", {},
+        abcd);
+    row("aiken: Cyrillic look-alikes typed for A B C", "aiken", "Вопрос\nА) б\nВ) а\nС) в\nD) г\nANSWER: В\n\n",
+        {}, abcd);
+    row("aiken: small letters", "aiken", "Вопрос\na) б\nb) а\nc) в\nd) г\nANSWER: b\n\n", {}, abcd);
     row("gift: answers on one line", "gift", "Вопрос {=а ~б ~в ~г}\n\n", {}, abcd);
+    row("gift: Moodle's HTML export", "gift",
+        "::Q1::[html]<p>Какого цвета&nbsp;небо?<br>\\n<b>Один</b>&nbsp;ответ.</p>{\n\t~[plain]зелёный\n"
+        "\t=[html]<p>синий</p>\n\t~%0%красный\n\t~&lt;нет&gt; &amp; &\\#8470;&\\#x31;\n}\n\n",
+        {"titles (::title::) dropped"},
+        {"Какого цвета небо? Один ответ.", "синий", "зелёный", "красный", "<нет> & №1"});
+    row("gift: plain text is no HTML", "gift", "[plain]a &lt; <b> {=[moodle]а ~[markdown]б ~в ~г}\n\n", {},
+        {"a &lt; <b>", "а", "б", "в", "г"});
+    row("gift: weights 100 and 0", "gift", "Вопрос {~%0%б ~%100%а ~в ~%0%г}\n\n", {}, abcd);
+    row("gift: weight 100 on =", "gift", "Вопрос {=%100%а ~%0%б ~в ~г}\n\n", {}, abcd);
+    row("gift: two categories glued above the question", "gift",
+        "$CATEGORY: $course$/А\n$CATEGORY: $course$/Б\nВопрос {=а ~б ~в ~г}\n\n",
+        {"$CATEGORY lines ignored; the bank has no categories (lines 1, 2)"}, abcd);
     row("gift: the right answer moves first", "gift", "Вопрос {~б ~в =а ~г}\n\n", {}, abcd);
     row("gift: blanks around answers", "gift", "Вопрос {  =  а  ~  б ~в ~г  }\n\n", {}, abcd);
     row("gift: title dropped", "gift", "::Т1:: Вопрос {=а ~б ~в ~г}\n\n",
@@ -922,7 +963,7 @@ void TestBankTool::exportWarnsWhatWillNotComeBack_data()
     QTest::newRow("gift: a question text that reads as a comment")
         << "gift" << 6 << "// Второй вопрос" << "will not import back as it is";
     QTest::newRow("gift: a question text that reads as a format marker")
-        << "gift" << 1 << "[markdown]Вопрос" << "line 1, column 1: the question is marked [markdown]";
+        << "gift" << 1 << "[markdown]Вопрос" << "question 1, question text will import back as \"Вопрос\"";
     QTest::newRow("gift: a format marker that would be dropped")
         << "gift" << 1 << "[plain] Вопрос"
         << "question 1, question text will import back as \"Вопрос\", not \"[plain] Вопрос\"";
@@ -976,7 +1017,7 @@ void TestBankTool::questionCount_data()
                                    << "the file holds 0 questions";
     QTest::newRow("a refused question still counts")
         << "gift" << quizFileStartingWith("gift", "Верно ли? {T}\n\n") + quizQuestion("gift", goodQuestion(35))
-        << QStringList{"--first", "34"} << "line 1, column 11: a true/false question";
+        << QStringList{"--first", "34", "--strict"} << "line 1, column 11: a true/false question";
 }
 
 void TestBankTool::questionCount()
@@ -1076,6 +1117,250 @@ void TestBankTool::importOverwritesOnlyWithForceAndOnlyOnSuccess()
     QCOMPARE(readAll(good), goodBytes);
 
     QCOMPARE(filesIn(dir), (QStringList{"bad.gift", "good.gift", "rainbow.bmp"}));
+}
+
+void TestBankTool::unsuitableQuestionsAreSkipped_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("pick");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("expected");  // on standard error, then standard output
+    QTest::addColumn<QList<int>>("bank");       // the good questions the bank holds; empty when refused
+
+    // A mixed GIFT bank: four questions the bank cannot hold among 36 good ones.
+    const QByteArray mixed = quizFile("gift", 10) + "Верно ли? {T}\n\n" + "Вопрос {=а ~б ~в ~г ~д}\n\n"
+                             + quizFile("gift", 10, 11) + "Сколько? {#4}\n\n"
+                             + "Вопрос {~%50%а ~%50%б ~в ~г}\n\n" + quizFile("gift", 16, 21);
+    const QString summary = "questions found: 40; suitable: 36; taken: %1; skipped: 4 (of another kind: 2, not "
+                            "four options with one right: 2)";
+    QTest::newRow("mixed bank, first 34")
+        << mixed << QStringList{"--first", "34"} << 0
+        << QStringList{"line 71, column 11: skipped (true/false question): a true/false question ({T})",
+                       "line 73, column 8: skipped (multiple-choice question): 5 options",
+                       "line 145, column 11: skipped (numerical question)",
+                       "line 147, column 10: skipped (multiple-choice question): answer weight %50%",
+                       "took the first 34 of the file's 36 suitable questions", summary.arg(34)}
+        << numbers(1, 34);
+    QTest::newRow("mixed bank, no pick")
+        << mixed << QStringList{} << 1
+        << QStringList{"the file holds 36 suitable questions; the bank holds exactly 34: pick them with --first 34",
+                       summary.arg(0)}
+        << QList<int>{};
+    QTest::newRow("mixed bank, strict")
+        << mixed << QStringList{"--first", "34", "--strict"} << 1
+        << QStringList{"line 71, column 11: a true/false question", "line 147, column 10: answer weight %50%",
+                       "bank.bmp not written: 5 problems"}
+        << QList<int>{};
+    QTest::newRow("34 suitable of 36: no pick needed")
+        << "Верно ли? {T}\n\nСопоставьте {=а -> 1 =б -> 2 =в -> 3}\n\n" + quizFile("gift", 34)
+        << QStringList{} << 0 << QStringList{"line 1, column 11: skipped", "line 3, column 13: skipped (matching question)"}
+        << numbers(1, 34);
+    QTest::newRow("too few suitable")
+        << quizFile("aiken", 33) + "Верно?\nA) Да\nB) Нет\nANSWER: A\n"
+        << QStringList{"--first", "34"} << 1
+        << QStringList{"line 232: skipped (true/false question): the question has 2 options",
+                       "only 33 of the file's 34 questions suit the bank; it needs exactly 34",
+                       "bank.bmp not written: 1 problem"}
+        << QList<int>{};
+    QTest::newRow("a text the program cannot show")
+        << quizFileStartingWith("aiken", "Да ≈ нет?\nA) а\nB) б\nC) в\nD) г\nANSWER: A\n\n") + quizQuestion("aiken", goodQuestion(35))
+        << QStringList{"--first", "34"} << 0
+        << QStringList{"line 1, column 4: skipped (multiple-choice question): question text: character U+2248",
+                       "(with text the program cannot show: 1)"}
+        << numbers(2, 35);
+}
+
+void TestBankTool::unsuitableQuestionsAreSkipped()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, pick);
+    QFETCH(int, code);
+    QFETCH(QStringList, expected);
+    QFETCH(QList<int>, bank);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("questions.txt"), file));
+    const Run run = runTool(QStringList{"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp")} + pick);
+    QCOMPARE(run.code, code);
+    const QString all = QString::fromUtf8(run.err + run.out);
+    for (const QString &part : expected)
+        QVERIFY2(all.contains(part), qPrintable(QStringLiteral("'%1' not in:\n%2").arg(part, all)));
+    if (bank.isEmpty()) {
+        QCOMPARE(filesIn(dir), QStringList{"questions.txt"});
+        return;
+    }
+    const Run print = runTool({"print", dir.filePath("bank.bmp")});
+    QCOMPARE(print.out, printedLines(bank));
+}
+
+namespace {
+
+// A whole Aiken file whose options are lettered with `letters`, the answer
+// naming `answer` (an index into them).
+QByteArray letteredAiken(const QString &letters, int answer, int count = QuestionCount)
+{
+    QString text;
+    for (int q = 1; q <= count; ++q) {
+        QStringList e = goodQuestion(q);
+        // The right answer stands at `answer`; the others keep their order.
+        QStringList options = e.mid(2);
+        options.insert(answer, e[1]);
+        text += e[0] + u'\n';
+        for (int k = 0; k < 4; ++k)
+            text += letters[k] + QStringLiteral(") ") + options[k] + u'\n';
+        text += QStringLiteral("ANSWER: ") + letters[answer] + QStringLiteral("\n\n");
+    }
+    return text.toUtf8();
+}
+
+} // namespace
+
+void TestBankTool::aikenLetterings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refused");  // empty when the file imports
+
+    QTest::newRow("Russian А Б В Г, answer В") << letteredAiken("АБВГ", 2) << QString();
+    QTest::newRow("Russian а б в г, answer б") << letteredAiken("абвг", 1) << QString();
+    QTest::newRow("look-alikes А В С D, answer В") << letteredAiken("АВСD", 1) << QString();
+    QTest::newRow("look-alikes, answer С") << letteredAiken("АВСD", 2) << QString();
+    QTest::newRow("Latin and Russian mixed")
+        << letteredAiken("ABCD", 1, 17) + letteredAiken("АБВГ", 1, 17) << "line 121: the options are "
+           "lettered А, Б, В, Г here, but A, B, C, D in the question on line 1; letter them one way in the whole file";
+}
+
+void TestBankTool::aikenLetterings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refused);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("questions.txt"), file));
+    const Run run = runTool({"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp")});
+    if (!refused.isEmpty()) {
+        QCOMPARE(run.code, 1);
+        QVERIFY2(QString::fromUtf8(run.err).contains(refused), run.err);
+        QCOMPARE(filesIn(dir), QStringList{"questions.txt"});
+        return;
+    }
+    QVERIFY2(run.code == 0, run.err);
+    const Run print = runTool({"print", dir.filePath("bank.bmp")});
+    QCOMPARE(print.out, printedLines(numbers(1, QuestionCount)));
+}
+
+void TestBankTool::encodings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("expected");  // on standard error; empty: nothing there
+
+    const QString text = QString::fromUtf8(quizFile("aiken", 34));
+    auto utf16 = [&](bool littleEndian, bool mark) {
+        QByteArray bytes = mark ? (littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) : QByteArray();
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            const char lo = char(u & 0xFF), hi = char(u >> 8);
+            bytes += littleEndian ? QByteArray{&lo, 1} + QByteArray{&hi, 1} : QByteArray{&hi, 1} + QByteArray{&lo, 1};
+        }
+        return bytes;
+    };
+    const QByteArray cp1251 = windows1251(text);
+    const QByteArray crlf = QByteArray(quizFile("aiken", 34)).replace("\n", "\r\n");
+
+    QTest::newRow("UTF-8") << quizFile("aiken", 34) << QStringList{} << 0 << QString();
+    QTest::newRow("UTF-8 with a byte order mark") << "\xEF\xBB\xBF" + crlf << QStringList{} << 0 << QString();
+    QTest::newRow("UTF-16 LE with a mark") << utf16(true, true) << QStringList{} << 0 << QString();
+    QTest::newRow("UTF-16 BE with a mark") << utf16(false, true) << QStringList{} << 0 << QString();
+    QTest::newRow("UTF-16 with no mark")
+        << utf16(true, false) << QStringList{} << 0 << "note: the file has no byte order mark, but its zero bytes show UTF-16";
+    QTest::newRow("UTF-16 forced") << utf16(true, false) << QStringList{"--encoding", "utf-16"} << 0 << QString();
+    QTest::newRow("Windows-1251")
+        << cp1251 << QStringList{} << 0
+        << "questions.txt: line 1, column 1: note: byte 0xC2 is no UTF-8; reading the file as Windows-1251 (give "
+           "--encoding to choose)";
+    QTest::newRow("Windows-1251 forced") << cp1251 << QStringList{"--encoding", "windows-1251"} << 0 << QString();
+    QTest::newRow("Windows-1251 read as forced UTF-8")
+        << cp1251 << QStringList{"--encoding", "utf-8"} << 1 << "line 1, column 1: invalid UTF-8 (byte 0xC2)";
+    QTest::newRow("UTF-16 with a lone surrogate")
+        << utf16(true, true) + QByteArray("\x00\xD8\n\x00", 4) << QStringList{} << 1
+        << "line 239, column 1: invalid UTF-16 (a lone surrogate)";
+    QTest::newRow("UTF-16 cut in a character")
+        << utf16(true, true) + "x" << QStringList{} << 1 << "the file ends in the middle of a UTF-16 character";
+}
+
+void TestBankTool::encodings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("questions.txt"), file));
+    const Run run = runTool(QStringList{"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"),
+                                        "--format", "aiken"}
+                            + args);
+    QCOMPARE(run.code, code);
+    const QString err = QString::fromUtf8(run.err);
+    if (expected.isEmpty())
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    else
+        QVERIFY2(err.contains(expected), qPrintable(err));
+    if (code != 0) {
+        QCOMPARE(filesIn(dir), QStringList{"questions.txt"});
+        return;
+    }
+    const Run print = runTool({"print", dir.filePath("bank.bmp")});
+    QCOMPARE(print.out, printedLines(numbers(1, QuestionCount)));
+}
+
+void TestBankTool::dryRunShowsTheChoiceAndWritesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("questions.txt"),
+                     "Верно ли? {T}\n\n" + quizFile("gift", 36, 1)));
+    for (const QStringList &bank : {QStringList{}, QStringList{dir.filePath("bank.bmp")}}) {
+        const Run run = runTool(QStringList{"import", dir.filePath("questions.txt")} + bank
+                                + QStringList{"--random", "34", "--seed", "7", "--dry-run"});
+        QVERIFY2(run.code == 0, run.err);
+        const QString out = QString::fromUtf8(run.out);
+        QVERIFY2(run.err.contains("skipped (true/false question)"), run.err);
+        QVERIFY2(out.contains("questions found: 37; suitable: 36; taken: 34; skipped: 1 (of another kind: 1)"),
+                 qPrintable(out));
+        QVERIFY2(out.contains("a dry run: no bank written"), qPrintable(out));
+        // Each question with its number and line in the file, the right answer marked.
+        const QStringList lines = out.split(u'\n');
+        QCOMPARE(lines.filter(QRegularExpression("^\\d+\\. \\(question \\d+, line \\d+\\) Вопрос \\d+")).size(), 34);
+        QCOMPARE(lines.filter(QRegularExpression("^   \\+ Верный ответ \\d+$")).size(), 34);
+        QCOMPARE(lines.filter(QRegularExpression("^   - Неверный ответ \\d+\\.\\d$")).size(), 3 * 34);
+        // The random pick is among the suitable questions: never the true/false one.
+        QVERIFY2(lines.filter(QRegularExpression("^\\d+\\. \\(question 1, ")).isEmpty(), qPrintable(out));
+        QCOMPARE(filesIn(dir), QStringList{"questions.txt"});
+    }
+}
+
+void TestBankTool::messagesInRussianUnderARussianLocale()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("questions.txt"), "Верно ли? {T}\n\n" + quizFile("gift", 32)));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANG", "ru_RU.UTF-8");
+    process.setProcessEnvironment(env);
+    process.start(Tool, {"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    for (const char *part : {"строка 1, столбец 11: пропущен (вопрос «верно/неверно»)",
+                             "подходят только 32 из 33 вопросов файла; в банке должно быть ровно 34",
+                             "bank.bmp не записан: 1 ошибка"})
+        QVERIFY2(err.contains(QString::fromUtf8(part)), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestBankTool)

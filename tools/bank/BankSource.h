@@ -33,6 +33,9 @@ QList<QByteArray> splitSourceLines(QByteArray text);
 // cut-off sequence. On failure `badByte` is the offset of the sequence's start.
 bool decodeUtf8(const QByteArray &bytes, QList<char32_t> &points, qsizetype &badByte);
 
+// "question text", "right answer", "other answer 1" ...: entry `index` (0 to 4) of a question.
+QString entryRoleName(int index);
+
 // "invalid UTF-8 (byte 0xC3); save the file as UTF-8"
 QString invalidUtf8Message(char byte);
 

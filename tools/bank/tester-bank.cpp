@@ -6,6 +6,7 @@
 #include "BankImage.h"
 #include "BankImport.h"
 #include "BankSource.h"
+#include "BankText.h"
 #include "CoreText.h"
 #include "QuestionFile.h"
 #include "QuizFormats.h"
@@ -33,8 +34,9 @@ const char Usage[] =
     "Использование:\n"
     "  tester-bank build ИСХОДНИК.txt БАНК.bmp [--force]\n"
     "  tester-bank print БАНК.bmp\n"
-    "  tester-bank import ФАЙЛ БАНК.bmp [--format aiken|gift]\n"
-    "                     [--first 34 | --random 34 --seed ЧИСЛО] [--force]\n"
+    "  tester-bank import ФАЙЛ БАНК.bmp [--format aiken|gift] [--encoding КОДИРОВКА]\n"
+    "                     [--first 34 | --random 34 --seed ЧИСЛО] [--strict] [--force]\n"
+    "  tester-bank import ФАЙЛ [БАНК.bmp] --dry-run [параметры import]\n"
     "  tester-bank export БАНК.bmp --format aiken|gift\n"
     "  tester-bank --help\n"
     "\n"
@@ -58,13 +60,20 @@ const char Usage[] =
     "а весь текст, с CR LF после каждой строки, должен поместиться в текстовое\n"
     "окно банка размером 8600 байт.\n"
     "\n"
-    "Для import каждый вопрос файла должен иметь ровно четыре варианта ответа и\n"
+    "Для import вопрос подходит банку, если у него ровно четыре варианта ответа и\n"
     "ровно один верный. Вопросы других видов (верно/неверно, числовые, на\n"
-    "соответствие, с несколькими верными ответами или с весами вроде ~%50%)\n"
-    "отвергаются с номером строки и причиной. Названия вопросов (::название::),\n"
-    "отзывы к ответам (#...) и строки $CATEGORY отбрасываются с предупреждением.\n"
-    "В банке ровно 34 вопроса: файл с меньшим числом отвергается; из файла с\n"
-    "большим числом вопросы выбирают --first 34 (первые 34) или --random 34\n"
+    "соответствие, с несколькими верными ответами, с весами вроде ~%50%, с\n"
+    "картинкой) пропускаются: по строке предупреждения на вопрос с номером строки\n"
+    "и причиной, и итоговая строка с числом найденных, подходящих, взятых и\n"
+    "пропущенных вопросов. С --strict такой вопрос отвергает весь файл. Отметки\n"
+    "[html], [plain], [moodle], [markdown] снимаются, текст [html] становится\n"
+    "простым; вес %100% - верный ответ, %0% - неверный. В Aiken варианты\n"
+    "обозначаются A B C D, А Б В Г или А В С D (русская раскладка). Названия\n"
+    "вопросов (::название::), отзывы (#...) и строки $CATEGORY отбрасываются с\n"
+    "предупреждением. Файл читается как UTF-8 (с BOM или без), UTF-16 с BOM или,\n"
+    "если это не UTF-8, как Windows-1251 (с примечанием).\n"
+    "В банке ровно 34 вопроса: если подходящих меньше, банк не записывается; из\n"
+    "большего числа подходящих выбирают --first 34 (первые 34) или --random 34\n"
     "--seed ЧИСЛО (34 случайных, одни и те же при одном и том же ЧИСЛЕ, в порядке\n"
     "файла). Все правила build действуют и здесь, с номерами строк файла.\n"
     "\n"
@@ -77,6 +86,9 @@ const char Usage[] =
     "  --first 34           import: взять первые 34 вопроса файла\n"
     "  --random 34          import: взять 34 случайных вопроса файла\n"
     "  --seed ЧИСЛО         import: начальное число для --random, от 0 до 4294967295\n"
+    "  --strict             import: отвергнуть файл из-за любого неподходящего вопроса\n"
+    "  --encoding КОДИРОВКА import: utf-8, windows-1251 или utf-16 вместо догадки\n"
+    "  --dry-run            import: показать выбранные вопросы, ничего не записывая\n"
     "  -h, --help           показать эту справку\n"
     "\n"
     "Код возврата: 0 - успех, 1 - файл отвергнут или его не удалось прочитать или\n"
@@ -84,8 +96,9 @@ const char Usage[] =
     "\n"
     "Usage: tester-bank build SOURCE.txt BANK.bmp [--force]\n"
     "       tester-bank print BANK.bmp\n"
-    "       tester-bank import FILE BANK.bmp [--format aiken|gift]\n"
-    "                          [--first 34 | --random 34 --seed NUMBER] [--force]\n"
+    "       tester-bank import FILE BANK.bmp [--format aiken|gift] [--encoding ENCODING]\n"
+    "                          [--first 34 | --random 34 --seed NUMBER] [--strict] [--force]\n"
+    "       tester-bank import FILE [BANK.bmp] --dry-run [import options]\n"
     "       tester-bank export BANK.bmp --format aiken|gift\n"
     "       tester-bank --help\n"
     "\n"
@@ -109,15 +122,22 @@ const char Usage[] =
     "empty, and the text, with CR LF after each line, must fit the bank's\n"
     "8600-byte text window.\n"
     "\n"
-    "For import, every question in the file must have exactly four options and\n"
+    "For import, a question suits the bank when it has exactly four options and\n"
     "exactly one right answer. Other kinds of question (true/false, numerical,\n"
-    "matching, several right answers, weights such as ~%50%) are refused, naming\n"
-    "the line and why. Question titles (::title::), answer feedback (#...) and\n"
-    "$CATEGORY lines are dropped with a warning. The bank holds exactly 34\n"
-    "questions: a file with fewer is refused; from a file with more, --first 34\n"
-    "takes the first 34 and --random 34 --seed NUMBER takes 34 at random (the same\n"
-    "ones for the same NUMBER, kept in the file's order). Every rule of build holds\n"
-    "here too, reported with the file's line numbers.\n"
+    "matching, several right answers, weights such as ~%50%, a picture) are\n"
+    "skipped: one warning line each with its line and the reason, and a summary\n"
+    "line with how many were found, suitable, taken and skipped. With --strict\n"
+    "such a question refuses the whole file. The markers [html], [plain],\n"
+    "[moodle], [markdown] are taken off and [html] text becomes plain text; the\n"
+    "weight %100% marks the right answer and %0% a wrong one. Aiken options may be\n"
+    "lettered A B C D, А Б В Г, or А В С D (the Russian layout). Question titles\n"
+    "(::title::), feedback (#...) and $CATEGORY lines are dropped with a warning.\n"
+    "The file is read as UTF-8 (with or without a BOM), UTF-16 with a BOM, or, if\n"
+    "it is no UTF-8, as Windows-1251 (with a note).\n"
+    "The bank holds exactly 34 questions: with fewer suitable, no bank is written;\n"
+    "from more, --first 34 takes the first 34 and --random 34 --seed NUMBER takes\n"
+    "34 at random (the same ones for the same NUMBER, kept in the file's order).\n"
+    "Every rule of build holds here too, reported with the file's line numbers.\n"
     "\n"
     "A file that breaks a rule is refused with every problem named, and no bank is\n"
     "written. An existing BANK.bmp is replaced only with --force.\n"
@@ -128,6 +148,9 @@ const char Usage[] =
     "  --first 34           import: take the file's first 34 questions\n"
     "  --random 34          import: take 34 of the file's questions at random\n"
     "  --seed NUMBER        import: the seed for --random, 0 to 4294967295\n"
+    "  --strict             import: refuse the file for any unsuitable question\n"
+    "  --encoding ENCODING  import: utf-8, windows-1251 or utf-16 instead of a guess\n"
+    "  --dry-run            import: show the chosen questions and write nothing\n"
     "  -h, --help           show this help\n"
     "\n"
     "Exit status: 0 on success, 1 if a file is refused or cannot be read or\n"
@@ -146,7 +169,7 @@ int fail(const QString &message)
 
 int usageError(const QString &message)
 {
-    writeErr(QStringLiteral("tester-bank: %1\nTry 'tester-bank --help'.\n").arg(message));
+    writeErr(BankText::tr("tester-bank: %1\nTry 'tester-bank --help'.\n").arg(message));
     return 2;
 }
 
@@ -155,12 +178,12 @@ bool readFile(const QString &path, QByteArray &data, QString &error, qint64 limi
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        error = BankText::tr("cannot open %1: %2").arg(path, file.errorString());
         return false;
     }
     data = limit < 0 ? file.readAll() : file.read(limit);
     if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        error = BankText::tr("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
     return true;
@@ -172,20 +195,15 @@ int checkBankTarget(const QString &sourcePath, const QString &bankPath, bool for
 {
     const QFileInfo bankInfo(bankPath);
     if (bankInfo.isDir())
-        return fail(QStringLiteral("%1 is a folder; give the bank's file name").arg(bankPath));
+        return fail(BankText::tr("%1 is a folder; give the bank's file name").arg(bankPath));
     if (bankInfo.exists()) {
         if (bankInfo.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath())
-            return fail(QStringLiteral("%1 is the source itself; write the bank to another file")
+            return fail(BankText::tr("%1 is the source itself; write the bank to another file")
                             .arg(bankPath));
         if (!force)
-            return fail(QStringLiteral("%1 already exists; give --force to replace it").arg(bankPath));
+            return fail(BankText::tr("%1 already exists; give --force to replace it").arg(bankPath));
     }
     return 0;
-}
-
-QString problemsWord(qsizetype n)
-{
-    return n == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(n);
 }
 
 // QSaveFile writes a temporary file beside the bank and renames it into place
@@ -195,9 +213,9 @@ int writeBank(const QString &bankPath, const QList<QByteArray> &entries)
     const QByteArray bank = makeBankFile(entries);
     QSaveFile out(bankPath);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot write %1: %2").arg(bankPath, out.errorString()));
+        return fail(BankText::tr("cannot write %1: %2").arg(bankPath, out.errorString()));
     if (out.write(bank) != bank.size() || !out.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(bankPath, out.errorString()));
+        return fail(BankText::tr("cannot write %1: %2").arg(bankPath, out.errorString()));
     return 0;
 }
 
@@ -226,7 +244,7 @@ int readBank(const QString &bankPath, BankReading &bank)
 void noteExtraLines(const QString &bankPath, const BankReading &bank)
 {
     if (bank.windowLines > DealtLineCount)
-        writeErr(QStringLiteral("tester-bank: note: %1 holds %2 lines; the program reads only the first %3\n")
+        writeErr(BankText::tr("tester-bank: note: %1 holds %2 lines; the program reads only the first %3\n")
                      .arg(bankPath)
                      .arg(bank.windowLines)
                      .arg(DealtLineCount));
@@ -245,8 +263,8 @@ int build(const QString &sourcePath, const QString &bankPath, bool force)
     if (!checked.ok()) {
         for (const SourceProblem &problem : checked.problems)
             writeErr(describeProblem(sourcePath, problem) + QLatin1Char('\n'));
-        return fail(QStringLiteral("%1 not written: %2 in %3")
-                        .arg(bankPath, problemsWord(checked.problems.size()), sourcePath));
+        return fail(BankText::tr("%1: %n problem(s) in %2", nullptr, int(checked.problems.size()))
+                        .arg(BankText::tr("%1 not written").arg(bankPath), sourcePath));
     }
     if (const int failed = writeBank(bankPath, checked.entries))
         return failed;
@@ -256,19 +274,42 @@ int build(const QString &sourcePath, const QString &bankPath, bool force)
     return 0;
 }
 
-int import(const QString &sourcePath, const QString &bankPath, bool force,
+// The chosen questions as a teacher checks them before writing: the right
+// answer marked with '+', the other three with '-'.
+QString preview(const ImportResult &result)
+{
+    QString text;
+    for (qsizetype q = 0; q < result.picked.size(); ++q) {
+        auto entry = [&](int k) {
+            return qStringFromWindows1251(result.entries[q * LinesPerQuestion + k].toStdString());
+        };
+        text += BankText::tr("%1. (question %2, line %3) %4\n")
+                    .arg(q + 1)
+                    .arg(result.picked[q])
+                    .arg(result.pickedLines[q])
+                    .arg(entry(0));
+        text += QStringLiteral("   + ") + entry(1) + u'\n';
+        for (int k = 2; k < LinesPerQuestion; ++k)
+            text += QStringLiteral("   - ") + entry(k) + u'\n';
+    }
+    return text;
+}
+
+int import(const QString &sourcePath, const QString &bankPath, bool force, bool dryRun,
            const ImportOptions &options)
 {
     QByteArray source;
     QString error;
     if (!readFile(sourcePath, source, error))
         return fail(error);
-    if (const int refused = checkBankTarget(sourcePath, bankPath, force))
-        return refused;
+    if (!dryRun) {
+        if (const int refused = checkBankTarget(sourcePath, bankPath, force))
+            return refused;
+    }
 
     const ImportResult result = importQuiz(source, sourcePath, options);
     if (!result.guessReason.isEmpty()) {
-        writeErr(QStringLiteral("tester-bank: reading %1 as %2, since %3 (give --format to choose)\n")
+        writeErr(BankText::tr("tester-bank: reading %1 as %2, since %3 (give --format to choose)\n")
                      .arg(sourcePath, formatName(result.format), result.guessReason));
     }
     for (const QString &warning : result.warnings)
@@ -276,33 +317,50 @@ int import(const QString &sourcePath, const QString &bankPath, bool force,
     if (!result.ok()) {
         for (const QString &problem : result.problems)
             writeErr(problem + QLatin1Char('\n'));
-        return fail(QStringLiteral("%1 not written: %2 in %3")
-                        .arg(bankPath, problemsWord(result.problems.size()), sourcePath));
+        if (!result.summary.isEmpty() && result.questionCount > 0)
+            writeErr(QStringLiteral("tester-bank: %1: %2\n").arg(sourcePath, result.summary));
+        const QString what = dryRun ? BankText::tr("nothing to preview") : BankText::tr("%1 not written").arg(bankPath);
+        return fail(BankText::tr("%1: %n problem(s) in %2", nullptr, int(result.problems.size()))
+                        .arg(what, sourcePath));
     }
-    if (const int failed = writeBank(bankPath, result.entries))
-        return failed;
 
-    QString report = QStringLiteral("tester-bank: wrote %1: %2 questions from %3 (%4), %5 of %6 "
-                                    "text window bytes used\n")
-                         .arg(bankPath)
-                         .arg(QuestionCount)
-                         .arg(sourcePath, formatName(result.format))
-                         .arg(result.textBytes)
-                         .arg(TextWindowSize);
+    QString report;
+    if (dryRun) {
+        report += preview(result);
+    } else {
+        if (const int failed = writeBank(bankPath, result.entries))
+            return failed;
+        report += BankText::tr("tester-bank: wrote %1: %2 questions from %3 (%4), %5 of %6 text "
+                               "window bytes used\n")
+                      .arg(bankPath)
+                      .arg(QuestionCount)
+                      .arg(sourcePath, formatName(result.format))
+                      .arg(result.textBytes)
+                      .arg(TextWindowSize);
+    }
+    const bool allSuitable = result.suitableCount == result.questionCount;
     if (options.pick == ImportOptions::Pick::Random) {
         QStringList numbers;
         for (const int n : result.picked)
             numbers << QString::number(n);
-        report += QStringLiteral("tester-bank: picked at random with seed %1, of the file's %2 "
-                                 "questions: %3\n")
+        report += (allSuitable ? BankText::tr("tester-bank: picked at random with seed %1, of the "
+                                              "file's %2 questions: %3\n")
+                               : BankText::tr("tester-bank: picked at random with seed %1, of the "
+                                              "file's %2 suitable questions: %3\n"))
                       .arg(options.seed)
-                      .arg(result.questionCount)
+                      .arg(result.suitableCount)
                       .arg(numbers.join(QLatin1String(", ")));
-    } else if (result.questionCount > QuestionCount) {
-        report += QStringLiteral("tester-bank: took the first %1 of the file's %2 questions\n")
+    } else if (result.suitableCount > QuestionCount) {
+        report += (allSuitable
+                       ? BankText::tr("tester-bank: took the first %1 of the file's %2 questions\n")
+                       : BankText::tr("tester-bank: took the first %1 of the file's %2 suitable "
+                                      "questions\n"))
                       .arg(QuestionCount)
-                      .arg(result.questionCount);
+                      .arg(result.suitableCount);
     }
+    report += QStringLiteral("tester-bank: %1: %2\n").arg(sourcePath, result.summary);
+    if (dryRun)
+        report += BankText::tr("tester-bank: a dry run: no bank written\n");
     std::fputs(report.toUtf8().constData(), stdout);
     return 0;
 }
@@ -317,13 +375,10 @@ int print(const QString &bankPath)
     for (const QByteArray &line : bank.lines)
         text += qStringFromWindows1251(line.toStdString()).toUtf8() + '\n';
     if (!writeOut(text))
-        return fail(QStringLiteral("cannot write the text to standard output"));
+        return fail(BankText::tr("cannot write the text to standard output"));
     noteExtraLines(bankPath, bank);
     return 0;
 }
-
-const char *const EntryRoles[LinesPerQuestion] = {"question text", "right answer", "other answer 1",
-                                                  "other answer 2", "other answer 3"};
 
 int exportBank(const QString &bankPath, QuizFormat format)
 {
@@ -340,10 +395,11 @@ int exportBank(const QString &bankPath, QuizFormat format)
     // this bank again: a teacher who exports, edits and imports should know.
     ImportOptions back;
     back.format = format;
-    const QString name = QStringLiteral("the exported text");
+    back.strict = true;
+    const QString name = BankText::tr("the exported text");
     const ImportResult reread = importQuiz(text, name, back);
     if (!reread.ok()) {
-        writeErr(QStringLiteral("tester-bank: warning: the exported text will not import back "
+        writeErr(BankText::tr("tester-bank: warning: the exported text will not import back "
                                 "as it is:\n"));
         for (const QString &problem : reread.problems)
             writeErr(QStringLiteral("  ") + problem + QLatin1Char('\n'));
@@ -351,16 +407,16 @@ int exportBank(const QString &bankPath, QuizFormat format)
         for (qsizetype i = 0; i < bank.lines.size(); ++i) {
             if (reread.entries[i] == bank.lines[i])
                 continue;
-            writeErr(QStringLiteral("tester-bank: warning: question %1, %2 will import back as "
+            writeErr(BankText::tr("tester-bank: warning: question %1, %2 will import back as "
                                     "\"%3\", not \"%4\"\n")
                          .arg(i / LinesPerQuestion + 1)
-                         .arg(QLatin1String(EntryRoles[i % LinesPerQuestion]),
+                         .arg(entryRoleName(int(i % LinesPerQuestion)),
                               qStringFromWindows1251(reread.entries[i].toStdString()), entries[i]));
         }
     }
 
     if (!writeOut(text))
-        return fail(QStringLiteral("cannot write the text to standard output"));
+        return fail(BankText::tr("cannot write the text to standard output"));
     noteExtraLines(bankPath, bank);
     return 0;
 }
@@ -371,6 +427,18 @@ std::optional<QuizFormat> parseFormat(const QString &name)
         return QuizFormat::Aiken;
     if (name == QLatin1String("gift"))
         return QuizFormat::Gift;
+    return std::nullopt;
+}
+
+std::optional<SourceEncoding> parseEncoding(QString name)
+{
+    name = name.toLower();
+    if (name == QLatin1String("utf-8") || name == QLatin1String("utf8"))
+        return SourceEncoding::Utf8;
+    if (name == QLatin1String("windows-1251") || name == QLatin1String("cp1251"))
+        return SourceEncoding::Windows1251;
+    if (name == QLatin1String("utf-16") || name == QLatin1String("utf16"))
+        return SourceEncoding::Utf16;
     return std::nullopt;
 }
 
@@ -394,6 +462,7 @@ std::optional<quint32> parseSeed(const QString &text)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    installBankTranslation(app);
 
     QCommandLineParser parser;
     const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},
@@ -406,9 +475,16 @@ int main(int argc, char *argv[])
                                     QStringLiteral("N"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("The seed for --random."),
                                   QStringLiteral("NUMBER"));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    QStringLiteral("Refuse the file for any unsuitable question."));
+    const QCommandLineOption encoding(QStringLiteral("encoding"),
+                                      QStringLiteral("utf-8, windows-1251 or utf-16"),
+                                      QStringLiteral("ENCODING"));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("Show the chosen questions; write nothing."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show the usage."));
-    parser.addOptions({force, format, first, random, seed, help});
+    parser.addOptions({force, format, first, random, seed, strict, encoding, dryRun, help});
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
@@ -418,76 +494,92 @@ int main(int argc, char *argv[])
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
-        return usageError(QStringLiteral("no command given"));
+        return usageError(BankText::tr("no command given"));
     const QString &command = args.first();
     const bool isImport = command == QLatin1String("import");
     const bool isExport = command == QLatin1String("export");
     const bool isBuild = command == QLatin1String("build");
     const bool isPrint = command == QLatin1String("print");
     if (!isImport && !isExport && !isBuild && !isPrint)
-        return usageError(QStringLiteral("unknown command '%1'").arg(command));
+        return usageError(BankText::tr("unknown command '%1'").arg(command));
 
     if (parser.isSet(force) && !isBuild && !isImport)
-        return usageError(QStringLiteral("--force goes with build and import only"));
+        return usageError(BankText::tr("--force goes with build and import only"));
     if (parser.isSet(format) && !isImport && !isExport)
-        return usageError(QStringLiteral("--format goes with import and export only"));
-    if ((parser.isSet(first) || parser.isSet(random) || parser.isSet(seed)) && !isImport)
-        return usageError(QStringLiteral("--first, --random and --seed go with import only"));
+        return usageError(BankText::tr("--format goes with import and export only"));
+    if ((parser.isSet(first) || parser.isSet(random) || parser.isSet(seed) || parser.isSet(strict)
+         || parser.isSet(encoding) || parser.isSet(dryRun))
+        && !isImport)
+        return usageError(BankText::tr("--first, --random, --seed, --strict, --encoding and "
+                                       "--dry-run go with import only"));
     std::optional<QuizFormat> quizFormat;
     if (parser.isSet(format)) {
         quizFormat = parseFormat(parser.value(format));
         if (!quizFormat)
-            return usageError(QStringLiteral("unknown format '%1'; give aiken or gift")
+            return usageError(BankText::tr("unknown format '%1'; give aiken or gift")
                                   .arg(parser.value(format)));
     }
 
     if (isBuild) {
         if (args.size() != 3)
-            return usageError(QStringLiteral("build needs a source file and a bank file"));
+            return usageError(BankText::tr("build needs a source file and a bank file"));
         return build(args[1], args[2], parser.isSet(force));
     }
     if (isPrint) {
         if (args.size() != 2)
-            return usageError(QStringLiteral("print needs one bank file"));
+            return usageError(BankText::tr("print needs one bank file"));
         return print(args[1]);
     }
     if (isExport) {
         if (args.size() != 2)
-            return usageError(QStringLiteral("export needs one bank file"));
+            return usageError(BankText::tr("export needs one bank file"));
         if (!quizFormat)
-            return usageError(QStringLiteral("export needs --format aiken or --format gift"));
+            return usageError(BankText::tr("export needs --format aiken or --format gift"));
         return exportBank(args[1], *quizFormat);
     }
 
-    if (args.size() != 3)
-        return usageError(QStringLiteral("import needs a file of questions and a bank file"));
+    const bool dry = parser.isSet(dryRun);
+    if (args.size() != 3 && !(dry && args.size() == 2))
+        return usageError(dry ? BankText::tr("import --dry-run needs a file of questions")
+                              : BankText::tr("import needs a file of questions and a bank file"));
+    if (dry && parser.isSet(force))
+        return usageError(BankText::tr("--force and --dry-run do not go together: a dry run "
+                                       "writes nothing"));
     ImportOptions options;
     options.format = quizFormat;
+    options.strict = parser.isSet(strict);
+    if (parser.isSet(encoding)) {
+        options.encoding = parseEncoding(parser.value(encoding));
+        if (!options.encoding)
+            return usageError(BankText::tr("unknown encoding '%1'; give utf-8, windows-1251 or "
+                                           "utf-16")
+                                  .arg(parser.value(encoding)));
+    }
     if (parser.isSet(first) && parser.isSet(random))
-        return usageError(QStringLiteral("give --first or --random, not both"));
+        return usageError(BankText::tr("give --first or --random, not both"));
     const QString count = QString::number(QuestionCount);
     if (parser.isSet(first)) {
         if (parser.value(first) != count)
-            return usageError(QStringLiteral("the bank holds exactly %1 questions: give --first %1")
+            return usageError(BankText::tr("the bank holds exactly %1 questions: give --first %1")
                                   .arg(count));
         options.pick = ImportOptions::Pick::First;
     }
     if (parser.isSet(random)) {
         if (parser.value(random) != count)
-            return usageError(QStringLiteral("the bank holds exactly %1 questions: give --random %1")
+            return usageError(BankText::tr("the bank holds exactly %1 questions: give --random %1")
                                   .arg(count));
         if (!parser.isSet(seed))
-            return usageError(QStringLiteral("--random needs --seed NUMBER, so that the same pick "
+            return usageError(BankText::tr("--random needs --seed NUMBER, so that the same pick "
                                              "can be made again"));
         const std::optional<quint32> value = parseSeed(parser.value(seed));
         if (!value)
-            return usageError(QStringLiteral("--seed takes a whole number from 0 to 4294967295, "
+            return usageError(BankText::tr("--seed takes a whole number from 0 to 4294967295, "
                                              "not '%1'")
                                   .arg(parser.value(seed)));
         options.pick = ImportOptions::Pick::Random;
         options.seed = *value;
     } else if (parser.isSet(seed)) {
-        return usageError(QStringLiteral("--seed goes with --random"));
+        return usageError(BankText::tr("--seed goes with --random"));
     }
-    return import(args[1], args[2], parser.isSet(force), options);
+    return import(args[1], args.value(2), parser.isSet(force), dry, options);
 }

@@ -1,6 +1,7 @@
 #include "BankSource.h"
 
 #include "CoreText.h"
+#include "BankText.h"
 #include "QuestionFile.h"
 
 #include <QHash>
@@ -54,47 +55,59 @@ QString entryRole(int line)
 {
     if (line < 1 || line > DealtLineCount)
         return {};
-    static const char *const roles[LinesPerQuestion] = {
-        "question text", "right answer", "other answer 1", "other answer 2", "other answer 3"};
-    return QStringLiteral("question %1, %2").arg((line + 4) / LinesPerQuestion).arg(
-        QLatin1String(roles[(line - 1) % LinesPerQuestion]));
+    return BankText::tr("question %1, %2")
+        .arg((line + 4) / LinesPerQuestion)
+        .arg(entryRoleName((line - 1) % LinesPerQuestion));
 }
 
 QString linesWord(qsizetype n)
 {
-    return n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n);
+    return BankText::tr("%n line(s)", nullptr, int(n));
 }
 
 QString bytesWord(qsizetype n)
 {
-    return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
+    return BankText::tr("%n byte(s)", nullptr, int(n));
 }
 
 QString questionsWord(qsizetype n)
 {
-    return n == 1 ? QStringLiteral("1 whole question") : QStringLiteral("%1 whole questions").arg(n);
+    return BankText::tr("%n whole question(s)", nullptr, int(n));
 }
 
-const QString Layout = QStringLiteral(
-    "a bank needs exactly 170 lines: 34 questions of 5 lines each "
-    "(question, right answer, three other answers)");
+QString layout()
+{
+    return BankText::tr("a bank needs exactly 170 lines: 34 questions of 5 lines each "
+                        "(question, right answer, three other answers)");
+}
 
 QString lineCountProblem(qsizetype count)
 {
     if (count == 0)
-        return QStringLiteral("the file holds no lines; ") + Layout;
+        return BankText::tr("the file holds no lines; ") + layout();
     const qsizetype whole = count / LinesPerQuestion;
     const qsizetype over = count % LinesPerQuestion;
-    QString found = QStringLiteral("found %1 (%2").arg(linesWord(count), questionsWord(whole));
+    QString found = BankText::tr("found %1 (%2").arg(linesWord(count), questionsWord(whole));
     if (over != 0)
-        found += QStringLiteral(" and %1 over").arg(linesWord(over));
+        found += BankText::tr(" and %1 over").arg(linesWord(over));
     found += QLatin1Char(')');
     if (count < DealtLineCount)
-        return found + QStringLiteral(", the file ends after line %1; ").arg(count) + Layout;
-    return found + QStringLiteral(", line %1 is the first too many; ").arg(DealtLineCount + 1) + Layout;
+        return found + BankText::tr(", the file ends after line %1; ").arg(count) + layout();
+    return found + BankText::tr(", line %1 is the first too many; ").arg(DealtLineCount + 1) + layout();
 }
 
 } // namespace
+
+QString entryRoleName(int index)
+{
+    switch (index) {
+    case 0: return BankText::tr("question text");
+    case 1: return BankText::tr("right answer");
+    case 2: return BankText::tr("other answer 1");
+    case 3: return BankText::tr("other answer 2");
+    default: return BankText::tr("other answer 3");
+    }
+}
 
 bool decodeUtf8(const QByteArray &bytes, QList<char32_t> &points, qsizetype &badByte)
 {
@@ -176,7 +189,7 @@ QList<QByteArray> splitSourceLines(QByteArray text)
 
 QString invalidUtf8Message(char byte)
 {
-    return QStringLiteral("invalid UTF-8 (byte 0x%1); save the file as UTF-8")
+    return BankText::tr("invalid UTF-8 (byte 0x%1); save the file as UTF-8")
         .arg(QStringLiteral("%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper());
 }
 
@@ -189,12 +202,12 @@ CheckedEntry checkEntry(const QList<char32_t> &points)
     for (qsizetype i = 0; i < points.size(); ++i) {
         const char32_t point = points[i];
         if (const char *name = lineBreakName(point)) {
-            result.problems.append({i, QStringLiteral("line break %1 (%2) inside the entry; "
+            result.problems.append({i, BankText::tr("line break %1 (%2) inside the entry; "
                                                       "each entry must stay on one line")
                                            .arg(codePoint(point), QLatin1String(name))});
             clean = false;
         } else if (isControl(point)) {
-            result.problems.append({i, QStringLiteral("control character %1; the program would not "
+            result.problems.append({i, BankText::tr("control character %1; the program would not "
                                                       "show it as written")
                                            .arg(codePoint(point))});
             clean = false;
@@ -203,14 +216,14 @@ CheckedEntry checkEntry(const QList<char32_t> &points)
             if (!QChar(char16_t(point)).isSpace())
                 blank = false;
         } else {
-            result.problems.append({i, QStringLiteral("character %1 '%2' has no Windows-1251 byte")
+            result.problems.append({i, BankText::tr("character %1 '%2' has no Windows-1251 byte")
                                            .arg(codePoint(point), QString::fromUcs4(&point, 1))});
             clean = false;
         }
     }
     if (clean && blank) {
-        result.problems.append({-1, points.isEmpty() ? QStringLiteral("empty entry")
-                                                     : QStringLiteral("the entry holds only blanks")});
+        result.problems.append({-1, points.isEmpty() ? BankText::tr("empty entry")
+                                                     : BankText::tr("the entry holds only blanks")});
     }
     return result;
 }
@@ -262,12 +275,12 @@ CheckedSource checkSource(const QByteArray &utf8)
             if (used > TextWindowSize)
                 firstOver = int(i + 1);
         }
-        QString where = QStringLiteral("line %1").arg(firstOver);
+        QString where = BankText::tr("line %1").arg(firstOver);
         if (const QString role = entryRole(firstOver); !role.isEmpty())
             where += QStringLiteral(" (%1)").arg(role);
         result.problems.append(
             {0, 0,
-             QStringLiteral("the text takes %1 bytes in Windows-1251 with CR LF after each line, "
+             BankText::tr("the text takes %1 bytes in Windows-1251 with CR LF after each line, "
                             "%2 more than the %3-byte text window holds; %4 is the first "
                             "line that does not fit")
                  .arg(result.textBytes)
@@ -282,11 +295,11 @@ QString describeProblem(const QString &sourceName, const SourceProblem &problem)
 {
     QString text = sourceName;
     if (problem.line > 0) {
-        text += QStringLiteral(": line %1").arg(problem.line);
+        text += BankText::tr(": line %1").arg(problem.line);
         if (const QString role = entryRole(problem.line); !role.isEmpty())
             text += QStringLiteral(" (%1)").arg(role);
         if (problem.column > 0)
-            text += QStringLiteral(", column %1").arg(problem.column);
+            text += BankText::tr(", column %1").arg(problem.column);
     }
     return text + QStringLiteral(": ") + problem.message;
 }

@@ -1,5 +1,6 @@
 #include "BankImage.h"
 
+#include "BankText.h"
 #include "QuestionFile.h"
 
 #include <QtEndian>
@@ -129,7 +130,7 @@ BankReading readBankFile(const QByteArray &file, const QString &fileName)
 {
     BankReading result;
     if (file.size() < BankFileSize) {
-        result.error = QStringLiteral("%1 is %2 bytes long, too short for a question bank "
+        result.error = BankText::tr("%1 is %2 bytes long, too short for a question bank "
                                       "(at least %3 bytes: the text window runs from byte %4 to %5)")
                            .arg(fileName)
                            .arg(file.size())
@@ -143,7 +144,7 @@ BankReading readBankFile(const QByteArray &file, const QString &fileName)
     result.windowLines = storeWindowLines(
         std::string_view(file.constData() + TextWindowOffset, TextWindowSize), *lines);
     if (result.windowLines < DealtLineCount) {
-        result.error = QStringLiteral("%1 is not a question bank: its text window (bytes %2 to %3) "
+        result.error = BankText::tr("%1 is not a question bank: its text window (bytes %2 to %3) "
                                       "holds %4 complete lines, and the program needs %5")
                            .arg(fileName)
                            .arg(TextWindowOffset)

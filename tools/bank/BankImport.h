@@ -2,7 +2,9 @@
 
 // A bank from a file of another quiz system: the file is read as Aiken or
 // GIFT, every question is checked against the bank's rules with the file's
-// line numbers, and 34 of them become the bank's 170 entries.
+// line numbers, and 34 of the suitable ones become the bank's 170 entries. A
+// question the bank cannot hold is skipped with a warning, or, when strict,
+// refuses the file.
 
 #include "QuizFormats.h"
 
@@ -15,21 +17,27 @@
 
 struct ImportOptions
 {
-    std::optional<QuizFormat> format;  // guessed from the content when not given
+    std::optional<QuizFormat> format;        // guessed from the content when not given
+    std::optional<SourceEncoding> encoding;  // guessed from the bytes when not given
     enum class Pick { All, First, Random } pick = Pick::All;
-    quint32 seed = 0;  // for Pick::Random
+    quint32 seed = 0;     // for Pick::Random
+    bool strict = false;  // refuse the file for any question the bank cannot hold
 };
 
 struct ImportResult
 {
     QuizFormat format = QuizFormat::Aiken;
     QString guessReason;        // set when the format was guessed
+    SourceEncoding encoding = SourceEncoding::Utf8;
     int questionCount = 0;      // questions in the file
+    int suitableCount = 0;      // of them, those the bank can hold
     QList<int> picked;          // 1-based numbers, in the file, of the bank's questions
+    QList<int> pickedLines;     // the lines they begin on
     QList<QByteArray> entries;  // the bank's 170 entries, Windows-1251, when no problem
     int textBytes = 0;          // the text window bytes they take with CR LF after each
     QStringList problems;       // each names the file and the line
-    QStringList warnings;       // what was dropped, each naming the lines
+    QStringList warnings;       // notes, skipped questions and what was dropped, each naming lines
+    QString summary;            // how many questions were found, taken and skipped, and why
 
     bool ok() const { return problems.isEmpty(); }
 };

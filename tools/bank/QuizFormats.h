@@ -1,0 +1,126 @@
+#pragma once
+
+// The two plain-text formats that learning management systems read and write
+// for multiple-choice questions: Aiken and GIFT. Reading keeps, for every
+// character, the line and column it came from, so that any problem found later
+// names the place in the teacher's file. Every question found is kept, with the
+// reasons it does not suit the bank (a question text, exactly four options,
+// exactly one of them right), so that the caller can skip it or refuse the file.
+
+#include "QuestionFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+enum class QuizFormat { Aiken, Gift };
+
+QString formatName(QuizFormat format);  // "Aiken", "GIFT"
+
+enum class SourceEncoding { Utf8, Windows1251, Utf16 };
+
+QString encodingName(SourceEncoding encoding);  // "UTF-8", "Windows-1251", "UTF-16"
+
+struct TextPos
+{
+    int line = 0;    // 1-based; 0 for the file as a whole
+    int column = 0;  // 1-based, in characters; 0 when no single character is meant
+};
+
+// One entry of a question as read: its characters and where each came from.
+struct ImportedEntry
+{
+    QList<char32_t> points;
+    QList<TextPos> where;  // one per point
+    TextPos start;         // where the entry begins, also when it is empty
+    QString label;         // what the file calls it: "question text", "option B" ...
+};
+
+struct ImportedQuestion
+{
+    int line = 0;  // the question's first line
+    // The question text, the right answer, then the three other answers in the
+    // order the file gives them: the order of the bank's five lines.
+    std::array<ImportedEntry, LinesPerQuestion> entries;
+};
+
+struct FormatProblem
+{
+    TextPos at;
+    QString message;
+};
+
+// Why a question found in the file cannot go into the bank.
+enum class Unsuitable {
+    None,
+    OtherKind,    // true/false, numerical, matching, short answer, essay, description ...
+    NotFourOne,   // not four options with exactly one right (partial credit included)
+    Text,         // a text the program cannot show as written
+    Unreadable,   // the question's own markup is broken
+};
+
+struct FoundQuestion
+{
+    int line = 0;               // the question's first line
+    QString kind;               // "multiple-choice question", "true/false question" ...
+    ImportedQuestion question;  // complete when `problems` is empty
+    QList<FormatProblem> problems;
+    Unsuitable reason = Unsuitable::None;  // that of the first problem
+
+    void fail(const TextPos &at, const QString &message, Unsuitable why)
+    {
+        if (problems.isEmpty())
+            reason = why;
+        problems.append({at, message});
+    }
+};
+
+// What reading drops without refusing the file.
+enum class Dropped { Title, Feedback, GeneralFeedback, Category };
+
+struct DroppedPart
+{
+    Dropped kind;
+    int line = 0;
+};
+
+struct ParsedQuiz
+{
+    QList<FoundQuestion> questions;  // every question found, in file order
+    QList<FormatProblem> problems;   // of the file itself, outside any one question
+    QList<DroppedPart> dropped;
+};
+
+// The file as lines of characters.
+struct SourceText
+{
+    QList<QList<char32_t>> lines;
+    QList<FormatProblem> problems;  // the text cannot be read as it is; each line named
+    SourceEncoding encoding = SourceEncoding::Utf8;
+    // Set when the encoding was chosen because the file is no valid UTF-8:
+    // where the first byte that is no UTF-8 stands.
+    std::optional<FormatProblem> fallbackNote;
+};
+
+// UTF-8 with or without a byte order mark, UTF-16 with one; without a mark, a
+// file that is no valid UTF-8 is read as Windows-1251. `forced` overrides the
+// guess (a byte order mark of the same encoding is still skipped). Lines end
+// at LF, with an optional CR before it; a CR that ends no line, a NUL, or a
+// byte sequence that is no character of the encoding is a problem, and that
+// line is left empty.
+SourceText decodeSourceText(const QByteArray &bytes,
+                            std::optional<SourceEncoding> forced = std::nullopt);
+
+// Aiken when the file has "ANSWER:" lines and no answers in braces, GIFT when
+// it is the other way round; nothing when both or neither. `reason` says what
+// decided, or why nothing could.
+std::optional<QuizFormat> guessFormat(const SourceText &text, QString &reason);
+
+ParsedQuiz parseQuiz(QuizFormat format, const SourceText &text);
+
+// The bank's 170 entries as a file of the given format, UTF-8 with LF line
+// ends; the right answer comes first, as the bank keeps it.
+QByteArray writeQuiz(QuizFormat format, const QList<QString> &entries);

@@ -1,0 +1,56 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>BankText</name>
+    <message numerus="yes">
+        <source>the question has %n option(s); the bank needs exactly four, A to D</source>
+        <translation>
+            <numerusform>the question has %n option; the bank needs exactly four, A to D</numerusform>
+            <numerusform>the question has %n options; the bank needs exactly four, A to D</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the %1 questions take %2 bytes in Windows-1251 with CR LF after each entry, %n byte(s) more than the %3-byte text window holds; the question on this line is the first that does not fit</source>
+        <translation>
+            <numerusform>the %1 questions take %2 bytes in Windows-1251 with CR LF after each entry, %n byte more than the %3-byte text window holds; the question on this line is the first that does not fit</numerusform>
+            <numerusform>the %1 questions take %2 bytes in Windows-1251 with CR LF after each entry, %n bytes more than the %3-byte text window holds; the question on this line is the first that does not fit</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n problem(s) in %2</source>
+        <translation>
+            <numerusform>%1: %n problem in %2</numerusform>
+            <numerusform>%1: %n problems in %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the file holds %n question(s); the bank needs exactly %1</source>
+        <translation>
+            <numerusform>the file holds %n question; the bank needs exactly %1</numerusform>
+            <numerusform>the file holds %n questions; the bank needs exactly %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s)</source>
+        <translation>
+            <numerusform>%n line</numerusform>
+            <numerusform>%n lines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n whole question(s)</source>
+        <translation>
+            <numerusform>%n whole question</numerusform>
+            <numerusform>%n whole questions</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>

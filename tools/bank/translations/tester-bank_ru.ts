@@ -1,0 +1,633 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>BankText</name>
+    <message>
+        <source>the question on line %1 ends without an ANSWER line</source>
+        <translation>вопрос в строке %1 кончается без строки ANSWER</translation>
+    </message>
+    <message>
+        <source>multiple-choice question</source>
+        <translation>вопрос с выбором ответа</translation>
+    </message>
+    <message>
+        <source>an option line with no question text before it (a question text may not itself begin with a letter and &apos;)&apos; or &apos;.&apos;)</source>
+        <translation>строка варианта ответа без текста вопроса перед ней (текст вопроса не может сам начинаться с буквы и «)» или «.»)</translation>
+    </message>
+    <message>
+        <source>option %1 where %2 was expected; the options go A, B, C, D (or А, Б, В, Г) in order</source>
+        <translation>вариант %1 там, где ожидался %2; варианты идут по порядку: A, B, C, D (или А, Б, В, Г)</translation>
+    </message>
+    <message>
+        <source>option %1</source>
+        <translation>вариант %1</translation>
+    </message>
+    <message>
+        <source>the question text goes on to this line; an Aiken question takes one line, and so does each entry of the bank</source>
+        <translation>текст вопроса продолжается на этой строке; вопрос Aiken занимает одну строку, как и каждая запись банка</translation>
+    </message>
+    <message>
+        <source>the question on line %1 has no ANSWER line before line %2 (or an option goes on to a second line)</source>
+        <translation>у вопроса в строке %1 нет строки ANSWER до строки %2 (или вариант ответа продолжается на второй строке)</translation>
+    </message>
+    <message>
+        <source>question text</source>
+        <translation>текст вопроса</translation>
+    </message>
+    <message>
+        <source>an ANSWER line with no question before it</source>
+        <translation>строка ANSWER без вопроса перед ней</translation>
+    </message>
+    <message>
+        <source>ANSWER: names no option; write the letter of the right one, A to D</source>
+        <translation>в ANSWER: не указан вариант; напишите букву верного, от A до D</translation>
+    </message>
+    <message>
+        <source>ANSWER: &apos;%1&apos; is no option letter; the options are lettered %2</source>
+        <translation>ANSWER: «%1» — не буква варианта; варианты обозначены буквами %2</translation>
+    </message>
+    <message>
+        <source>several right answers (ANSWER: %1); the bank has exactly one right answer per question</source>
+        <translation>несколько верных ответов (ANSWER: %1); в банке у каждого вопроса ровно один верный ответ</translation>
+    </message>
+    <message>
+        <source>ANSWER: &apos;%1&apos; is no option letter; write one letter, A to D (or А to Г)</source>
+        <translation>ANSWER: «%1» — не буква варианта; напишите одну букву, от A до D (или от А до Г)</translation>
+    </message>
+    <message>
+        <source>true/false question</source>
+        <translation>вопрос «верно/неверно»</translation>
+    </message>
+    <message numerus="yes">
+        <source>the question has %n option(s); the bank needs exactly four, A to D</source>
+        <translation>
+            <numerusform>у вопроса %n вариант ответа; в банке нужно ровно четыре, от A до D</numerusform>
+            <numerusform>у вопроса %n варианта ответа; в банке нужно ровно четыре, от A до D</numerusform>
+            <numerusform>у вопроса %n вариантов ответа; в банке нужно ровно четыре, от A до D</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (a true/false question cannot be imported)</source>
+        <translation> (вопрос «верно/неверно» не переносится)</translation>
+    </message>
+    <message>
+        <source>ANSWER: %1 names no option; the options are %2</source>
+        <translation>ANSWER: %1 — нет такого варианта; варианты: %2</translation>
+    </message>
+    <message>
+        <source>the options are lettered %1 here, but %2 in the question on line %3; letter them one way in the whole file</source>
+        <translation>здесь варианты обозначены буквами %1, а в вопросе в строке %3 — буквами %2; обозначьте их одинаково во всём файле</translation>
+    </message>
+    <message>
+        <source>: line %1</source>
+        <translation>: строка %1</translation>
+    </message>
+    <message>
+        <source>, column %1</source>
+        <translation>, столбец %1</translation>
+    </message>
+    <message>
+        <source>question titles (::title::) dropped; the bank has no titles</source>
+        <translation>названия вопросов (::название::) отброшены: в банке нет названий</translation>
+    </message>
+    <message>
+        <source>answer feedback (#…) dropped; the program shows no feedback</source>
+        <translation>отзывы к ответам (#…) отброшены: программа не показывает отзывов</translation>
+    </message>
+    <message>
+        <source>general feedback (####…) dropped; the program shows no feedback</source>
+        <translation>общие отзывы (####…) отброшены: программа не показывает отзывов</translation>
+    </message>
+    <message>
+        <source>$CATEGORY lines ignored; the bank has no categories</source>
+        <translation>строки $CATEGORY пропущены: в банке нет категорий</translation>
+    </message>
+    <message>
+        <source>of another kind</source>
+        <translation>другого вида</translation>
+    </message>
+    <message>
+        <source>not four options with one right</source>
+        <translation>не четыре варианта с одним верным</translation>
+    </message>
+    <message>
+        <source>with text the program cannot show</source>
+        <translation>с текстом, который программа не покажет</translation>
+    </message>
+    <message>
+        <source>not readable as a question</source>
+        <translation>не читаются как вопрос</translation>
+    </message>
+    <message>
+        <source>: note: </source>
+        <translation>: примечание: </translation>
+    </message>
+    <message>
+        <source>cannot tell the format: %1; give --format aiken or --format gift</source>
+        <translation>не удаётся определить формат: %1; укажите --format aiken или --format gift</translation>
+    </message>
+    <message>
+        <source>%1: warning: %2 (%3 %4)</source>
+        <translation>%1: предупреждение: %2 (%3 %4)</translation>
+    </message>
+    <message>
+        <source>line</source>
+        <translation>строка</translation>
+    </message>
+    <message>
+        <source>lines</source>
+        <translation>строки</translation>
+    </message>
+    <message>
+        <source>%1: skipped (%2): %3</source>
+        <translation>%1: пропущен (%2): %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>questions found: %1; suitable: %2; taken: %3; skipped: %4</source>
+        <translation>найдено вопросов: %1; подходят: %2; взято: %3; пропущено: %4</translation>
+    </message>
+    <message>
+        <source>only %1 of the file&apos;s %2 questions suit the bank; it needs exactly %3</source>
+        <translation>подходят только %1 из %2 вопросов файла; в банке должно быть ровно %3</translation>
+    </message>
+    <message>
+        <source>the file holds %1 questions</source>
+        <translation>вопросов в файле: %1</translation>
+    </message>
+    <message>
+        <source>the file holds %1 suitable questions</source>
+        <translation>подходящих вопросов в файле: %1</translation>
+    </message>
+    <message>
+        <source>; the bank holds exactly %1: pick them with --first %1 or --random %1 --seed NUMBER</source>
+        <translation>; в банке ровно %1: выберите их с --first %1 или --random %1 --seed ЧИСЛО</translation>
+    </message>
+    <message numerus="yes">
+        <source>the %1 questions take %2 bytes in Windows-1251 with CR LF after each entry, %n byte(s) more than the %3-byte text window holds; the question on this line is the first that does not fit</source>
+        <translation>
+            <numerusform>%1 вопросов занимают %2 байт в Windows-1251 с CR LF после каждой записи, на %n байт больше, чем вмещает текстовое окно в %3 байт; вопрос в этой строке — первый, который не помещается</numerusform>
+            <numerusform>%1 вопросов занимают %2 байт в Windows-1251 с CR LF после каждой записи, на %n байта больше, чем вмещает текстовое окно в %3 байт; вопрос в этой строке — первый, который не помещается</numerusform>
+            <numerusform>%1 вопросов занимают %2 байт в Windows-1251 с CR LF после каждой записи, на %n байт больше, чем вмещает текстовое окно в %3 байт; вопрос в этой строке — первый, который не помещается</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the %1 goes on to this line; each entry of the bank must stay on one line: join the lines</source>
+        <translation>%1 продолжается на этой строке; каждая запись банка должна умещаться в одной строке: соедините строки</translation>
+    </message>
+    <message>
+        <source>the %1 shows a picture (&lt;img&gt;); the bank holds text only</source>
+        <translation>%1 показывает картинку (&lt;img&gt;); в банке только текст</translation>
+    </message>
+    <message>
+        <source>the title opened with :: is not closed with ::</source>
+        <translation>название, открытое ::, не закрыто ::</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>описание</translation>
+    </message>
+    <message>
+        <source>no answers in braces { }: this is a description, not a question</source>
+        <translation>нет ответов в фигурных скобках { }: это описание, а не вопрос</translation>
+    </message>
+    <message>
+        <source>the answers opened with { are not closed with }</source>
+        <translation>ответы, открытые {, не закрыты }</translation>
+    </message>
+    <message>
+        <source>missing-word question</source>
+        <translation>вопрос с пропущенным словом</translation>
+    </message>
+    <message>
+        <source>text after the answers&apos; closing brace: a missing-word question (or the next question without a blank line before it); the bank needs the question text before { }</source>
+        <translation>текст после закрывающей скобки ответов: вопрос с пропущенным словом (или следующий вопрос без пустой строки перед ним); в банке текст вопроса должен стоять перед { }</translation>
+    </message>
+    <message>
+        <source>no question text before {</source>
+        <translation>нет текста вопроса перед {</translation>
+    </message>
+    <message>
+        <source>essay question</source>
+        <translation>вопрос-эссе</translation>
+    </message>
+    <message>
+        <source>no answers between { and }: an essay question; the bank needs four options, one of them right</source>
+        <translation>нет ответов между { и }: вопрос-эссе; в банке нужны четыре варианта, один из них верный</translation>
+    </message>
+    <message>
+        <source>numerical question</source>
+        <translation>числовой вопрос</translation>
+    </message>
+    <message>
+        <source>a numerical question ({#…}); the bank needs four options, one of them right</source>
+        <translation>числовой вопрос ({#…}); в банке нужны четыре варианта, один из них верный</translation>
+    </message>
+    <message>
+        <source>a true/false question ({%1}); the bank needs four options, one of them right</source>
+        <translation>вопрос «верно/неверно» ({%1}); в банке нужны четыре варианта, один из них верный</translation>
+    </message>
+    <message>
+        <source>matching question</source>
+        <translation>вопрос на соответствие</translation>
+    </message>
+    <message>
+        <source>a matching question (= … -&gt; …); the bank needs four options, one of them right</source>
+        <translation>вопрос на соответствие (= … -&gt; …); в банке нужны четыре варианта, один из них верный</translation>
+    </message>
+    <message>
+        <source>short-answer question</source>
+        <translation>вопрос с коротким ответом</translation>
+    </message>
+    <message>
+        <source>a short-answer question: every answer is marked = and none ~; the bank needs one right answer (=) and three others (~)</source>
+        <translation>вопрос с коротким ответом: все ответы отмечены =, ни один ~; в банке нужны один верный ответ (=) и три других (~)</translation>
+    </message>
+    <message>
+        <source>no answer is marked: write = before the right one and ~ before each other</source>
+        <translation>ни один ответ не отмечен: поставьте = перед верным и ~ перед каждым другим</translation>
+    </message>
+    <message>
+        <source>text before the first answer; each answer begins with = (the right one) or ~ (another)</source>
+        <translation>текст перед первым ответом; каждый ответ начинается с = (верный) или ~ (другой)</translation>
+    </message>
+    <message>
+        <source>right answer</source>
+        <translation>верный ответ</translation>
+    </message>
+    <message>
+        <source>other answer</source>
+        <translation>другой ответ</translation>
+    </message>
+    <message>
+        <source>no right answer: write = before the right one</source>
+        <translation>нет верного ответа: поставьте = перед верным</translation>
+    </message>
+    <message>
+        <source>several right answers: %1 answers are marked =; the bank has exactly one right answer per question</source>
+        <translation>несколько верных ответов: отмечено = ответов: %1; в банке у каждого вопроса ровно один верный ответ</translation>
+    </message>
+    <message>
+        <source>%1 options; the bank needs exactly four: one right (=) and three others (~)</source>
+        <translation>вариантов: %1; в банке нужно ровно четыре: один верный (=) и три других (~)</translation>
+    </message>
+    <message>
+        <source>invalid UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16</source>
+        <translation>ошибка в UTF-16 (одиночный суррогат); сохраните файл заново в UTF-8 или UTF-16</translation>
+    </message>
+    <message>
+        <source>the file ends in the middle of a UTF-16 character</source>
+        <translation>файл обрывается посреди символа UTF-16</translation>
+    </message>
+    <message>
+        <source>the file has no byte order mark, but its zero bytes show UTF-16; reading it as UTF-16 (give --encoding to choose)</source>
+        <translation>у файла нет метки порядка байтов, но нулевые байты выдают UTF-16; файл читается как UTF-16 (кодировку можно указать в --encoding)</translation>
+    </message>
+    <message>
+        <source>byte %1 is no UTF-8; reading the file as Windows-1251 (give --encoding to choose)</source>
+        <translation>байт %1 — не UTF-8; файл читается как Windows-1251 (кодировку можно указать в --encoding)</translation>
+    </message>
+    <message>
+        <source>carriage return U+000D that ends no line; save the file with LF or CR LF line ends</source>
+        <translation>возврат каретки U+000D не в конце строки; сохраните файл с концами строк LF или CR LF</translation>
+    </message>
+    <message>
+        <source>it has ANSWER: lines and no answers in braces</source>
+        <translation>в нём есть строки ANSWER: и нет ответов в фигурных скобках</translation>
+    </message>
+    <message>
+        <source>it has answers in braces { } and no ANSWER: lines</source>
+        <translation>в нём есть ответы в фигурных скобках { } и нет строк ANSWER:</translation>
+    </message>
+    <message>
+        <source>it has both ANSWER: lines (Aiken) and answers in braces { } (GIFT)</source>
+        <translation>в нём есть и строки ANSWER: (Aiken), и ответы в фигурных скобках { } (GIFT)</translation>
+    </message>
+    <message>
+        <source>it has neither ANSWER: lines (Aiken) nor answers in braces { } (GIFT)</source>
+        <translation>в нём нет ни строк ANSWER: (Aiken), ни ответов в фигурных скобках { } (GIFT)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n problem(s) in %2</source>
+        <translation>
+            <numerusform>%1: %n ошибка в %2</numerusform>
+            <numerusform>%1: %n ошибки в %2</numerusform>
+            <numerusform>%1: %n ошибок в %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 not written</source>
+        <translation>%1 не записан</translation>
+    </message>
+    <message>
+        <source>%1. (question %2, line %3) %4
+</source>
+        <translation>%1. (вопрос %2, строка %3) %4
+</translation>
+    </message>
+    <message>
+        <source>tester-bank: reading %1 as %2, since %3 (give --format to choose)
+</source>
+        <translation>tester-bank: %1 читается как %2, так как %3 (формат можно указать в --format)
+</translation>
+    </message>
+    <message>
+        <source>nothing to preview</source>
+        <translation>показать нечего</translation>
+    </message>
+    <message>
+        <source>tester-bank: wrote %1: %2 questions from %3 (%4), %5 of %6 text window bytes used
+</source>
+        <translation>tester-bank: записан %1: %2 вопроса из %3 (%4), занято %5 из %6 байт текстового окна
+</translation>
+    </message>
+    <message>
+        <source>tester-bank: picked at random with seed %1, of the file&apos;s %2 questions: %3
+</source>
+        <translation>tester-bank: выбраны случайно с начальным числом %1 из %2 вопросов файла: %3
+</translation>
+    </message>
+    <message>
+        <source>tester-bank: picked at random with seed %1, of the file&apos;s %2 suitable questions: %3
+</source>
+        <translation>tester-bank: выбраны случайно с начальным числом %1 из %2 подходящих вопросов файла: %3
+</translation>
+    </message>
+    <message>
+        <source>tester-bank: took the first %1 of the file&apos;s %2 questions
+</source>
+        <translation>tester-bank: взяты первые %1 из %2 вопросов файла
+</translation>
+    </message>
+    <message>
+        <source>tester-bank: took the first %1 of the file&apos;s %2 suitable questions
+</source>
+        <translation>tester-bank: взяты первые %1 из %2 подходящих вопросов файла
+</translation>
+    </message>
+    <message>
+        <source>tester-bank: a dry run: no bank written
+</source>
+        <translation>tester-bank: пробный прогон: банк не записан
+</translation>
+    </message>
+    <message>
+        <source>--first, --random, --seed, --strict, --encoding and --dry-run go with import only</source>
+        <translation>--first, --random, --seed, --strict, --encoding и --dry-run бывают только у import</translation>
+    </message>
+    <message>
+        <source>import --dry-run needs a file of questions</source>
+        <translation>import --dry-run нужен файл вопросов</translation>
+    </message>
+    <message>
+        <source>import needs a file of questions and a bank file</source>
+        <translation>import нужны файл вопросов и файл банка</translation>
+    </message>
+    <message>
+        <source>--force and --dry-run do not go together: a dry run writes nothing</source>
+        <translation>--force и --dry-run несовместимы: пробный прогон ничего не записывает</translation>
+    </message>
+    <message>
+        <source>unknown encoding &apos;%1&apos;; give utf-8, windows-1251 or utf-16</source>
+        <translation>неизвестная кодировка «%1»; укажите utf-8, windows-1251 или utf-16</translation>
+    </message>
+    <message numerus="yes">
+        <source>the file holds %n question(s); the bank needs exactly %1</source>
+        <translation>
+            <numerusform>в файле %n вопрос; в банке должно быть ровно %1</numerusform>
+            <numerusform>в файле %n вопроса; в банке должно быть ровно %1</numerusform>
+            <numerusform>в файле %n вопросов; в банке должно быть ровно %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>answer weight %1: the bank has no partial credit; write = or %2 before the right answer and ~ or %3 before each other</source>
+        <translation>вес ответа %1: в банке нет частичных баллов; поставьте = или %2 перед верным ответом и ~ или %3 перед каждым другим</translation>
+    </message>
+    <message>
+        <source>%1 is %2 bytes long, too short for a question bank (at least %3 bytes: the text window runs from byte %4 to %5)</source>
+        <translation>длина %1 — %2 байт, слишком мало для банка вопросов (нужно не меньше %3 байт: текстовое окно занимает байты с %4 по %5)</translation>
+    </message>
+    <message>
+        <source>%1 is not a question bank: its text window (bytes %2 to %3) holds %4 complete lines, and the program needs %5</source>
+        <translation>%1 — не банк вопросов: в его текстовом окне (байты с %2 по %3) %4 полных строк, а программе нужно %5</translation>
+    </message>
+    <message>
+        <source>question %1, %2</source>
+        <translation>вопрос %1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s)</source>
+        <translation>
+            <numerusform>%n строка</numerusform>
+            <numerusform>%n строки</numerusform>
+            <numerusform>%n строк</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n байт</numerusform>
+            <numerusform>%n байта</numerusform>
+            <numerusform>%n байт</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n whole question(s)</source>
+        <translation>
+            <numerusform>%n полный вопрос</numerusform>
+            <numerusform>%n полных вопроса</numerusform>
+            <numerusform>%n полных вопросов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>a bank needs exactly 170 lines: 34 questions of 5 lines each (question, right answer, three other answers)</source>
+        <translation>в банке должно быть ровно 170 строк: 34 вопроса по 5 строк (вопрос, верный ответ, три других ответа)</translation>
+    </message>
+    <message>
+        <source>the file holds no lines; </source>
+        <translation>в файле нет строк; </translation>
+    </message>
+    <message>
+        <source>found %1 (%2</source>
+        <translation>найдено: %1 (%2</translation>
+    </message>
+    <message>
+        <source> and %1 over</source>
+        <translation> и ещё %1</translation>
+    </message>
+    <message>
+        <source>, the file ends after line %1; </source>
+        <translation>, файл кончается после строки %1; </translation>
+    </message>
+    <message>
+        <source>, line %1 is the first too many; </source>
+        <translation>, строка %1 — первая лишняя; </translation>
+    </message>
+    <message>
+        <source>other answer 1</source>
+        <translation>другой ответ 1</translation>
+    </message>
+    <message>
+        <source>other answer 2</source>
+        <translation>другой ответ 2</translation>
+    </message>
+    <message>
+        <source>other answer 3</source>
+        <translation>другой ответ 3</translation>
+    </message>
+    <message>
+        <source>invalid UTF-8 (byte 0x%1); save the file as UTF-8</source>
+        <translation>ошибка в UTF-8 (байт 0x%1); сохраните файл в UTF-8</translation>
+    </message>
+    <message>
+        <source>line break %1 (%2) inside the entry; each entry must stay on one line</source>
+        <translation>перевод строки %1 (%2) внутри записи; каждая запись должна умещаться в одной строке</translation>
+    </message>
+    <message>
+        <source>control character %1; the program would not show it as written</source>
+        <translation>управляющий символ %1; программа не покажет его так, как он написан</translation>
+    </message>
+    <message>
+        <source>character %1 &apos;%2&apos; has no Windows-1251 byte</source>
+        <translation>у символа %1 «%2» нет байта в Windows-1251</translation>
+    </message>
+    <message>
+        <source>empty entry</source>
+        <translation>пустая запись</translation>
+    </message>
+    <message>
+        <source>the entry holds only blanks</source>
+        <translation>запись состоит из одних пробелов</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>строка %1</translation>
+    </message>
+    <message>
+        <source>the text takes %1 bytes in Windows-1251 with CR LF after each line, %2 more than the %3-byte text window holds; %4 is the first line that does not fit</source>
+        <translation>текст занимает %1 байт в Windows-1251 с CR LF после каждой строки, на %2 больше, чем вмещает текстовое окно в %3 байт; %4 — первая строка, которая не помещается</translation>
+    </message>
+    <message>
+        <source>tester-bank: %1
+Try &apos;tester-bank --help&apos;.
+</source>
+        <translation>tester-bank: %1
+Справка: tester-bank --help
+</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>не удаётся открыть %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>не удаётся прочитать %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a folder; give the bank&apos;s file name</source>
+        <translation>%1 — папка; укажите имя файла банка</translation>
+    </message>
+    <message>
+        <source>%1 is the source itself; write the bank to another file</source>
+        <translation>%1 — это сам исходный файл; запишите банк в другой файл</translation>
+    </message>
+    <message>
+        <source>%1 already exists; give --force to replace it</source>
+        <translation>%1 уже существует; чтобы заменить его, укажите --force</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>не удаётся записать %1: %2</translation>
+    </message>
+    <message>
+        <source>tester-bank: note: %1 holds %2 lines; the program reads only the first %3
+</source>
+        <translation>tester-bank: примечание: в %1 строк: %2; программа читает только первые %3
+</translation>
+    </message>
+    <message>
+        <source>cannot write the text to standard output</source>
+        <translation>не удаётся вывести текст на стандартный вывод</translation>
+    </message>
+    <message>
+        <source>the exported text</source>
+        <translation>выведенный текст</translation>
+    </message>
+    <message>
+        <source>tester-bank: warning: the exported text will not import back as it is:
+</source>
+        <translation>tester-bank: предупреждение: выведенный текст не перенесётся обратно как есть:
+</translation>
+    </message>
+    <message>
+        <source>tester-bank: warning: question %1, %2 will import back as &quot;%3&quot;, not &quot;%4&quot;
+</source>
+        <translation>tester-bank: предупреждение: вопрос %1, %2 перенесётся обратно как «%3», а не «%4»
+</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>не указана команда</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>неизвестная команда «%1»</translation>
+    </message>
+    <message>
+        <source>--force goes with build and import only</source>
+        <translation>--force бывает только у build и import</translation>
+    </message>
+    <message>
+        <source>--format goes with import and export only</source>
+        <translation>--format бывает только у import и export</translation>
+    </message>
+    <message>
+        <source>unknown format &apos;%1&apos;; give aiken or gift</source>
+        <translation>неизвестный формат «%1»; укажите aiken или gift</translation>
+    </message>
+    <message>
+        <source>build needs a source file and a bank file</source>
+        <translation>build нужны исходный файл и файл банка</translation>
+    </message>
+    <message>
+        <source>print needs one bank file</source>
+        <translation>print нужен один файл банка</translation>
+    </message>
+    <message>
+        <source>export needs one bank file</source>
+        <translation>export нужен один файл банка</translation>
+    </message>
+    <message>
+        <source>export needs --format aiken or --format gift</source>
+        <translation>export нужен --format aiken или --format gift</translation>
+    </message>
+    <message>
+        <source>give --first or --random, not both</source>
+        <translation>укажите --first или --random, но не оба</translation>
+    </message>
+    <message>
+        <source>the bank holds exactly %1 questions: give --first %1</source>
+        <translation>в банке ровно %1 вопроса: укажите --first %1</translation>
+    </message>
+    <message>
+        <source>the bank holds exactly %1 questions: give --random %1</source>
+        <translation>в банке ровно %1 вопроса: укажите --random %1</translation>
+    </message>
+    <message>
+        <source>--random needs --seed NUMBER, so that the same pick can be made again</source>
+        <translation>--random нужен --seed ЧИСЛО, чтобы тот же выбор можно было повторить</translation>
+    </message>
+    <message>
+        <source>--seed takes a whole number from 0 to 4294967295, not &apos;%1&apos;</source>
+        <translation>--seed принимает целое число от 0 до 4294967295, а не «%1»</translation>
+    </message>
+    <message>
+        <source>--seed goes with --random</source>
+        <translation>--seed бывает только с --random</translation>
+    </message>
+</context>
+</TS>
