@@ -31,6 +31,13 @@ from xsession import missing_tools  # noqa: E402
 WINE_OPTIONS = argparse.Namespace(wine=None, wineserver=None, prefix=None, helper=None)
 DEBUG_LINE = re.compile(r'OutputDebugStringA "(tester\.activation: [^"\\]*)')
 BOX_LINE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
+# Wine keeps no accessibility annotations, but says each one it is given.
+NAME_LINE = re.compile(r'AccPropServices_SetHwndPropStr \([0-9A-Fa-f]+ \d+ 0 \{608d3df8[^}]*\} L"((?:[^"\\]|\\.)*)"')
+
+
+def wine_text(escaped):
+    """A string as Wine's debug output prints it: \\XXXX for a character beyond ASCII."""
+    return re.sub(r"\\([0-9a-f]{4})", lambda m: chr(int(m.group(1), 16)), escaped)
 
 
 class WineWindowTests(real.RealWindowTests):
@@ -41,7 +48,8 @@ class WineWindowTests(real.RealWindowTests):
     test_frame = (34, 31, 1134, 494)
 
     def wine_env(self):
-        return self.session.env(WINEPREFIX=WINE_OPTIONS.prefix, WINEDEBUG="-all,warn+debugstr,trace+msgbox")
+        return self.session.env(WINEPREFIX=WINE_OPTIONS.prefix,
+                                WINEDEBUG="-all,warn+debugstr,trace+msgbox,fixme+oleacc")
 
     def stop_wine(self):
         """Ends the prefix's Wine server and every Windows program in it."""
@@ -95,6 +103,9 @@ class WineWindowTests(real.RealWindowTests):
     def box_texts(self):
         return BOX_LINE.findall(self.wine_log())
 
+    def accessible_names(self):
+        return [wine_text(name) for name in NAME_LINE.findall(self.wine_log())]
+
     # --- what the Windows program adds ------------------------------------------
 
     @scenario("both windows' colours stand where the layout puts the controls")
@@ -127,6 +138,20 @@ class WineWindowTests(real.RealWindowTests):
                          "background": ((8, 350, 100, 450), white, 0.99)}
         for name, (area, rgb, share) in expected_test.items():
             self.assertGreater(self.share(image, area, colour(rgb)), share, f"test window, {name} in {area}")
+
+    @scenario("controls without a caption get names for the screen reader")
+    def test_w4_screen_reader_names(self):
+        start = self.launch(bank=marked_bank())
+        self.start_test(start)
+        self.wait(lambda: "Задание 1 из 34" in self.accessible_names(), "the counter's name")
+        names = self.accessible_names()
+        for name in ("Фамилия И.О.", "Номер группы", "Вопрос", "Ответ 1", "Ответ 2", "Ответ 3", "Ответ 4",
+                     "Выбор ответа"):
+            self.assertIn(name, names)
+        # Each button names the answer it chooses: on this bank one of them the right one.
+        chosen = [name for name in names if name.startswith("Ответ ") and ": " in name]
+        self.assertEqual(len(chosen), 4, names)
+        self.assertEqual(sum("Правильный ответ на вопрос" in name for name in chosen), 1, chosen)
 
     @scenario("the error box says the message with its full stop")
     def test_w1_error_box_text(self):
