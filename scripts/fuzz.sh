@@ -1,8 +1,10 @@
 #!/bin/bash
 # Builds a fuzzer with clang in build-fuzz and runs it for SECONDS (default
 # 60): FUZZ_TARGET=questionfile (the default, the program's loader),
-# giftreader or aikenreader (the bank tool's readers). The corpus stays in
-# build-fuzz between runs and crashing inputs land in build-fuzz/findings.
+# giftreader or aikenreader (the bank tool's readers), or resultslog (the
+# results reader's log reader, starting from a few logs written here). The
+# corpus stays in build-fuzz between runs and crashing inputs land in
+# build-fuzz/findings.
 # Exits non-zero on a finding.
 #   [FUZZ_TARGET=NAME] scripts/fuzz.sh [SECONDS] [extra libFuzzer options...]
 set -euo pipefail
@@ -12,9 +14,11 @@ shift || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 target=${FUZZ_TARGET:-questionfile}
+max_len=12000
 case "$target" in
     questionfile) corpus=$build/corpus; log=$build/fuzz.log ;;
     giftreader|aikenreader) corpus=$build/corpus-$target; log=$build/fuzz-$target.log ;;
+    resultslog) corpus=$build/corpus-results; log=$build/fuzz-results.log; max_len=4096 ;;
     *) echo "fuzz.sh: unknown FUZZ_TARGET $target" >&2; exit 2 ;;
 esac
 findings=$build/findings
@@ -27,24 +31,39 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target "fuzz_$target" make_fuzz_seeds >/dev/null
 
+# Logs as the program writes them and as they are found; the first byte of an
+# input sets the fuzzer's piece size.
+results_log_seeds() {
+    block() {
+        printf 'Студент %s\r\nгруппа %s\r\nНомер билета - %s\r\nчисло правильных ответов = %s\r\nпроцент правильных ответов = %s\r\n******\r\n' "$@"
+    }
+    { printf '\x07'; block 'Иванов И.И.' 'ТС-21' 3 30 88; block 'Петров' '2004' 0 17 50; } \
+        | iconv -f UTF-8 -t CP1251 >"$1/two-blocks"
+    { printf '\x02'; printf 'заметка'; block 'Обрыв' 'TC21' 1 2; block '' '' 0 0 0; } \
+        | iconv -f UTF-8 -t CP1251 >"$1/glued-and-cut"
+    { printf '\x05'; block 'Сидоров' 'ТС21' 9 34 100 | tr -d '\r'; } >"$1/utf8-lf"
+    { printf '\x03\xff\xfe'; block 'Смирнова' 'ТС-22' 255 0 0 | iconv -f UTF-8 -t UTF-16LE; } >"$1/utf16"
+}
+
 mkdir -p "$corpus" "$findings"
 if [ -z "$(ls -A "$corpus")" ]; then
     case "$target" in
         questionfile) "$build/make_fuzz_seeds" "$corpus" ;;
         giftreader) cp "$root/tests/data/rainbow.gift.txt" "$root/tests/fuzz/seeds/"*.gift "$corpus/" ;;
         aikenreader) cp "$root/tests/data/rainbow.aiken.txt" "$root/tests/fuzz/seeds/"*.aiken "$corpus/" ;;
+        resultslog) results_log_seeds "$corpus" ;;
     esac
 fi
 
 status=0
 "$build/fuzz_$target" "$corpus" \
-    -max_total_time="$seconds" -max_len=12000 -timeout=10 \
+    -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
     -artifact_prefix="$findings/" -print_final_stats=1 "$@" >"$log" 2>&1 || status=$?
 
 if [ "$status" -ne 0 ]; then
     tail -n 40 "$log"
     echo "----"
-    grep -E "^(first|second) load:|^==== (loader|quiz reader) fuzz finding|ERROR: |runtime error:|table index" "$log" | head -n 20 || true
+    grep -E "^(first|second) load:|^==== (loader|quiz reader|results-log) fuzz finding|ERROR: |runtime error:|table index" "$log" | head -n 20 || true
     echo "fuzz: FINDING (exit $status); full log: $log"
     grep -o "Test unit written to .*" "$log" || true
     echo "rerun it with: $build/fuzz_$target FILE"

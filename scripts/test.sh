@@ -27,4 +27,4 @@ ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
 # The bank tool's readers, briefly.
 FUZZ_TARGET=giftreader "$root/scripts/fuzz.sh" "${FUZZ_READER_SECONDS:-10}"
 FUZZ_TARGET=aikenreader "$root/scripts/fuzz.sh" "${FUZZ_READER_SECONDS:-10}"
-"$root/scripts/fuzz-results.sh" "${FUZZ_RESULTS_SECONDS:-5}"
+FUZZ_TARGET=resultslog "$root/scripts/fuzz.sh" "${FUZZ_RESULTS_SECONDS:-5}"

@@ -65,15 +65,13 @@ LRESULT CALLBACK infoBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void registerClasses()
+void registerClasses(WNDPROC appWindowProc)
 {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpfnWndProc = nullptr;
-
-    wc.lpfnWndProc = DefWindowProcW;  // replaced below for the application window
+    wc.lpfnWndProc = appWindowProc;
     wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
     wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, L"MAINICON", IMAGE_ICON, 16, 16, 0));
     wc.lpszClassName = AppClass;
@@ -93,14 +91,13 @@ Shell::Shell(std::wstring title)
     : m_title(std::move(title))
 {
     theShell = this;
-    registerClasses();
+    registerClasses(appWindowProc);
     // The application window: no size, never seen itself, but its caption and
     // icon are the program's one task-bar entry; the forms it owns have none.
     m_appWindow = CreateWindowExW(0, AppClass, m_title.c_str(),
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
                                   GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(m_appWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(appWindowProc));
 }
 
 Shell::~Shell()

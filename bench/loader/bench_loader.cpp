@@ -7,6 +7,7 @@
 // that every line differs from the one stored.
 
 #include "Cp1251.h"
+#include "RealTimeCollector.h"
 #include "QuestionFile.h"
 #include "SharedTables.h"
 
@@ -166,37 +167,6 @@ void BM_Floor(benchmark::State &state)
 }
 BENCHMARK(BM_Floor);
 
-// Passes everything to the console and keeps each benchmark's real time per
-// iteration in seconds: the median when repetitions were asked for, else the run.
-class RealTimeCollector : public benchmark::ConsoleReporter
-{
-public:
-    RealTimeCollector() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string &name = run.run_name.function_name;
-            const double s = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") {
-                    seconds[name] = s;
-                    m_haveMedian[name] = true;
-                }
-            } else if (!m_haveMedian[name]) {
-                seconds[name] = s;
-            }
-        }
-    }
-
-private:
-    std::map<std::string, bool> m_haveMedian;
-};
 
 } // namespace
 

@@ -24,6 +24,7 @@ struct HelperProcess::Native
     pid_t pid = -1;
     int input = -1;   // the helper's standard input
     FILE *output = nullptr;
+    int status = -1;  // once it has ended
 };
 
 HelperProcess::HelperProcess(const std::vector<std::string> &args)
@@ -84,12 +85,13 @@ int HelperProcess::wait()
 {
     closeInput();
     if (m_native->pid < 0)
-        return -1;
+        return m_native->status;
     int status = 0;
     ::waitpid(m_native->pid, &status, 0);
     m_native->pid = -1;
     if (m_native->output)
         std::fclose(m_native->output);
     m_native->output = nullptr;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    m_native->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return m_native->status;
 }
