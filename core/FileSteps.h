@@ -43,8 +43,9 @@ private:
 };
 
 // Opens an existing file for reading and writing; never creates one. Other
-// programs may read and write it meanwhile. A read-only file is refused with
-// code 5, for the superuser too.
+// programs may read and write it meanwhile. A read-only file, and anything
+// that is no regular file on a disk (a folder, a device, a pipe, also behind a
+// link), is refused with code 5, for the superuser too.
 FileHandle openExistingForReadWrite(const char *path);
 
 // Reads from byte `offset` on until `size` bytes are in, the file ends or a
@@ -57,8 +58,11 @@ std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffe
 
 // --- The results log ----------------------------------------------------------
 
-// Opens an existing log for appending (and, as the program always has, for
-// reading); never creates one. A read-only log is refused with code 5.
+// Opens an existing log for appending only: nothing is read, and every write
+// goes after the last byte, so a log the system keeps append-only can be
+// used. Never creates one. A read-only log, and anything that is no regular
+// file (a device such as /dev/null would swallow the block), is refused with
+// code 5.
 FileHandle openExistingForAppend(const char *path);
 
 // One try at the log's lock, which every copy of the program takes before it
@@ -67,12 +71,14 @@ FileHandle openExistingForAppend(const char *path);
 inline constexpr SystemError LockBusy = -1;
 SystemError tryLock(const FileHandle &file);
 
-struct FileExtent
-{
-    bool regular;       // a file on a disk, not a device or a pipe
-    std::int64_t size;  // bytes in it; 0 where it is no regular file
-};
-FileExtent fileExtent(const FileHandle &file);  // throws IoError
+// The bytes in an open file. Throws IoError.
+std::int64_t fileSize(const FileHandle &file);
+
+// Secures room on the disk for `bytes` more after the first `size` bytes,
+// without changing the file's size, so that a full disk cannot cut a block
+// written there: 0, or the system's error (DiskFullError when there is no
+// room). Where the file system cannot reserve, its free space is checked.
+SystemError reserveSpace(const FileHandle &file, std::int64_t size, std::int64_t bytes);
 
 // Writes at the end of the file: some of `size` bytes, their count in `written`.
 SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size,
@@ -82,8 +88,9 @@ SystemError flushToDisk(FileHandle::Native file);
 // Releases the lock and closes.
 SystemError closeFile(FileHandle::Native file);
 
-// Cuts the file back to `size` bytes, as far as the system lets it.
-void cutBack(const FileHandle &file, std::int64_t size);
+// Cuts the file back to `size` bytes. False when the system refuses (an
+// append-only log) and the bytes after `size` stay.
+bool cutBack(const FileHandle &file, std::int64_t size);
 // Opens the log again to cut it back after a failed close; an empty handle
 // (Closed) when it cannot be opened. Never throws.
 FileHandle reopenForCutBack(const char *path);

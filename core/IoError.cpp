@@ -20,6 +20,11 @@ IoError IoError::fromSystemError(int error)
     return IoError(error, "I/O error " + std::to_string(error));
 }
 
+IoError IoError::withNote(std::string_view note) const
+{
+    return IoError(m_code, errorBoxText(m_message) + "\n\n" + std::string(note));
+}
+
 std::string ioErrorMessage(int code)
 {
     switch (code) {

@@ -17,6 +17,9 @@ public:
     // N happens to equal a table code (EIO is 5, and it is no "access denied").
     static IoError fromSystemError(int error);
 
+    // The same error with a sentence after its message, for the error box.
+    IoError withNote(std::string_view windows1251Note) const;
+
     int code() const { return m_code; }
     const std::string &message() const { return m_message; }
     const char *what() const noexcept override { return m_message.c_str(); }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 const SystemError DiskFullError = ENOSPC;
@@ -37,19 +38,33 @@ int fdOf(FileHandle::Native native) { return int(native); }
     throw IoError::fromSystemError(errno);
 }
 
-FileHandle openExisting(const char *path, int flags)
+FileHandle openExisting(const char *path, int access)
 {
-    const int fd = ::open(path, O_RDWR | O_CLOEXEC | flags);
-    if (fd < 0)
+    // Non-blocking, so that a pipe with no reader or a device cannot hold the
+    // open up; such files are refused just below.
+    const int fd = ::open(path, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        // ENXIO: a pipe nobody reads, or a device that is not there.
+        if (errno == ENXIO)
+            throw IoError(IoCodes::AccessDenied);
         throwFromErrno();
+    }
     FileHandle file(fd);
 
     struct stat st;
     if (::fstat(fd, &st) != 0)
         throwFromErrno();
+    // Only a regular file keeps what is written to it: /dev/null would take
+    // a result and lose it.
+    if (!S_ISREG(st.st_mode))
+        throw IoError(IoCodes::AccessDenied);
     // The kernel lets root write anything; a file nobody may write is read-only to us.
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         throw IoError(IoCodes::AccessDenied);
+    // Regular files never block; later reads and writes are ordinary ones.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throwFromErrno();
     return file;
 }
 
@@ -69,12 +84,12 @@ void FileHandle::close()
 
 FileHandle openExistingForReadWrite(const char *path)
 {
-    return openExisting(path, 0);
+    return openExisting(path, O_RDWR);
 }
 
 FileHandle openExistingForAppend(const char *path)
 {
-    return openExisting(path, O_APPEND);
+    return openExisting(path, O_WRONLY | O_APPEND);
 }
 
 std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer,
@@ -105,13 +120,29 @@ SystemError tryLock(const FileHandle &file)
     return errno == EWOULDBLOCK || errno == EINTR ? LockBusy : errno;
 }
 
-FileExtent fileExtent(const FileHandle &file)
+std::int64_t fileSize(const FileHandle &file)
 {
     struct stat st;
     if (::fstat(fdOf(file.native()), &st) != 0)
         throwFromErrno();
-    const bool regular = S_ISREG(st.st_mode);
-    return {regular, regular ? std::int64_t(st.st_size) : 0};
+    return std::int64_t(st.st_size);
+}
+
+SystemError reserveSpace(const FileHandle &file, std::int64_t size, std::int64_t bytes)
+{
+    const int fd = fdOf(file.native());
+    // Keeping the size is what an append-only file allows.
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(size), off_t(bytes)) == 0)
+        return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+        return errno;
+    // A file system that cannot reserve (NFS, some FUSE ones): the block is
+    // small, so room for it now is room for it a moment later.
+    struct statvfs fs;
+    if (::fstatvfs(fd, &fs) != 0)
+        return 0;  // nothing to go by: the write itself will tell
+    const auto room = std::uint64_t(fs.f_bavail) * std::uint64_t(fs.f_frsize);
+    return room >= std::uint64_t(bytes) ? 0 : DiskFullError;
 }
 
 SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size,
@@ -133,7 +164,7 @@ SystemError flushToDisk(FileHandle::Native file)
 {
     if (::fsync(fdOf(file)) == 0)
         return 0;
-    // EINVAL: a device such as /dev/full that cannot be synchronised.
+    // EINVAL: a file system that cannot synchronise.
     return errno == EINVAL ? 0 : errno;
 }
 
@@ -142,9 +173,9 @@ SystemError closeFile(FileHandle::Native file)
     return ::close(fdOf(file)) == 0 ? 0 : errno;
 }
 
-void cutBack(const FileHandle &file, std::int64_t size)
+bool cutBack(const FileHandle &file, std::int64_t size)
 {
-    (void)::ftruncate(fdOf(file.native()), off_t(size));
+    return ::ftruncate(fdOf(file.native()), off_t(size)) == 0;
 }
 
 FileHandle reopenForCutBack(const char *path)

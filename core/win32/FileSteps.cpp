@@ -52,13 +52,21 @@ HANDLE openExisting(const char *path, DWORD access)
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-FileHandle openExistingOrThrow(const char *path)
+FileHandle openExistingOrThrow(const char *path, DWORD access)
 {
     // A read-only file or a folder fails here with ERROR_ACCESS_DENIED.
-    const HANDLE handle = openExisting(path, GENERIC_READ | GENERIC_WRITE);
+    const HANDLE handle = openExisting(path, access);
     if (handle == INVALID_HANDLE_VALUE)
         throwLastError();
     FileHandle file(reinterpret_cast<FileHandle::Native>(handle));
+    // Only a file on a disk keeps what is written to it: NUL or a pipe would
+    // take a result and lose it.
+    SetLastError(NO_ERROR);
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        if (GetLastError() != NO_ERROR)
+            throwLastError();
+        throw IoError(IoCodes::AccessDenied);
+    }
     // Windows refuses a read-only file at the open; where the open is let
     // through all the same (an administrator under Wine, a server that does
     // not enforce the attribute), the attribute still says read-only.
@@ -99,12 +107,13 @@ void FileHandle::close()
 
 FileHandle openExistingForReadWrite(const char *path)
 {
-    return openExistingOrThrow(path);
+    return openExistingOrThrow(path, GENERIC_READ | GENERIC_WRITE);
 }
 
 FileHandle openExistingForAppend(const char *path)
 {
-    return openExistingOrThrow(path);
+    // Writing only: every write names the end of the file as its place.
+    return openExistingOrThrow(path, GENERIC_WRITE);
 }
 
 std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer,
@@ -140,19 +149,25 @@ SystemError tryLock(const FileHandle &file)
     return err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING ? LockBusy : err;
 }
 
-FileExtent fileExtent(const FileHandle &file)
+std::int64_t fileSize(const FileHandle &file)
 {
-    const HANDLE handle = handleOf(file.native());
-    SetLastError(NO_ERROR);
-    const DWORD type = GetFileType(handle);
-    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)
-        throwLastError();
-    if (type != FILE_TYPE_DISK)
-        return {false, 0};
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(handle, &size))
+    if (!GetFileSizeEx(handleOf(file.native()), &size))
         throwLastError();
-    return {true, std::int64_t(size.QuadPart)};
+    return std::int64_t(size.QuadPart);
+}
+
+SystemError reserveSpace(const FileHandle &file, std::int64_t size, std::int64_t bytes)
+{
+    // Allocating beyond the end leaves the end where it is.
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = size + bytes;
+    if (SetFileInformationByHandle(handleOf(file.native()), FileAllocationInfo, &allocation,
+                                   sizeof allocation))
+        return 0;
+    const SystemError err = lastError();
+    // A file system that cannot reserve: the write itself will tell.
+    return err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL ? err : 0;
 }
 
 SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size,
@@ -190,17 +205,17 @@ SystemError closeFile(FileHandle::Native file)
     return CloseHandle(handleOf(file)) ? 0 : lastError();
 }
 
-void cutBack(const FileHandle &file, std::int64_t size)
+bool cutBack(const FileHandle &file, std::int64_t size)
 {
     LARGE_INTEGER to;
     to.QuadPart = size;
-    if (SetFilePointerEx(handleOf(file.native()), to, nullptr, FILE_BEGIN))
-        SetEndOfFile(handleOf(file.native()));
+    return SetFilePointerEx(handleOf(file.native()), to, nullptr, FILE_BEGIN)
+           && SetEndOfFile(handleOf(file.native()));
 }
 
 FileHandle reopenForCutBack(const char *path)
 {
-    const HANDLE handle = openExisting(path, GENERIC_READ | GENERIC_WRITE);
+    const HANDLE handle = openExisting(path, GENERIC_WRITE);
     return FileHandle(handle == INVALID_HANDLE_VALUE ? FileHandle::Closed
                                                      : reinterpret_cast<FileHandle::Native>(handle));
 }

@@ -35,6 +35,28 @@ std::string readFile(const fs::path &path);  // "<unreadable>" when it cannot be
 // Read-only for everyone: the permission bits on POSIX, the read-only attribute on Windows.
 void makeReadOnly(const fs::path &path);
 
+// Things a program may meet in place of a file, each at a path of its own
+// that opens without error: a device, a pipe. The kinds are the platform's.
+std::vector<std::string> otherThanRegularFileKinds();
+fs::path makeOtherThanRegularFile(const ScratchFolder &dir, const std::string &kind);
+
+// Sets the system's append-only attribute (POSIX), which only the superuser
+// may set and not every file system keeps. Returns an empty string, or why it
+// could not be set. The attribute is taken off again when the guard goes.
+class AppendOnlyGuard
+{
+public:
+    explicit AppendOnlyGuard(fs::path path);
+    ~AppendOnlyGuard();
+    AppendOnlyGuard(const AppendOnlyGuard &) = delete;
+    AppendOnlyGuard &operator=(const AppendOnlyGuard &) = delete;
+    const std::string &failure() const { return m_failure; }
+
+private:
+    fs::path m_path;
+    std::string m_failure;
+};
+
 // Files the process holds open now: descriptors, or handles on Windows.
 int openFileCount();
 

@@ -147,7 +147,6 @@ TEST_CASE("missing and refused files")
     const Row rows[] = {
         {"missing_file", "none", 2},
         {"read_only_file_even_for_root", "readonly", 5},
-        {"folder_in_place_of_file", "folder", 5},
 #ifndef _WIN32
         // Windows has one read-only attribute, no write bit per group.
         {"group_writable_only_still_loads", "groupwrite", 0},
@@ -174,6 +173,18 @@ TEST_CASE("missing and refused files")
             CHECK(loadCode(path, bank) == row.code);
             CHECK(bank.QuestionTexts[1] == std::string(row.code ? "kept" : "L1"));
             CHECK(fs::exists(path) == (setup != "none"));  // never created
+        }
+    }
+}
+
+TEST_CASE("a bank that is no regular file is refused")
+{
+    for (const std::string &kind : otherThanRegularFileKinds()) {
+        SUBCASE(kind.c_str())
+        {
+            ScratchFolder dir;
+            TQuestionBank bank;
+            CHECK(loadCode(makeOtherThanRegularFile(dir, kind), bank) == 5);
         }
     }
 }

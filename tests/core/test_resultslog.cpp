@@ -64,6 +64,18 @@ SystemError writeUntilFull(FileHandle::Native file, const char *data, std::size_
     bytesBeforeFull -= written;
     return err;
 }
+// A write that fails once after a few bytes, as a disk with a bad spot does.
+SystemError writeFailingOnce(FileHandle::Native file, const char *data, std::size_t size, std::size_t &written)
+{
+    written = 0;
+    if (bytesBeforeFull == 0) {
+        bytesBeforeFull = std::size_t(-1);
+        return DeviceFailure;
+    }
+    const SystemError err = systemLogFileOps().write(file, data, std::min(size, bytesBeforeFull), written);
+    bytesBeforeFull -= written;
+    return err;
+}
 SystemError writeNothing(FileHandle::Native, const char *, std::size_t, std::size_t &written)
 {
     written = 0;
@@ -278,19 +290,74 @@ TEST_CASE("a failed write leaves the log byte-identical")
     }
 }
 
-TEST_CASE("a full device reports a full disk")
+// A device or a pipe would take the block and keep nothing of it: the finish
+// must fail instead of showing a score that was never saved.
+TEST_CASE("a log that is no regular file is refused")
 {
-    if (!fs::exists("/dev/full"))
-        return;  // no such device on this system
+    for (const std::string &kind : otherThanRegularFileKinds()) {
+        SUBCASE(kind.c_str())
+        {
+            ScratchFolder dir;
+            const fs::path log = makeOtherThanRegularFile(dir, kind);
+            try {
+                appendToResultsLog(pathArg(log).c_str(), resultBlock(defaultStudent(), 30, 88));
+                FAIL("the block must be refused");
+            } catch (const IoError &error) {
+                CHECK(error.code() == 5);
+                CHECK(error.message() == "File access denied");
+            }
+        }
+    }
+}
+
+// A log the system keeps append-only: the block is appended; what a failed
+// write leaves cannot be taken back, so it is ended with a line break, the
+// error says so, and the next block starts on a line of its own.
+TEST_CASE("an append-only log")
+{
     ScratchFolder dir;
     const fs::path log = dir.file("temp.txt");
-    fs::create_symlink("/dev/full", log);
-    try {
-        appendToResultsLog(pathArg(log).c_str(), resultBlock(defaultStudent(), 30, 88));
-        FAIL("a full device must refuse the block");
-    } catch (const IoError &error) {
-        CHECK(error.code() == 101);
-        CHECK(error.message() == "Disk full");
+    const std::string earlier = resultBlock(defaultStudent(), 12, 35);
+    writeFile(log, earlier);
+    const AppendOnlyGuard appendOnly(log);
+    if (!appendOnly.failure().empty()) {
+        MESSAGE("skipped: cannot make the log append-only here (" << appendOnly.failure() << ")");
+        return;
+    }
+    const std::string block = resultBlock(defaultStudent(), 30, 88);
+    REQUIRE(appendCode(log, block) == 0);
+    REQUIRE(readFile(log) == earlier + block);
+
+    const std::size_t firstLine = block.find('\n') + 1;
+    const std::pair<const char *, std::size_t> rows[] = {
+        {"failure_in_the_middle_of_a_line", 40},
+        {"failure_between_cr_and_lf", firstLine - 1},
+        {"failure_at_a_line_end", firstLine},
+    };
+    const LogFileOps system = systemLogFileOps();
+    const LogFileOps failing{writeFailingOnce, system.flush, system.close};
+    for (const auto &[name, bytes] : rows) {
+        SUBCASE(name)
+        {
+            const std::string before = readFile(log);
+            bytesBeforeFull = bytes;
+            try {
+                appendToResultsLog(pathArg(log).c_str(), block, failing);
+                FAIL("the write must fail");
+            } catch (const IoError &error) {
+                CHECK(error.code() == IoError::fromSystemError(DeviceFailure).code());
+                CHECK(error.message()
+                      == errorBoxText(IoError::fromSystemError(DeviceFailure).message()) + "\n\n"
+                             + cp1251(u"Журнал результатов может содержать неполную запись этого теста."));
+            }
+            std::string piece = block.substr(0, bytes);
+            while (piece.back() != '\n')
+                piece += piece.back() == '\r' ? "\n" : "\r\n";
+            CHECK(readFile(log) == before + piece);
+
+            CHECK(appendCode(log, block) == 0);
+            CHECK(readFile(log) == before + piece + block);
+        }
     }
 }
 

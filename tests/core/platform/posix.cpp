@@ -2,10 +2,16 @@
 
 #include "../Support.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <stdexcept>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +23,60 @@ int openFileCount()
     for ([[maybe_unused]] const auto &entry : fs::directory_iterator("/proc/self/fd"))
         ++count;
     return count;
+}
+
+std::vector<std::string> otherThanRegularFileKinds()
+{
+    return {"link_to_null_device", "link_to_full_device", "named_pipe", "folder"};
+}
+
+fs::path makeOtherThanRegularFile(const ScratchFolder &dir, const std::string &kind)
+{
+    const fs::path path = dir.file("other");
+    if (kind == "link_to_null_device")
+        fs::create_symlink("/dev/null", path);
+    else if (kind == "link_to_full_device")
+        fs::create_symlink("/dev/full", path);
+    else if (kind == "named_pipe")
+        ::mkfifo(path.c_str(), 0666);
+    else
+        fs::create_directory(path);
+    return path;
+}
+
+namespace {
+
+// Sets or clears FS_APPEND_FL; an empty string or the reason it failed.
+std::string setAppendOnly(const fs::path &path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    int flags = 0;
+    std::string failure;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        failure = std::strerror(errno);
+    } else {
+        flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+            failure = std::strerror(errno);
+    }
+    ::close(fd);
+    return failure;
+}
+
+} // namespace
+
+AppendOnlyGuard::AppendOnlyGuard(fs::path path)
+    : m_path(std::move(path))
+    , m_failure(setAppendOnly(m_path, true))
+{
+}
+
+AppendOnlyGuard::~AppendOnlyGuard()
+{
+    if (m_failure.empty())
+        setAppendOnly(m_path, false);
 }
 
 struct HelperProcess::Native

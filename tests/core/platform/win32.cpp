@@ -6,6 +6,29 @@
 
 #include <windows.h>
 
+std::vector<std::string> otherThanRegularFileKinds()
+{
+    return {"null_device", "folder"};
+}
+
+fs::path makeOtherThanRegularFile(const ScratchFolder &dir, const std::string &kind)
+{
+    if (kind == "null_device")
+        return "NUL";
+    const fs::path path = dir.file("other");
+    fs::create_directory(path);
+    return path;
+}
+
+// Windows has no append-only attribute.
+AppendOnlyGuard::AppendOnlyGuard(fs::path path)
+    : m_path(std::move(path))
+    , m_failure("no append-only attribute on Windows")
+{
+}
+
+AppendOnlyGuard::~AppendOnlyGuard() = default;
+
 int openFileCount()
 {
     DWORD count = 0;
