@@ -14,7 +14,7 @@ namespace {
 const char16_t *BankName = u"rainbow.bmp";
 const char16_t *LogName = u"temp.txt";
 
-LabProblem reasonFor(int error)
+LabProblem reasonFor(int error, const QString &russianWriting, const QString &englishWriting)
 {
     switch (error) {
     case ENOENT:
@@ -22,8 +22,9 @@ LabProblem reasonFor(int error)
     case EACCES:
     case EPERM:
     case EROFS:
-        return {QStringLiteral("недоступен для записи"), QStringLiteral("cannot be written")};
+        return {russianWriting, englishWriting};
     case EISDIR:
+    case ENXIO:
         return {QStringLiteral("не обычный файл"), QStringLiteral("is not a regular file")};
     default: {
         const QString text = QString::fromLocal8Bit(std::strerror(error));
@@ -32,12 +33,11 @@ LabProblem reasonFor(int error)
     }
 }
 
-// Opens the file for reading and writing as the program does, without
-// changing it, and applies the program's own rule that a file nobody may
-// write is read-only (root's writes are not refused by the kernel).
-int openError(const QString &path)
+// Opens the file as given, without changing it; 0 or the reason it fails.
+// Anything but a regular file is refused (EISDIR), as the program refuses it.
+int openError(const QString &path, int access, bool needsWriteBit)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     struct stat st;
@@ -46,57 +46,95 @@ int openError(const QString &path)
         error = errno;
     else if (!S_ISREG(st.st_mode))
         error = EISDIR;
-    else if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        error = EACCES;
+    else if (needsWriteBit && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        error = EACCES;  // the program's own rule: nobody may write it, root included
     ::close(fd);
     return error;
 }
 
-void checkFile(LabFolder &lab, const QString &name, const QString &russianWhat, const QString &englishWhat)
+// Adds the problem with `name` in the lab's folder; true when there is none.
+bool checkFile(LabFolder &lab, const QString &name, int access, const QString &russianWhat,
+               const QString &englishWhat, const LabProblem &refused)
 {
     const QString path = lab.path + QLatin1Char('/') + name;
-    if (const int error = openError(path)) {
-        const LabProblem reason = reasonFor(error);
-        lab.problems.append({QStringLiteral("%1 %2 %3.").arg(russianWhat, path, reason.russian),
-                             QStringLiteral("%1 %2 %3.").arg(englishWhat, path, reason.english)});
-    }
+    const int error = openError(path, access, access != O_RDONLY);
+    if (error == 0)
+        return true;
+    const LabProblem reason = reasonFor(error, refused.russian, refused.english);
+    lab.problems.append({QStringLiteral("%1 %2 %3.").arg(russianWhat, path, reason.russian),
+                         QStringLiteral("%1 %2 %3.").arg(englishWhat, path, reason.english)});
+    return false;
+}
+
+bool isSetting(const QString &line, QString &key, QString &value)
+{
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return false;
+    key = line.left(equals).trimmed();
+    value = line.mid(equals + 1).trimmed();
+    return key == QLatin1String("append-only");
 }
 
 } // namespace
 
-LabFolder inspectLabFolder(const QString &configPath, const QString &defaultFolder)
+LabConfig readLabConfig(const QString &configPath, const QString &defaultFolder)
 {
-    LabFolder lab;
-    QFile config(configPath);
+    LabConfig config;
+    QFile file(configPath);
     QStringList lines;
-    if (config.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        for (const QString &line : QString::fromUtf8(config.readAll()).split(QLatin1Char('\n'))) {
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
             const QString trimmed = line.trimmed();
-            if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('#')))
+            QString key, value;
+            if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) {
+                continue;
+            } else if (isSetting(trimmed, key, value)) {
+                if (value == QLatin1String("yes") || value == QLatin1String("no")) {
+                    config.appendOnly = value == QLatin1String("yes");
+                } else {
+                    config.problems.append(
+                        {QStringLiteral("В файле настройки %1: «%2» — нужно yes или no; оставлено yes.")
+                             .arg(configPath, trimmed),
+                         QStringLiteral("The configuration file %1: \"%2\" must be yes or no; keeping yes.")
+                             .arg(configPath, trimmed)});
+                }
+            } else {
                 lines.append(trimmed);
+            }
         }
         if (lines.isEmpty()) {
-            lab.problems.append({QStringLiteral("В файле настройки %1 не указана рабочая папка; взята папка %2.")
-                                     .arg(configPath, defaultFolder),
-                                 QStringLiteral("The configuration file %1 names no working folder; using %2.")
-                                     .arg(configPath, defaultFolder)});
+            config.problems.append({QStringLiteral("В файле настройки %1 не указана рабочая папка; взята папка %2.")
+                                        .arg(configPath, defaultFolder),
+                                    QStringLiteral("The configuration file %1 names no working folder; using %2.")
+                                        .arg(configPath, defaultFolder)});
         }
     } else {
-        lab.problems.append({QStringLiteral("Не удалось прочитать файл настройки %1 (%2); взята папка %3.")
-                                 .arg(configPath, config.errorString(), defaultFolder),
-                             QStringLiteral("Cannot read the configuration file %1 (%2); using %3.")
-                                 .arg(configPath, config.errorString(), defaultFolder)});
+        config.problems.append({QStringLiteral("Не удалось прочитать файл настройки %1 (%2); взята папка %3.")
+                                    .arg(configPath, file.errorString(), defaultFolder),
+                                QStringLiteral("Cannot read the configuration file %1 (%2); using %3.")
+                                    .arg(configPath, file.errorString(), defaultFolder)});
     }
-    lab.path = lines.isEmpty() ? defaultFolder : lines.first();
+    config.folder = lines.isEmpty() ? defaultFolder : lines.first();
     if (lines.size() > 1) {
-        lab.problems.append({QStringLiteral("В файле настройки %1 больше одной строки; взята первая: %2.")
-                                 .arg(configPath, lab.path),
-                             QStringLiteral("The configuration file %1 has more than one line; using the first: %2.")
-                                 .arg(configPath, lab.path)});
+        config.problems.append({QStringLiteral("В файле настройки %1 больше одной папки; взята первая: %2.")
+                                    .arg(configPath, config.folder),
+                                QStringLiteral("The configuration file %1 names more than one folder; using the first: %2.")
+                                    .arg(configPath, config.folder)});
     }
     // The configured path is used as written, without resolving symbolic links.
-    while (lab.path.size() > 1 && lab.path.endsWith(QLatin1Char('/')))
-        lab.path.chop(1);
+    while (config.folder.size() > 1 && config.folder.endsWith(QLatin1Char('/')))
+        config.folder.chop(1);
+    return config;
+}
+
+LabFolder inspectLabFolder(const QString &configPath, const QString &defaultFolder)
+{
+    const LabConfig config = readLabConfig(configPath, defaultFolder);
+    LabFolder lab;
+    lab.path = config.folder;
+    lab.appendOnly = config.appendOnly;
+    lab.problems = config.problems;
 
     if (!lab.path.startsWith(QLatin1Char('/'))) {
         lab.problems.append({QStringLiteral("Рабочая папка «%1» должна быть задана полным путём, от «/».").arg(lab.path),
@@ -129,21 +167,36 @@ LabFolder inspectLabFolder(const QString &configPath, const QString &defaultFold
         return lab;
     }
     lab.usable = true;
-    checkFile(lab, QString::fromUtf16(BankName), QStringLiteral("Файл вопросов"), QStringLiteral("The question bank"));
-    checkFile(lab, QString::fromUtf16(LogName), QStringLiteral("Журнал результатов"), QStringLiteral("The results log"));
+    lab.bankReady = checkFile(lab, QString::fromUtf16(BankName), O_RDONLY, QStringLiteral("Файл вопросов"),
+                              QStringLiteral("The question bank"),
+                              {QStringLiteral("недоступен для чтения"), QStringLiteral("cannot be read")});
+    // As the program opens it: for appending only.
+    lab.logReady = checkFile(lab, QString::fromUtf16(LogName), O_WRONLY | O_APPEND, QStringLiteral("Журнал результатов"),
+                             QStringLiteral("The results log"),
+                             {QStringLiteral("недоступен для записи"), QStringLiteral("cannot be written")});
     return lab;
 }
 
-QString describeProblems(const QList<LabProblem> &problems)
+QString describeProblems(const LabFolder &lab)
 {
     QStringList russian, english;
-    for (const LabProblem &problem : problems) {
+    for (const LabProblem &problem : lab.problems) {
         russian.append(problem.russian);
         english.append(problem.english);
     }
-    russian.append(QStringLiteral("Программа всё равно будет запущена; пройти тест не получится, пока это не исправлено. "
-                                  "Сообщите преподавателю (настройка: man tester-lab)."));
-    english.append(QStringLiteral("The program starts anyway; a test cannot be taken until this is fixed. "
-                                  "Tell the teacher (setup: man tester-lab)."));
+    if (!lab.usable || !lab.bankReady) {
+        russian.append(QStringLiteral("Программа всё равно будет запущена, но пройти тест не получится, пока это не исправлено. "
+                                      "Сообщите преподавателю (настройка: man tester-lab)."));
+        english.append(QStringLiteral("The program starts anyway, but a test cannot be taken until this is fixed. "
+                                      "Tell the teacher (setup: man tester-lab)."));
+    } else if (!lab.logReady) {
+        russian.append(QStringLiteral("Тест пройти можно, но его результат не сохранится, пока это не исправлено. "
+                                      "Сообщите преподавателю (настройка: man tester-lab)."));
+        english.append(QStringLiteral("A test can be taken, but its result cannot be saved until this is fixed. "
+                                      "Tell the teacher (setup: man tester-lab)."));
+    } else {
+        russian.append(QStringLiteral("Тест можно пройти как обычно. Сообщите преподавателю (настройка: man tester-lab)."));
+        english.append(QStringLiteral("A test can be taken as usual. Tell the teacher (setup: man tester-lab)."));
+    }
     return russian.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + english.join(QLatin1Char('\n'));
 }

@@ -1,10 +1,14 @@
-// tester-lab: what the menu entry runs on a lab machine. It changes to the
-// working folder named in /etc/tester.conf and replaces itself with the
-// program, which finds its question bank and results log there. Anything wrong
-// with the folder is shown in a message box first; the program is started
-// anyway, so that its own error box still tells the student what failed.
+// tester-lab: what the menu entry runs on a lab machine. It makes the test a
+// private folder of its own with a copy of the question bank from the working
+// folder named in /etc/tester.conf and a link to the results log there, and
+// replaces itself with the program, which finds both under their bare names.
+// Anything wrong with the folder is shown in a message box first; the program
+// is started anyway, so that its own error box still tells the student what
+// failed. For the administrator: --check, --setup and --clear-log.
 
 #include "LabFolder.h"
+#include "LabLayout.h"
+#include "PrivateFolder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <grp.h>
 #include <unistd.h>
 
 namespace {
@@ -24,18 +29,28 @@ const char *const DefaultFolder = "/var/lib/tester";
 const char *const ProgramName = "Tester";
 
 const char *const HelpText =
-    "Использование: tester-lab\n"
-    "Запускает Tester в рабочей папке компьютерного класса. Папка указана одной\n"
-    "строкой в " "/etc/tester.conf" " (по умолчанию /var/lib/tester); в ней должны быть\n"
-    "файл вопросов rainbow.bmp и журнал результатов temp.txt, доступные для записи.\n"
-    "Если с папкой что-то не так, сначала показывается окно с объяснением.\n"
+    "Использование: tester-lab [--check | --setup | --clear-log]\n"
+    "Без параметров запускает Tester для ученика: каждый тест идёт в своей личной\n"
+    "папке с копией файла вопросов rainbow.bmp из рабочей папки класса и ссылкой на\n"
+    "её журнал результатов temp.txt. Рабочая папка указана в /etc/tester.conf\n"
+    "(по умолчанию /var/lib/tester). Если с папкой что-то не так, сначала\n"
+    "показывается окно с объяснением.\n"
+    "  --check      проверить, что папка устроена по схеме класса, и сказать, что исправить\n"
+    "  --setup      (root) устроить папку по схеме класса: группа tester, права, признак\n"
+    "               «только дописывать» у журнала; файл вопросов и журнал сохраняются\n"
+    "  --clear-log  (root) очистить журнал результатов\n"
     "Подробнее: man tester-lab\n"
     "\n"
-    "Usage: tester-lab\n"
-    "Starts Tester in the computer lab's working folder. The folder is named on one\n"
-    "line of /etc/tester.conf (default /var/lib/tester); it must hold the question\n"
-    "bank rainbow.bmp and the results log temp.txt, both writable. Anything wrong\n"
-    "with the folder is shown in a message box first.\n"
+    "Usage: tester-lab [--check | --setup | --clear-log]\n"
+    "Without options starts Tester for a student: each test runs in a private folder\n"
+    "of its own with a copy of the question bank rainbow.bmp from the lab's working\n"
+    "folder and a link to its results log temp.txt. The working folder is named in\n"
+    "/etc/tester.conf (default /var/lib/tester). Anything wrong with the folder is\n"
+    "shown in a message box first.\n"
+    "  --check      check that the folder follows the lab layout and say what to change\n"
+    "  --setup      (root) lay the folder out: group tester, modes, the log append-only;\n"
+    "               an existing bank and log are kept\n"
+    "  --clear-log  (root) empty the results log\n"
     "More: man tester-lab\n";
 
 bool isSet(const char *name)
@@ -67,16 +82,93 @@ QByteArray programPath()
     return path.left(path.lastIndexOf('/') + 1) + ProgramName;
 }
 
+// The sample bank the package installs: ../share/tester beside bin/.
+QByteArray installedSample()
+{
+    const QByteArray program = programPath();
+    const QByteArray bin = program.left(program.lastIndexOf('/'));
+    return bin.left(bin.lastIndexOf('/') + 1) + "share/tester/rainbow.bmp";
+}
+
+const char *configPath()
+{
+    // Tests point the launcher at a configuration of their own.
+    return isSet("TESTER_LAB_CONFIG") ? std::getenv("TESTER_LAB_CONFIG") : ConfigFile;
+}
+
+void printProblems(const QList<LabProblem> &problems)
+{
+    std::fprintf(stderr, "%s\n", describeForConsole(problems).toLocal8Bit().constData());
+}
+
+// --check, --setup and --clear-log; `folder` and `sample` come from the
+// options or the configuration and the installed sample.
+int administer(const QString &command, QString folder, QString sample)
+{
+    const LabConfig config = readLabConfig(QFile::decodeName(configPath()), QString::fromLatin1(DefaultFolder));
+    if (!config.problems.isEmpty())
+        printProblems(config.problems);
+    if (folder.isEmpty())
+        folder = config.folder;
+    if (command != QLatin1String("--check") && ::geteuid() != 0) {
+        std::fprintf(stderr, "tester-lab %s: только для root / root only\n", command.toLocal8Bit().constData());
+        return 1;
+    }
+    if (command == QLatin1String("--clear-log")) {
+        const QList<LabProblem> problems = clearLabLog(folder);
+        if (!problems.isEmpty())
+            printProblems(problems);
+        return problems.isEmpty() ? 0 : 1;
+    }
+    const struct group *group = ::getgrnam(LabGroup);
+    if (!group) {
+        std::fprintf(stderr,
+                     "Группы %s нет; создать: sudo addgroup --system %s\n"
+                     "There is no group %s; to make it: sudo addgroup --system %s\n",
+                     LabGroup, LabGroup, LabGroup, LabGroup);
+        return 1;
+    }
+    LabLayoutTarget target{folder, config.appendOnly, group->gr_gid, sample};
+    const QList<LabProblem> problems =
+        command == QLatin1String("--setup") ? applyLabLayout(target) : checkLabLayout(target);
+    if (!problems.isEmpty())
+        printProblems(problems);
+    else if (command == QLatin1String("--check"))
+        std::printf("%s: OK\n", QFile::encodeName(folder).constData());
+    return problems.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc > 1) {
-        const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
-        if (!help)
-            std::fprintf(stderr, "tester-lab: неизвестный параметр / unknown argument: %s\n\n", argv[1]);
-        std::fputs(HelpText, help ? stdout : stderr);
-        return help ? 0 : 2;
+        const QString command = QString::fromLocal8Bit(argv[1]);
+        if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+            std::fputs(HelpText, stdout);
+            return 0;
+        }
+        const bool known = command == QLatin1String("--check") || command == QLatin1String("--setup")
+                           || command == QLatin1String("--clear-log");
+        QString folder, sample;
+        int i = 2;
+        for (; known && i + 1 < argc; i += 2) {
+            if (std::strcmp(argv[i], "--folder") == 0)
+                folder = QFile::decodeName(argv[i + 1]);
+            else if (std::strcmp(argv[i], "--sample") == 0 && command == QLatin1String("--setup"))
+                sample = QFile::decodeName(argv[i + 1]);
+            else
+                break;
+        }
+        if (!known || i != argc) {
+            std::fprintf(stderr, "tester-lab: неизвестный параметр / unknown argument: %s\n\n",
+                         argv[known ? std::min(i, argc - 1) : 1]);
+            std::fputs(HelpText, stderr);
+            return 2;
+        }
+        if (sample.isEmpty())
+            sample = QFile::decodeName(installedSample());
+        return administer(command, folder, sample);
     }
 
     // The program places its windows and counts their activations on X11;
@@ -91,21 +183,25 @@ int main(int argc, char *argv[])
         }
     }
 
-    // Tests point the launcher at a configuration of their own.
-    const char *config = isSet("TESTER_LAB_CONFIG") ? std::getenv("TESTER_LAB_CONFIG") : ConfigFile;
-    const LabFolder lab = inspectLabFolder(QFile::decodeName(config), QString::fromLatin1(DefaultFolder));
+    const LabFolder lab = inspectLabFolder(QFile::decodeName(configPath()), QString::fromLatin1(DefaultFolder));
     if (!lab.problems.isEmpty())
-        showMessage(describeProblems(lab.problems), QMessageBox::Warning);
+        showMessage(describeProblems(lab), QMessageBox::Warning);
 
-    // A folder that cannot be entered: start in "/", where the program finds
-    // no bank of anyone's and says so when a test starts.
-    if (!lab.usable || ::chdir(QFile::encodeName(lab.path).constData()) != 0) {
-        if (lab.usable) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-            showMessage(QStringLiteral("Не удалось перейти в рабочую папку %1 (%2).\n\n"
-                                       "Cannot change to the working folder %1 (%2).").arg(lab.path, reason),
-                        QMessageBox::Warning);
-        }
+    // The test's own folder; where none can be made, the lab's folder itself,
+    // and where that cannot be entered, "/", where the program finds no bank
+    // of anyone's and says so when a test starts.
+    PrivateFolder own;
+    if (lab.usable) {
+        own = makePrivateFolder(lab);
+        if (!own.problems.isEmpty())
+            std::fprintf(stderr, "tester-lab: %s\n", describeForConsole(own.problems).toLocal8Bit().constData());
+    }
+    const QString folder = !own.path.isEmpty() ? own.path : lab.usable ? lab.path : QStringLiteral("/");
+    if (::chdir(QFile::encodeName(folder).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        showMessage(QStringLiteral("Не удалось перейти в рабочую папку %1 (%2).\n\n"
+                                   "Cannot change to the working folder %1 (%2).").arg(folder, reason),
+                    QMessageBox::Warning);
         if (::chdir("/") != 0)
             std::perror("tester-lab: /");
     }
@@ -113,6 +209,8 @@ int main(int argc, char *argv[])
     const QByteArray program = programPath();
     char name[] = "Tester";
     char *programArgv[] = {name, nullptr};
+    if (!own.path.isEmpty())
+        removeAfterProgram(own.path);
     ::execv(program.constData(), programArgv);
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
     showMessage(QStringLiteral("Не удалось запустить %1 (%2).\n\nCannot start %1 (%2).")

@@ -11,6 +11,7 @@
 
 import argparse
 import glob
+import grp
 import gzip
 import os
 import re
@@ -20,6 +21,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.dont_write_bytecode = True
@@ -123,15 +125,20 @@ class PackageTests(unittest.TestCase):
         with open(self.path("usr/share/doc/tester/copyright")) as copyright:
             self.assertTrue(copyright.readline().startswith(
                 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"))
+        # One version everywhere: the project's, which the package bears.
+        version = self.field("Version")
         with gzip.open(self.path("usr/share/doc/tester/changelog.gz"), "rt") as changelog:
-            self.assertTrue(changelog.readline().startswith(f"tester ({self.field('Version')})"))
+            self.assertTrue(changelog.readline().startswith(f"tester ({version})"))
+        for page in glob.glob(self.path("usr/share/man/**/*.1.gz"), recursive=True):
+            with gzip.open(page, "rt") as text:
+                self.assertIn(f'"Tester {version}"', text.readline(), page)
 
         # The working folder is made by postinst, never shipped: an upgrade
         # must not replace a teacher's bank or log.
         self.assertFalse(os.path.exists(self.path("var")), "the package ships files under /var")
         with open(self.path("etc", "tester.conf")) as conf:
             lines = [line.strip() for line in conf if line.strip() and not line.startswith("#")]
-        self.assertEqual(lines, ["/var/lib/tester"])
+        self.assertEqual(lines, ["/var/lib/tester", "append-only = yes"])
         with open(os.path.join(self.control, "conffiles")) as conffiles:
             self.assertEqual(conffiles.read().split(), ["/etc/tester.conf"])
 
@@ -170,32 +177,56 @@ class PackageTests(unittest.TestCase):
         self.assertNotRegex(done.stdout, r"(?m)^E: ", done.stdout)
 
     def test_postinst(self):
-        """postinst makes the default folder, and later only what is missing."""
+        """postinst lays the default folder out on a first install; an upgrade
+        keeps what is there, modes included, says what does not follow the
+        layout, and brings back only what is missing."""
         scratch = tempfile.mkdtemp(prefix="postinst-", dir=OPTIONS.work)
+        folder = os.path.join(scratch, "var/lib/tester")
         self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
+        self.addCleanup(run, ["chattr", "-a", os.path.join(folder, "temp.txt")])
         shutil.copytree(self.path("usr"), os.path.join(scratch, "usr"), symlinks=True)
         postinst = os.path.join(self.control, "postinst")
+        made_group = run(["getent", "group", "tester"]).returncode != 0
+        if made_group:
+            self.addCleanup(run, ["groupdel", "tester"])
 
         def configure():
             done = run(["sh", postinst, "configure", ""], env=dict(os.environ, DPKG_ROOT=scratch))
             self.assertEqual(done.returncode, 0, done.stdout)
+            return done.stdout
 
-        configure()
-        folder = os.path.join(scratch, "var/lib/tester")
-        self.assertEqual(stat.S_IMODE(os.stat(folder).st_mode), 0o755)
-        for name in ("rainbow.bmp", "temp.txt"):
-            self.assertEqual(stat.S_IMODE(os.stat(os.path.join(folder, name)).st_mode), 0o666, name)
+        def layout():
+            return {name: (stat.S_IMODE(info.st_mode), grp.getgrgid(info.st_gid).gr_name)
+                    for name in ("", "rainbow.bmp", "temp.txt")
+                    for info in [os.stat(os.path.join(folder, name))]}
+
+        said = configure()
+        self.assertEqual(layout(), {"": (0o2775, "tester"), "rainbow.bmp": (0o664, "tester"),
+                                    "temp.txt": (0o662, "tester")})
+        if append_only(os.path.join(folder, "temp.txt")):
+            self.assertNotIn("does not follow", said)
+        else:
+            print(f"note: the log could not be made append-only here: {said}")
         with open(os.path.join(folder, "rainbow.bmp"), "rb") as bank, \
                 open(self.path("usr/share/tester/rainbow.bmp"), "rb") as sample:
             self.assertEqual(bank.read(), sample.read())
         self.assertEqual(os.path.getsize(os.path.join(folder, "temp.txt")), 0)
 
-        # An upgrade: the teacher's bank and the results stay; a lost log comes back.
-        with open(os.path.join(folder, "rainbow.bmp"), "wb") as bank:
-            bank.write(b"the teacher's own bank")
-        with open(os.path.join(folder, "temp.txt"), "wb") as log:
-            log.write(b"results\r\n")
-        configure()
+        # An upgrade of a folder laid out as before: the teacher's bank, the
+        # results and the modes stay, and the administrator is told what to change.
+        run(["chattr", "-a", os.path.join(folder, "temp.txt")])
+        os.chmod(folder, 0o755)
+        for name, data in (("rainbow.bmp", b"the teacher's own bank"), ("temp.txt", b"results\r\n")):
+            with open(os.path.join(folder, name), "wb") as kept:
+                kept.write(data)
+            os.chmod(os.path.join(folder, name), 0o666)
+        said = configure()
+        self.assertEqual({name: mode for name, (mode, _) in layout().items()},
+                         {"": 0o755, "rainbow.bmp": 0o666, "temp.txt": 0o666})
+        self.assertIn("does not follow the lab layout", said)
+        self.assertIn("any student can read everyone's results", said)
+        self.assertIn("any student can change the bank the next one gets", said)
+        self.assertIn("sudo tester-lab --setup", said)
         with open(os.path.join(folder, "rainbow.bmp"), "rb") as bank:
             self.assertEqual(bank.read(), b"the teacher's own bank")
         with open(os.path.join(folder, "temp.txt"), "rb") as log:
@@ -203,6 +234,7 @@ class PackageTests(unittest.TestCase):
         os.remove(os.path.join(folder, "temp.txt"))
         configure()
         self.assertEqual(os.path.getsize(os.path.join(folder, "temp.txt")), 0)
+        self.assertEqual(layout()["temp.txt"], (0o662, "tester"))
 
 
 class LauncherTests(unittest.TestCase):
@@ -269,6 +301,209 @@ class LauncherTests(unittest.TestCase):
         run.window(self.take_test.BOX_TITLE, "the program's own error box")
         with open(run.stderr_path, encoding="utf-8", errors="replace") as err:
             self.assertIn(f"The working folder {self.folder} is missing.", err.read())
+
+
+PUPILS = ("tester-pupil1", "tester-pupil2")
+TEACHER = "tester-teacher1"
+
+
+def append_only(path):
+    listed = run(["lsattr", "-d", path])
+    return listed.returncode == 0 and "a" in listed.stdout.split()[0]
+
+
+class LabAccounts:
+    """Two students and a teacher (in the group tester) on this machine, made
+    for the tests and removed after them; the group too, when the tests made it."""
+
+    def __init__(self):
+        self.made_users, self.made_group = [], False
+        if run(["getent", "group", "tester"]).returncode != 0:
+            self.check(["groupadd", "--system", "tester"])
+            self.made_group = True
+        for user in PUPILS + (TEACHER,):
+            if run(["getent", "passwd", user]).returncode != 0:
+                extra = ["-G", "tester"] if user == TEACHER else []
+                self.check(["useradd", "--no-create-home", "--shell", "/bin/sh"] + extra + [user])
+                self.made_users.append(user)
+
+    @staticmethod
+    def check(argv):
+        done = run(argv)
+        if done.returncode != 0:
+            raise AssertionError(f"{' '.join(argv)}: {done.stdout}")
+
+    def remove(self):
+        for user in self.made_users:
+            run(["userdel", user])
+        if self.made_group:
+            run(["groupdel", "tester"])
+
+
+def as_user(user, argv, **kwargs):
+    """Runs argv as `user` with that user's groups, from a folder anyone may enter."""
+    env = {"PATH": "/usr/bin:/bin", "HOME": "/tmp", "LANG": "C.UTF-8"}
+    env.update(kwargs.pop("env", {}))
+    return run(["setpriv", f"--reuid={user}", f"--regid={user}", "--init-groups", "--"] + argv,
+               cwd="/", env=env, errors="replace", **kwargs)
+
+
+class LabLayoutTests(unittest.TestCase):
+    """The lab layout of tester-lab --setup, tried by real accounts: two
+    students, and a teacher in the group tester."""
+
+    @classmethod
+    def setUpClass(cls):
+        if os.geteuid() != 0:
+            raise unittest.SkipTest("making accounts and the layout needs root")
+        if not os.path.isfile(os.path.join(OPTIONS.work, "root", "usr", "bin", "tester-lab")):
+            raise AssertionError("no unpacked package: the package_build test makes it")
+        cls.accounts = LabAccounts()
+        # Under /tmp, so that every account can reach the installed commands.
+        cls.scratch = tempfile.mkdtemp(prefix="lab-layout-", dir="/tmp")
+        os.chmod(cls.scratch, 0o755)
+        shutil.copytree(os.path.join(OPTIONS.work, "root", "usr"), os.path.join(cls.scratch, "usr"), symlinks=True)
+        cls.bin = os.path.join(cls.scratch, "usr", "bin")
+        cls.lab = os.path.join(cls.scratch, "lab")
+        cls.config = os.path.join(cls.scratch, "tester.conf")
+        with open(cls.config, "w") as conf:
+            conf.write(f"{cls.lab}\nappend-only = yes\n")
+        cls.env = {"TESTER_LAB_CONFIG": cls.config}
+        done = run([os.path.join(cls.bin, "tester-lab"), "--setup"], env=dict(os.environ, **cls.env))
+        cls.setup_output = done.stdout
+        if done.returncode != 0 and "append-only" not in done.stdout:
+            raise AssertionError(done.stdout)
+
+    @classmethod
+    def tearDownClass(cls):
+        log = os.path.join(cls.lab, "temp.txt")
+        run(["chattr", "-a", log])
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+        cls.accounts.remove()
+
+    def lab_file(self, name):
+        return os.path.join(self.lab, name)
+
+    def test_what_each_account_may_do(self):
+        log, bank = self.lab_file("temp.txt"), self.lab_file("rainbow.bmp")
+        with open(log, "rb") as results:
+            earlier = results.read()
+        if not append_only(log):
+            print(f"note: the log is not append-only here, so rewriting is not stopped: {self.setup_output}")
+        with open(log, "ab") as results:
+            results.write("Студент Первый\r\n".encode("cp1251"))
+        modes = {name: (stat.S_IMODE(os.stat(self.lab_file(name)).st_mode)) for name in ("", "rainbow.bmp", "temp.txt")}
+        self.assertEqual(modes, {"": 0o2775, "rainbow.bmp": 0o664, "temp.txt": 0o662})
+
+        pupil = PUPILS[1]
+        allowed = [
+            ("a student appends a block", pupil, ["sh", "-c", f"printf 'Second\\r\\n' >> {log}"]),
+            ("the teacher reads the results", TEACHER, ["cat", log]),
+            ("the teacher reads the summary", TEACHER, [os.path.join(self.bin, "tester-results"), "--summary", log]),
+        ]
+        refused = [
+            ("a student reads others' results", pupil, ["cat", log]),
+            ("a student removes the log", pupil, ["rm", "-f", log]),
+            ("a student renames the log", pupil, ["mv", log, log + ".old"]),
+            ("a student changes the bank", pupil, ["sh", "-c", f"echo x > {bank}"]),
+            ("a student puts a file in the folder", pupil, ["touch", self.lab_file("new.bmp")]),
+        ]
+        if append_only(log):
+            refused += [
+                ("a student empties the log", pupil, ["sh", "-c", f": > {log}"]),
+                ("a student rewrites the log", pupil, ["dd", "if=/dev/zero", f"of={log}", "bs=1", "count=3",
+                                                       "conv=notrunc"]),
+                ("the teacher empties the log", TEACHER, ["sh", "-c", f": > {log}"]),
+                ("the teacher removes the log", TEACHER, ["rm", "-f", log]),
+            ]
+        for what, user, argv in allowed + refused:
+            with self.subTest(what):
+                done = as_user(user, argv)
+                self.assertEqual(done.returncode == 0, (what, user, argv) in allowed, done.stdout)
+        with open(log, "rb") as results:
+            self.assertEqual(results.read(), earlier + "Студент Первый\r\nSecond\r\n".encode("cp1251"))
+
+        # The teacher puts in a new bank with the bank tool, as the README says.
+        source = os.path.join(self.scratch, "questions.txt")
+        shutil.copyfile(os.path.join(OPTIONS.source, "data", "questions.txt"), source)
+        os.chmod(source, 0o644)
+        before = os.stat(bank)
+        done = as_user(TEACHER, [os.path.join(self.bin, "tester-bank"), "build", source, bank, "--force"])
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertNotEqual(os.stat(bank).st_ino, before.st_ino)
+        self.assertEqual(as_user(pupil, ["cat", bank]).returncode, 0, "students read the new bank")
+        self.assertNotEqual(as_user(pupil, ["sh", "-c", f"echo x > {bank}"]).returncode, 0)
+
+        # Root clears the log; it stays append-only.
+        was_append_only = append_only(log)
+        done = run([os.path.join(self.bin, "tester-lab"), "--clear-log"], env=dict(os.environ, **self.env))
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertEqual(os.path.getsize(log), 0)
+        self.assertEqual(append_only(log), was_append_only)
+        self.assertEqual(stat.S_IMODE(os.stat(log).st_mode), 0o662)
+
+    def test_a_student_takes_a_test_in_a_private_folder(self):
+        take_test, xsession = gui_module()
+        missing = xsession.missing_tools()
+        if missing:
+            self.skipTest(f"missing {', '.join(missing)}")
+        pupil = PUPILS[0]
+        session_dir = tempfile.mkdtemp(prefix="session-", dir=self.scratch)
+        session = xsession.XSession(session_dir)
+        self.addCleanup(session.stop)
+        name, group = "Петрова И.К.", "ТС-2"
+        session.start(typeable=name + group)
+        # The launcher as the student: their own account, no runtime folder of theirs.
+        launcher = os.path.join(self.scratch, f"as-{pupil}")
+        with open(launcher, "w") as script:
+            script.write(f"#!/bin/sh\nexec setpriv --reuid={pupil} --regid={pupil} --init-groups -- "
+                         f"env -u XDG_RUNTIME_DIR HOME=/tmp {self.bin}/tester-lab\n")
+        os.chmod(launcher, 0o755)
+        bank_before = open(self.lab_file("rainbow.bmp"), "rb").read()
+        seen = {}
+
+        class Watched(take_test.WholeTest):
+            def shoot(inner, window, shot):
+                if shot == take_test.SHOTS[0]:
+                    seen.update(private_folders(pupil))
+                return super().shoot(window, shot)
+
+        shots = os.path.join(session_dir, "shots")
+        os.makedirs(shots)
+        test = Watched(session, launcher, self.lab, shots, cwd="/", env=self.env)
+        self.addCleanup(test.stop)
+        block = test.run(name, group).decode("cp1251").replace("\r\n", "\n")
+        match = BLOCK.match(block)
+        self.assertIsNotNone(match, repr(block))
+        self.assertEqual(match.group(1, 2), (name, group))
+
+        # While the test ran: a folder of its own, a copy of the bank, a link to the log.
+        self.assertEqual(len(seen), 1, seen)
+        (folder, entries), = seen.items()
+        self.assertEqual(entries["mode"], 0o700)
+        self.assertEqual(entries["rainbow.bmp"], bank_before)
+        self.assertEqual(entries["temp.txt"], self.lab_file("temp.txt"))
+        # Afterwards the folder is gone, and the lab's bank is as it was.
+        wait = time.monotonic() + 10
+        while os.path.exists(folder) and time.monotonic() < wait:
+            time.sleep(0.1)
+        self.assertFalse(os.path.exists(folder))
+        with open(self.lab_file("rainbow.bmp"), "rb") as bank:
+            self.assertEqual(bank.read(), bank_before)
+
+
+def private_folders(user):
+    """The test folders of `user` under /tmp: their mode, bank bytes and log link."""
+    import pwd
+    uid = pwd.getpwnam(user).pw_uid
+    found = {}
+    for entry in glob.glob("/tmp/tester-*"):
+        info = os.lstat(entry)
+        if stat.S_ISDIR(info.st_mode) and info.st_uid == uid:
+            with open(os.path.join(entry, "rainbow.bmp"), "rb") as bank:
+                found[entry] = {"mode": stat.S_IMODE(info.st_mode), "rainbow.bmp": bank.read(),
+                                "temp.txt": os.readlink(os.path.join(entry, "temp.txt"))}
+    return found
 
 
 class RunDemonstration(unittest.TestCase):

@@ -17,7 +17,8 @@ class TestLabFolder : public QObject
 private slots:
     void inspect_data();
     void inspect();
-    void describeLists_russianFirst();
+    void describe_data();
+    void describe();
 };
 
 namespace {
@@ -28,6 +29,8 @@ enum Layout {
     NoBank,
     NoLog,
     ReadOnlyLog,    // temp.txt mode 0444: the program refuses it, root included
+    ReadOnlyBank,   // rainbow.bmp mode 0444: each test copies it, so that is fine
+    LogIsNullDevice, // temp.txt a link to /dev/null, which would lose every result
     BankIsFolder,
     NoFolder,
     FolderIsFile,
@@ -58,6 +61,12 @@ void prepare(const QString &base, Layout layout)
         writeFile(folder + QStringLiteral("/temp.txt"), QByteArray());
     if (layout == ReadOnlyLog)
         QVERIFY(::chmod(QFile::encodeName(folder + QStringLiteral("/temp.txt")).constData(), 0444) == 0);
+    if (layout == ReadOnlyBank)
+        QVERIFY(::chmod(QFile::encodeName(folder + QStringLiteral("/rainbow.bmp")).constData(), 0444) == 0);
+    if (layout == LogIsNullDevice) {
+        QFile::remove(folder + QStringLiteral("/temp.txt"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder + QStringLiteral("/temp.txt")));
+    }
 }
 
 } // namespace
@@ -79,7 +88,16 @@ void TestLabFolder::inspect_data()
         << "# the lab's folder\n\n   BASE/folder/  \n" << int(GoodFolder) << base << true << QStringList();
     QTest::newRow("no_line_end") << "BASE/folder" << int(GoodFolder) << base << true << QStringList();
     QTest::newRow("second_line_named")
-        << "BASE/folder\n/srv/other\n" << int(GoodFolder) << base << true << QStringList{"more than one line"};
+        << "BASE/folder\n/srv/other\n" << int(GoodFolder) << base << true << QStringList{"more than one folder"};
+    QTest::newRow("append_only_setting_off")
+        << "BASE/folder\nappend-only = no\n" << int(GoodFolder) << base << true << QStringList();
+    QTest::newRow("append_only_setting_misspelt")
+        << "append-only=maybe\nBASE/folder\n" << int(GoodFolder) << base << true
+        << QStringList{"\"append-only=maybe\" must be yes or no"};
+    QTest::newRow("read_only_bank_is_copied")
+        << "BASE/folder\n" << int(ReadOnlyBank) << base << true << QStringList();
+    QTest::newRow("log_links_to_a_device")
+        << "BASE/folder\n" << int(LogIsNullDevice) << base << true << QStringList{"temp.txt is not a regular file"};
     QTest::newRow("no_configuration_file_uses_default")
         << QString() << int(GoodFolder) << base << true << QStringList{"Cannot read the configuration file"};
     QTest::newRow("only_comments_uses_default")
@@ -107,6 +125,8 @@ void TestLabFolder::inspect()
     QFETCH(QString, folder);
     QFETCH(bool, usable);
     QFETCH(QStringList, problems);
+    // Only one row turns the append-only log off.
+    const bool appendOnly = QTest::currentDataTag() != QByteArray("append_only_setting_off");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -120,6 +140,7 @@ void TestLabFolder::inspect()
     const LabFolder lab = inspectLabFolder(configPath, base + QStringLiteral("/folder"));
     QCOMPARE(lab.path, folder.replace(QStringLiteral("BASE"), base));
     QCOMPARE(lab.usable, usable);
+    QCOMPARE(lab.appendOnly, appendOnly);
     QStringList english;
     for (const LabProblem &problem : lab.problems) {
         QVERIFY2(!problem.russian.isEmpty(), qPrintable(problem.english));
@@ -130,12 +151,35 @@ void TestLabFolder::inspect()
         QVERIFY2(english[i].contains(problems[i].replace(QStringLiteral("BASE"), base)), qPrintable(english[i]));
 }
 
-void TestLabFolder::describeLists_russianFirst()
+void TestLabFolder::describe_data()
 {
-    const QString text = describeProblems({{QStringLiteral("первая"), QStringLiteral("first")},
-                                           {QStringLiteral("вторая"), QStringLiteral("second")}});
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<bool>("bankReady");
+    QTest::addColumn<bool>("logReady");
+    QTest::addColumn<QString>("consequence");
+    QTest::newRow("folder_unusable") << false << false << false << "a test cannot be taken";
+    QTest::newRow("no_bank") << true << false << true << "a test cannot be taken";
+    QTest::newRow("only_the_log") << true << true << false << "its result cannot be saved";
+    QTest::newRow("only_the_configuration") << true << true << true << "A test can be taken as usual";
+}
+
+void TestLabFolder::describe()
+{
+    QFETCH(bool, usable);
+    QFETCH(bool, bankReady);
+    QFETCH(bool, logReady);
+    QFETCH(QString, consequence);
+    LabFolder lab;
+    lab.usable = usable;
+    lab.bankReady = bankReady;
+    lab.logReady = logReady;
+    lab.problems = {{QStringLiteral("первая"), QStringLiteral("first")},
+                    {QStringLiteral("вторая"), QStringLiteral("second")}};
+    const QString text = describeProblems(lab);
     QVERIFY(text.startsWith(QStringLiteral("первая\nвторая\n")));
-    QVERIFY(text.indexOf(QStringLiteral("\n\nfirst\nsecond\n")) > text.indexOf(QStringLiteral("вторая")));
+    const qsizetype english = text.indexOf(QStringLiteral("\n\nfirst\nsecond\n"));
+    QVERIFY(english > text.indexOf(QStringLiteral("вторая")));
+    QVERIFY2(text.indexOf(consequence) > english, qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestLabFolder)
