@@ -348,6 +348,7 @@ void Shell::showErrorBox(const QString &message)
         return;
     }
     QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok, boxParent());
+    keepCaptionWhole(box, box.layout());
     CentreOnScreen centre(m_mainWindow);
     box.installEventFilter(&centre);
     box.exec();

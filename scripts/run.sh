@@ -61,8 +61,17 @@ if [ -z "$program" ]; then
             rm -f "$log"
             exec "$root/scripts/install-deps.sh" "${tasks[@]}"
         fi
-        step "Installing $(wc -w <<<"$missing") Debian packages (apt-get --no-install-recommends)" \
-            "$root/scripts/install-deps.sh" "${tasks[@]}"
+        # apt-get brings what the named packages need as well: count it all,
+        # as far as the package lists already on the machine tell.
+        named=$(wc -w <<<"$missing")
+        # shellcheck disable=SC2086 # one word per package
+        total=$(apt-get -s -qq install --no-install-recommends $missing 2>/dev/null | grep -c '^Inst ' || true)
+        if [ "${total:-0}" -gt 0 ]; then
+            what="$total Debian packages ($named named, and what they need)"
+        else
+            what="$named Debian packages and what they need"
+        fi
+        step "Installing $what (apt-get --no-install-recommends)" "$root/scripts/install-deps.sh" "${tasks[@]}"
     fi
     step "Configuring the build" \
         cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESTER_BENCHMARKS=OFF

@@ -1,5 +1,6 @@
 // The test window: a test run from activation to the finish, on the offscreen platform.
 
+#include "InfoBox.h"
 #include "LockHolder.h"
 #include "ResultsLog.h"
 #include "TesterFixture.h"
@@ -7,8 +8,11 @@
 #include "ui_Unit2.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <cerrno>
 
@@ -47,6 +51,8 @@ private slots:
     void enterPressesFocusedButton();
     void failedFinishKeepsTestOpen_data();
     void failedFinishKeepsTestOpen();
+    void boxesKeepTheirCaptionWhole_data();
+    void boxesKeepTheirCaptionWhole();
 
 private:
     Ui::TForm2 &ui2() { return Form2->controls(); }
@@ -418,6 +424,8 @@ void TestTestRun::failedFinishKeepsTestOpen_data()
     QTest::newRow("flush_fails_with_io_error") << "flush" << "Tester|I/O error 5.";
     QTest::newRow("close_fails_with_io_error") << "close" << "Tester|I/O error 5.";
     QTest::newRow("log_held_by_another_program") << "held" << "Tester|I/O error 32.";
+    // A device would swallow the block: refused, and no score is shown.
+    QTest::newRow("log_links_to_a_device") << "device" << "Tester|File access denied.";
 }
 
 void TestTestRun::failedFinishKeepsTestOpen()
@@ -430,7 +438,9 @@ void TestTestRun::failedFinishKeepsTestOpen()
         save();
     const QByteArray earlier("old\r\n");
     const QString log = f.filePath("temp.txt");
-    if (fault != "missing")
+    if (fault == "device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), log));
+    else if (fault != "missing")
         f.writeFile("temp.txt", earlier);
     if (fault == "readonly")
         QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::ReadOther));
@@ -452,13 +462,13 @@ void TestTestRun::failedFinishKeepsTestOpen()
     QVERIFY(Form2->isVisible());
     QVERIFY(ui2().Button2->isVisible());
     QVERIFY(!ui2().Button1->isVisible());
-    QCOMPARE(QFile::exists(log), fault != "missing");
-    if (fault != "missing")
+    QCOMPARE(QFileInfo(log).isSymLink() || QFile::exists(log), fault != "missing");
+    if (fault != "missing" && fault != "device")
         QCOMPARE(f.readFile("temp.txt"), earlier);
 
     // Once the log can be written, the same button finishes the test.
     holder.reset();
-    if (fault == "missing" || fault == "readonly") {
+    if (fault == "missing" || fault == "readonly" || fault == "device") {
         QFile::remove(log);
         f.writeFile("temp.txt", earlier);
     }
@@ -469,6 +479,38 @@ void TestTestRun::failedFinishKeepsTestOpen()
     QVERIFY(after.startsWith(earlier + "\xd1\xf2\xf3\xe4\xe5\xed\xf2 "));  // "Студент "
     QVERIFY(after.endsWith("******\r\n"));
     QVERIFY(Form1->isHidden());
+}
+
+void TestTestRun::boxesKeepTheirCaptionWhole_data()
+{
+    QTest::addColumn<bool>("error");
+    QTest::newRow("error_box_with_a_short_message") << true;
+    QTest::newRow("information_box") << false;
+}
+
+// The title bar keeps the caption whole beside its icon and three buttons,
+// even over a box whose text is short ("Disk full."); a long caption too.
+void TestTestRun::boxesKeepTheirCaptionWhole()
+{
+    QFETCH(bool, error);
+    for (const QString caption : {QStringLiteral("Tester"), QStringLiteral("Тестирование по транспортным системам")}) {
+        const QString text = QStringLiteral("Disk full.");
+        std::unique_ptr<QDialog> box;
+        if (error) {
+            auto *message = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+            keepCaptionWhole(*message, message->layout());
+            box.reset(message);
+        } else {
+            box = std::make_unique<InfoBox>(caption, text);
+        }
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+        QVERIFY2(box->width() >= QFontMetrics(bold).horizontalAdvance(caption) + 4 * bar,
+                 qPrintable(QStringLiteral("%1: %2 px").arg(caption).arg(box->width())));
+    }
 }
 
 QTEST_MAIN(TestTestRun)
