@@ -283,10 +283,13 @@ void Form::check(const std::wstring &name)
     }
 }
 
-void Form::setAccessibleName(const std::wstring &name, const std::wstring &spoken)
+namespace {
+
+// Sets a control's annotation through the system's annotation service; where
+// the service is missing, the control simply keeps none (Wine takes the call
+// and keeps nothing).
+void annotate(HWND hwnd, const MSAAPROPID &property, const std::wstring &text)
 {
-    // The system's annotation service; where it is missing (Wine has none),
-    // the controls simply keep no name.
     static IAccPropServices *services = [] {
         IAccPropServices *created = nullptr;
         if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
@@ -295,7 +298,65 @@ void Form::setAccessibleName(const std::wstring &name, const std::wstring &spoke
         return created;
     }();
     if (services)
-        services->SetHwndPropStr(control(name), OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, spoken.c_str());
+        services->SetHwndPropStr(hwnd, OBJID_CLIENT, CHILDID_SELF, property, text.c_str());
+}
+
+} // namespace
+
+void Form::setAccessibleName(const std::wstring &name, const std::wstring &spoken)
+{
+    annotate(control(name), PROPID_ACC_NAME, spoken);
+}
+
+void Form::setAccessibleDescription(const std::wstring &name, const std::wstring &spoken)
+{
+    annotate(control(name), PROPID_ACC_DESCRIPTION, spoken);
+}
+
+void Form::setToolTip(const std::wstring &name, const std::wstring &tip)
+{
+    HWND hwnd = control(name);
+    if (!m_toolTips) {
+        INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&classes);
+        m_toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+        // A long text wraps at about the width of the window's boxes.
+        SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, 1080);
+    }
+    const bool known = m_tips.count(hwnd) != 0;
+    std::wstring &text = m_tips[hwnd];
+    text = tip;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
+    tool.lpszText = text.data();
+    SendMessageW(m_toolTips, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Form::setMemoText(const std::wstring &name, const std::wstring &text)
+{
+    HWND hwnd = control(name);
+    // Laid out at the full width first; the bar, once shown, narrows the text.
+    ShowScrollBar(hwnd, SB_VERT, FALSE);
+    SetWindowTextW(hwnd, text.c_str());
+    RECT area{};
+    SendMessageW(hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    const LONG shown = metrics.tmHeight > 0 ? (area.bottom - area.top) / metrics.tmHeight : 0;
+    const LRESULT lines = SendMessageW(hwnd, EM_GETLINECOUNT, 0, 0);
+    if (lines > shown) {
+        ShowScrollBar(hwnd, SB_VERT, TRUE);
+        SendMessageW(hwnd, EM_SCROLL, SB_TOP, 0);  // the question's first lines
+    }
 }
 
 void Form::onClick(const std::wstring &name, std::function<void()> action)

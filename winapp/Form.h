@@ -31,6 +31,12 @@ public:
     // The name a screen reader says for a control (Narrator, NVDA): controls
     // without a caption have none of their own.
     void setAccessibleName(const std::wstring &name, const std::wstring &spoken);
+    // What a screen reader says after the name, such as a box's whole text.
+    void setAccessibleDescription(const std::wstring &name, const std::wstring &spoken);
+    // The text that shows when the mouse rests on a control; empty shows none.
+    void setToolTip(const std::wstring &name, const std::wstring &tip);
+    // A memo shows its vertical scroll bar only while its text does not fit.
+    void setMemoText(const std::wstring &name, const std::wstring &text);
 
     // The action of a button's click; the shell runs it and shows its errors.
     void onClick(const std::wstring &name, std::function<void()> action);
@@ -52,6 +58,8 @@ private:
     HBRUSH brush(COLORREF colour);
 
     HWND m_hwnd = nullptr;
+    HWND m_toolTips = nullptr;   // made at the first tip
+    std::map<HWND, std::wstring> m_tips;  // the tool tip control keeps a pointer to its text
     HWND m_lastFocus = nullptr;  // the control the focus goes back to
     bool m_autoScroll = false;
     SIZE m_extent{};              // right and bottom edge of the controls

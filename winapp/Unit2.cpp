@@ -48,13 +48,17 @@ public:
     }
     void setQuestionText(const std::string &windows1251) override
     {
-        Form2->setText(L"Memo1", wideText(windows1251));
+        Form2->setMemoText(L"Memo1", wideText(windows1251));
     }
     void setAnswerText(int box, const std::string &windows1251) override
     {
-        Form2->setText(Boxes[box - 1], wideText(windows1251));
+        const std::wstring text = wideText(windows1251);
+        Form2->setText(Boxes[box - 1], text);
+        // The whole answer, also where the box is too narrow for its end.
+        Form2->setToolTip(Boxes[box - 1], text);
+        Form2->setAccessibleDescription(Boxes[box - 1], text);
         // Each button says which answer it chooses.
-        Form2->setAccessibleName(Buttons[box - 1], L"Ответ " + std::to_wstring(box) + L": " + wideText(windows1251));
+        Form2->setAccessibleName(Buttons[box - 1], L"Ответ " + std::to_wstring(box) + L": " + text);
     }
     bool isOptionMarked(int option) const override { return Form2->isChecked(Buttons[option - 1]); }
     void markOption(int option) override { Form2->check(Buttons[option - 1]); }

@@ -33,6 +33,8 @@ DEBUG_LINE = re.compile(r'OutputDebugStringA "(tester\.activation: [^"\\]*)')
 BOX_LINE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
 # Wine keeps no accessibility annotations, but says each one it is given.
 NAME_LINE = re.compile(r'AccPropServices_SetHwndPropStr \([0-9A-Fa-f]+ \d+ 0 \{608d3df8[^}]*\} L"((?:[^"\\]|\\.)*)"')
+DESCRIPTION_LINE = re.compile(
+    r'AccPropServices_SetHwndPropStr \([0-9A-Fa-f]+ \d+ 0 \{4d48dfe4[^}]*\} L"((?:[^"\\]|\\.)*)"')
 
 
 def wine_text(escaped):
@@ -106,6 +108,9 @@ class WineWindowTests(real.RealWindowTests):
     def accessible_names(self):
         return [wine_text(name) for name in NAME_LINE.findall(self.wine_log())]
 
+    def accessible_descriptions(self):
+        return [wine_text(text) for text in DESCRIPTION_LINE.findall(self.wine_log())]
+
     # --- what the Windows program adds ------------------------------------------
 
     @scenario("both windows' colours stand where the layout puts the controls")
@@ -139,11 +144,12 @@ class WineWindowTests(real.RealWindowTests):
         for name, (area, rgb, share) in expected_test.items():
             self.assertGreater(self.share(image, area, colour(rgb)), share, f"test window, {name} in {area}")
 
-    @scenario("controls without a caption get names for the screen reader")
+    @scenario("controls without a caption get names, and answer boxes their text as descriptions, for the screen reader")
     def test_w4_screen_reader_names(self):
         start = self.launch(bank=marked_bank())
         self.start_test(start)
         self.wait(lambda: "Задание 1 из 34" in self.accessible_names(), "the counter's name")
+        self.wait(lambda: len(self.accessible_descriptions()) == 4, "the answer boxes' descriptions")
         names = self.accessible_names()
         for name in ("Фамилия И.О.", "Номер группы", "Вопрос", "Ответ 1", "Ответ 2", "Ответ 3", "Ответ 4",
                      "Выбор ответа"):
@@ -152,6 +158,11 @@ class WineWindowTests(real.RealWindowTests):
         chosen = [name for name in names if name.startswith("Ответ ") and ": " in name]
         self.assertEqual(len(chosen), 4, names)
         self.assertEqual(sum("Правильный ответ на вопрос" in name for name in chosen), 1, chosen)
+        # Each answer box's description is its whole answer, as its tooltip is.
+        descriptions = self.accessible_descriptions()
+        self.assertEqual(len(descriptions), 4, descriptions)
+        self.assertEqual([text for text in descriptions if "Правильный ответ на вопрос" in text],
+                         [name.split(": ", 1)[1] for name in chosen if "Правильный ответ на вопрос" in name])
 
     @scenario("the error box says the message with its full stop")
     def test_w1_error_box_text(self):

@@ -79,15 +79,15 @@ QByteArray sampleWithLine(int line, const QString &text)
 }
 
 // 170 lines of Cyrillic letters that take exactly `windowBytes` bytes of the
-// text window with their CR LF.
+// text window with their CR LF, spread evenly so that every line fits its box.
 QStringList linesTaking(int windowBytes)
 {
     const int letters = windowBytes - 2 * DealtLineCount;
     const int each = letters / DealtLineCount;
+    const int longer = letters % DealtLineCount;
     QStringList lines;
-    for (int i = 1; i < DealtLineCount; ++i)
-        lines << QString(each, QChar(u'я'));
-    lines << QString(letters - each * (DealtLineCount - 1), QChar(u'я'));
+    for (int i = 0; i < DealtLineCount; ++i)
+        lines << QString(each + (i < longer ? 1 : 0), QChar(u'я'));
     return lines;
 }
 

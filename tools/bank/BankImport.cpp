@@ -2,6 +2,7 @@
 
 #include "BankSource.h"
 #include "BankText.h"
+#include "BoxFit.h"
 #include "QuestionFile.h"
 
 #include <QMap>
@@ -265,6 +266,19 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
         return finish();
     }
 
+    if (options.fit) {
+        for (const int q : chosen) {
+            for (int k = 0; k < LinesPerQuestion; ++k) {
+                const ImportedEntry &entry = quiz.questions[q].question.entries[k];
+                const QString warning = options.fit->warning(k, converted[q][k]);
+                if (!warning.isEmpty()) {
+                    result.warnings.append(BankText::tr("%1: warning: %2")
+                                               .arg(place(sourceName, {entry.start.line, 0}),
+                                                    QStringLiteral("%1: %2").arg(entry.label, warning)));
+                }
+            }
+        }
+    }
     for (const int q : chosen) {
         result.picked.append(q + 1);
         result.pickedLines.append(quiz.questions[q].line);

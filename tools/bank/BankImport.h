@@ -8,6 +8,8 @@
 
 #include "QuizFormats.h"
 
+class BoxFit;
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -22,6 +24,7 @@ struct ImportOptions
     enum class Pick { All, First, Random } pick = Pick::All;
     quint32 seed = 0;     // for Pick::Random
     bool strict = false;  // refuse the file for any question the bank cannot hold
+    const BoxFit *fit = nullptr;  // when given, warn of entries the test window cuts
 };
 
 struct ImportResult

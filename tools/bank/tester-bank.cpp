@@ -7,6 +7,7 @@
 #include "BankImport.h"
 #include "BankSource.h"
 #include "BankText.h"
+#include "BoxFit.h"
 #include "CoreText.h"
 #include "QuestionFile.h"
 #include "QuizFormats.h"
@@ -16,9 +17,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -91,6 +95,11 @@ const char Usage[] =
     "  --dry-run            import: показать выбранные вопросы, ничего не записывая\n"
     "  -h, --help           показать эту справку\n"
     "\n"
+    "build, import и print измеряют вопросы и ответы так, как их покажет окно\n"
+    "тестирования (шрифт Liberation Serif): о вопросе длиннее шести строк поля\n"
+    "вопроса и об ответе шире своего поля выводится предупреждение с номером\n"
+    "строки. Предупреждения не меняют ни банк, ни код возврата.\n"
+    "\n"
     "Код возврата: 0 - успех, 1 - файл отвергнут или его не удалось прочитать или\n"
     "записать, 2 - ошибка в командной строке.\n"
     "\n"
@@ -152,6 +161,11 @@ const char Usage[] =
     "  --encoding ENCODING  import: utf-8, windows-1251 or utf-16 instead of a guess\n"
     "  --dry-run            import: show the chosen questions and write nothing\n"
     "  -h, --help           show this help\n"
+    "\n"
+    "build, import and print measure questions and answers as the test window\n"
+    "will show them (the font Liberation Serif): a question longer than the\n"
+    "question box's six lines and an answer wider than its box get a warning\n"
+    "naming the line. Warnings change neither the bank nor the exit status.\n"
     "\n"
     "Exit status: 0 on success, 1 if a file is refused or cannot be read or\n"
     "written, 2 if the command line is wrong.\n";
@@ -250,6 +264,35 @@ void noteExtraLines(const QString &bankPath, const BankReading &bank)
                      .arg(DealtLineCount));
 }
 
+// The measurer of what the test window shows; without the window's font, a
+// note says that nothing was measured.
+std::optional<BoxFit> boxFit()
+{
+    QString missing;
+    std::optional<BoxFit> fit = BoxFit::create(&missing);
+    if (!fit) {
+        writeErr(BankText::tr("tester-bank: note: cannot measure the questions and answers as "
+                              "the test window shows them (%1 is missing)\n")
+                     .arg(missing));
+    }
+    return fit;
+}
+
+// A warning for every entry the test window would not show whole; `place`
+// names entry i's line.
+template <typename Place>
+void warnFit(const QList<QByteArray> &entries, Place place)
+{
+    const std::optional<BoxFit> fit = boxFit();
+    if (!fit)
+        return;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString warning = fit->warning(int(i % LinesPerQuestion), entries[i]);
+        if (!warning.isEmpty())
+            writeErr(place(int(i)) + BankText::tr("warning: %1").arg(warning) + QLatin1Char('\n'));
+    }
+}
+
 int build(const QString &sourcePath, const QString &bankPath, bool force)
 {
     QByteArray source;
@@ -266,6 +309,9 @@ int build(const QString &sourcePath, const QString &bankPath, bool force)
         return fail(BankText::tr("%1: %n problem(s) in %2", nullptr, int(checked.problems.size()))
                         .arg(BankText::tr("%1 not written").arg(bankPath), sourcePath));
     }
+    warnFit(checked.entries, [&](int i) {
+        return describeProblem(sourcePath, {i + 1, 0, QString()});
+    });
     if (const int failed = writeBank(bankPath, checked.entries))
         return failed;
 
@@ -307,7 +353,10 @@ int import(const QString &sourcePath, const QString &bankPath, bool force, bool 
             return refused;
     }
 
-    const ImportResult result = importQuiz(source, sourcePath, options);
+    ImportOptions measured = options;
+    const std::optional<BoxFit> fit = boxFit();
+    measured.fit = fit ? &*fit : nullptr;
+    const ImportResult result = importQuiz(source, sourcePath, measured);
     if (!result.guessReason.isEmpty()) {
         writeErr(BankText::tr("tester-bank: reading %1 as %2, since %3 (give --format to choose)\n")
                      .arg(sourcePath, formatName(result.format), result.guessReason));
@@ -377,6 +426,9 @@ int print(const QString &bankPath)
     if (!writeOut(text))
         return fail(BankText::tr("cannot write the text to standard output"));
     noteExtraLines(bankPath, bank);
+    warnFit(bank.lines, [&](int i) {
+        return describeProblem(bankPath, {i + 1, 0, QString()});
+    });
     return 0;
 }
 
@@ -457,12 +509,43 @@ std::optional<quint32> parseSeed(const QString &text)
     return quint32(value);
 }
 
+// Qt's own diagnostics (such as a missing XDG_RUNTIME_DIR when run as root)
+// would mix with the tool's messages; only its errors pass.
+void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        writeErr(message + QLatin1Char('\n'));
+}
+
+// build, import and print measure texts with the test window's fonts, which
+// takes a QGuiApplication; a word that merely looks like a command costs only
+// that application's few milliseconds.
+bool measuresText(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *command : {"build", "import", "print"}) {
+            if (std::strcmp(argv[i], command) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    installBankTranslation(app);
+    qInstallMessageHandler(quietQt);
+    std::unique_ptr<QCoreApplication> app;
+    if (measuresText(argc, argv)) {
+        // No display is needed: the fonts come from fontconfig all the same.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    installBankTranslation(*app);
 
     QCommandLineParser parser;
     const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},

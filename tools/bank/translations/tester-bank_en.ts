@@ -52,5 +52,19 @@
             <numerusform>%n whole questions</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>the question takes %n line(s) of the question box, which shows %1 without scrolling</source>
+        <translation>
+            <numerusform>the question takes %n line of the question box, which shows %1 without scrolling</numerusform>
+            <numerusform>the question takes %n lines of the question box, which shows %1 without scrolling</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the answer is %1 px wide, %n pixel(s) more than its box shows: the box hides its end</source>
+        <translation>
+            <numerusform>the answer is %1 px wide, %n pixel more than its box shows: the box hides its end</numerusform>
+            <numerusform>the answer is %1 px wide, %n pixels more than its box shows: the box hides its end</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -629,5 +629,35 @@ Try &apos;tester-bank --help&apos;.
         <source>--seed goes with --random</source>
         <translation>--seed бывает только с --random</translation>
     </message>
+    <message>
+        <source>%1: warning: %2</source>
+        <translation>%1: предупреждение: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>the question takes %n line(s) of the question box, which shows %1 without scrolling</source>
+        <translation>
+            <numerusform>вопрос занимает %n строку поля вопроса, а без прокрутки в нём видно %1</numerusform>
+            <numerusform>вопрос занимает %n строки поля вопроса, а без прокрутки в нём видно %1</numerusform>
+            <numerusform>вопрос занимает %n строк поля вопроса, а без прокрутки в нём видно %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the answer is %1 px wide, %n pixel(s) more than its box shows: the box hides its end</source>
+        <translation>
+            <numerusform>ответ шириной %1 пикс., на %n пиксель больше, чем видно в поле: конец ответа скрыт</numerusform>
+            <numerusform>ответ шириной %1 пикс., на %n пикселя больше, чем видно в поле: конец ответа скрыт</numerusform>
+            <numerusform>ответ шириной %1 пикс., на %n пикселей больше, чем видно в поле: конец ответа скрыт</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>tester-bank: note: cannot measure the questions and answers as the test window shows them (%1 is missing)
+</source>
+        <translation>tester-bank: примечание: нельзя измерить вопросы и ответы так, как их покажет окно тестирования (нет %1)
+</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>предупреждение: %1</translation>
+    </message>
 </context>
 </TS>
