@@ -434,6 +434,22 @@ class LabLayoutTests(unittest.TestCase):
         self.assertEqual(as_user(pupil, ["cat", bank]).returncode, 0, "students read the new bank")
         self.assertNotEqual(as_user(pupil, ["sh", "-c", f"echo x > {bank}"]).returncode, 0)
 
+        # A bank in a folder the teacher may not write, though the file is
+        # writable, as in the layout of earlier versions: the tool says why and
+        # what to do, and the bank is untouched.
+        old_lab = os.path.join(self.scratch, "old-lab")
+        os.makedirs(old_lab, mode=0o755, exist_ok=True)
+        old_bank = os.path.join(old_lab, "rainbow.bmp")
+        with open(old_bank, "wb") as kept:
+            kept.write(b"the old bank")
+        os.chmod(old_bank, 0o666)
+        done = as_user(TEACHER, [os.path.join(self.bin, "tester-bank"), "build", source, old_bank, "--force"])
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn(f"its folder {old_lab} is not writable for you", done.stdout)
+        self.assertIn(f"cp NEW.bmp {old_bank}", done.stdout)
+        with open(old_bank, "rb") as kept:
+            self.assertEqual(kept.read(), b"the old bank")
+
         # Root clears the log; it stays append-only.
         was_append_only = append_only(log)
         done = run([os.path.join(self.bin, "tester-lab"), "--clear-log"], env=dict(os.environ, **self.env))

@@ -226,8 +226,20 @@ int writeBank(const QString &bankPath, const QList<QByteArray> &entries)
 {
     const QByteArray bank = makeBankFile(entries);
     QSaveFile out(bankPath);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly)) {
+        // The new bank is written beside the old one and then put in its
+        // place, so that a failure never leaves half a bank: that needs the
+        // folder, not only the file, to be writable.
+        const QFileInfo info(bankPath);
+        if (info.exists() && info.isWritable() && !QFileInfo(info.absolutePath()).isWritable())
+            return fail(BankText::tr("cannot replace %1: its folder %2 is not writable for you, and the new bank "
+                                     "is written beside the old one and then put in its place. In a computer lab, "
+                                     "ask the administrator to add you to the group tester (sudo adduser NAME "
+                                     "tester) and log in again; or write the bank to a file of your own and copy "
+                                     "it over the old one: cp NEW.bmp %1")
+                            .arg(bankPath, info.absolutePath()));
         return fail(BankText::tr("cannot write %1: %2").arg(bankPath, out.errorString()));
+    }
     if (out.write(bank) != bank.size() || !out.commit())
         return fail(BankText::tr("cannot write %1: %2").arg(bankPath, out.errorString()));
     return 0;

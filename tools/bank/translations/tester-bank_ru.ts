@@ -540,6 +540,10 @@ Try &apos;tester-bank --help&apos;.
         <translation>%1 уже существует; чтобы заменить его, укажите --force</translation>
     </message>
     <message>
+        <source>cannot replace %1: its folder %2 is not writable for you, and the new bank is written beside the old one and then put in its place. In a computer lab, ask the administrator to add you to the group tester (sudo adduser NAME tester) and log in again; or write the bank to a file of your own and copy it over the old one: cp NEW.bmp %1</source>
+        <translation>не удаётся заменить %1: в его папку %2 у вас нет права записи, а новый файл вопросов сначала записывается рядом со старым и только потом встаёт на его место. В компьютерном классе попросите администратора добавить вас в группу tester (sudo adduser ИМЯ tester) и войдите в систему заново; или запишите файл вопросов в свой файл и скопируйте его поверх старого: cp НОВЫЙ.bmp %1</translation>
+    </message>
+    <message>
         <source>cannot write %1: %2</source>
         <translation>не удаётся записать %1: %2</translation>
     </message>
