@@ -17,11 +17,14 @@ struct ToolRun
     QByteArray err;
 };
 
-// Runs `tool` with `args`; with `stdoutFile`, its standard output goes there.
+// Runs `tool` with `args`; with `stdoutFile`, its standard output goes there;
+// with `env`, in that environment.
 inline ToolRun runProcess(const QString &tool, const QStringList &args,
-                          const QString &stdoutFile = QString())
+                          const QString &stdoutFile = QString(),
+                          const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(env);
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
     process.start(tool, args);
@@ -33,6 +36,20 @@ inline ToolRun runProcess(const QString &tool, const QStringList &args,
         && !run.err.contains("Sanitizer") && !run.err.contains("runtime error:"))
         run.code = process.exitCode();
     return run;
+}
+
+// A well-formed bank source of 34 questions, five lines each.
+inline QStringList wellFormedSourceLines()
+{
+    QStringList lines;
+    for (int q = 1; q <= 34; ++q) {
+        lines << QStringLiteral("Вопрос %1: какой ответ верный?").arg(q)
+              << QStringLiteral("Верный ответ %1").arg(q)
+              << QStringLiteral("Неверный ответ %1.1").arg(q)
+              << QStringLiteral("Неверный ответ %1.2").arg(q)
+              << QStringLiteral("Неверный ответ %1.3").arg(q);
+    }
+    return lines;
 }
 
 // The tool tests hold the program's Windows-1251 bytes as QByteArray.

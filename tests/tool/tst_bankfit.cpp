@@ -33,30 +33,7 @@ ToolRun runTool(const QStringList &args)
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"})
         env.remove(QString::fromLatin1(name));
     env.insert("LANG", "C.UTF-8");
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(Tool, args);
-    ToolRun run;
-    const bool finished = process.waitForFinished(60000);
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    if (finished && process.exitStatus() == QProcess::NormalExit)
-        run.code = process.exitCode();
-    return run;
-}
-
-// A well-formed source of 34 questions.
-QStringList sampleLines()
-{
-    QStringList lines;
-    for (int q = 1; q <= QuestionCount; ++q) {
-        lines << QStringLiteral("Вопрос %1: какой ответ верный?").arg(q)
-              << QStringLiteral("Верный ответ %1").arg(q)
-              << QStringLiteral("Неверный ответ %1.1").arg(q)
-              << QStringLiteral("Неверный ответ %1.2").arg(q)
-              << QStringLiteral("Неверный ответ %1.3").arg(q);
-    }
-    return lines;
+    return runProcess(Tool, args, QString(), env);
 }
 
 // The test window as the program shows question 1 of QuestionBank: the right
@@ -176,7 +153,7 @@ void TestBankFit::warnsOfWhatTheWindowCuts()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QStringList lines = sampleLines();
+    QStringList lines = wellFormedSourceLines();
     lines[line - 1] = text;
     const QByteArray source = lines.join(u'\n').toUtf8() + '\n';
     QVERIFY(writeAll(dir.filePath("source.txt"), source));

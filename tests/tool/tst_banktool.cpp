@@ -45,14 +45,7 @@ const char AllSorts[] =
 // holds AllSorts.
 QStringList sampleLines()
 {
-    QStringList lines;
-    for (int q = 1; q <= QuestionCount; ++q) {
-        lines << QStringLiteral("Вопрос %1: какой ответ верный?").arg(q)
-              << QStringLiteral("Верный ответ %1").arg(q)
-              << QStringLiteral("Неверный ответ %1.1").arg(q)
-              << QStringLiteral("Неверный ответ %1.2").arg(q)
-              << QStringLiteral("Неверный ответ %1.3").arg(q);
-    }
+    QStringList lines = wellFormedSourceLines();
     lines[6] = QString::fromUtf8(AllSorts);
     return lines;
 }
