@@ -13,6 +13,8 @@ class QWidget;
 // looks as it always did, the keyboard user sees where every key goes.
 class FocusRing : public QObject
 {
+    Q_OBJECT
+
 public:
     // Watches the whole application; one is enough.
     explicit FocusRing(QObject *parent = nullptr);
