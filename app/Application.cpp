@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "CoreText.h"
+#include "FocusRing.h"
 #include "RandomSource.h"
 #include "Shell.h"
 #include "Unit1.h"
@@ -78,6 +79,7 @@ void createTesterWindows(Shell &shell)
     icon.addPixmap(iconPixmap(TesterIcon16Size, TesterIcon16Palette, TesterIcon16Pixels));
     QApplication::setWindowIcon(icon);
 
+    new FocusRing(&shell);
     Form1 = new TForm1;
     shell.addWindow(Form1, StartWindowFrame);
     // Nothing needs the test window before the first click: it is made once

@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "ui_Unit2.h"
 
+#include <QAccessible>
 #include <QStyle>
 
 TTestState TestState;
@@ -20,7 +21,12 @@ class Form2Controls final : public TestWindowControls
 public:
     void setCounterText(const std::string &text) override
     {
-        ui().Label1->setText(QString::fromStdString(text));
+        const QString counter = QString::fromStdString(text);
+        ui().Label1->setText(counter);
+        // A screen reader hears the task with the question it belongs to.
+        const QString task = taskName(counter);
+        ui().Label1->setAccessibleName(task);
+        ui().Memo1->setAccessibleDescription(task);
     }
     void setQuestionText(const std::string &windows1251) override
     {
@@ -33,6 +39,11 @@ public:
         QLineEdit *edit = Form2->optionBox(box);
         edit->setText(qStringFromWindows1251(windows1251));
         edit->setCursorPosition(0);  // a long answer shows its beginning
+        // The whole answer, however long, for the mouse and the screen reader;
+        // the radio button says which answer it chooses.
+        edit->setToolTip(edit->text());
+        edit->setAccessibleDescription(edit->text());
+        Form2->optionButton(box)->setAccessibleName(answerName(box, edit->text()));
     }
     bool isOptionMarked(int option) const override { return Form2->optionButton(option)->isChecked(); }
     void markOption(int option) override { Form2->optionButton(option)->setChecked(true); }
@@ -51,6 +62,17 @@ private:
 
 Form2Controls form2Controls;
 
+// A screen reader speaks a change of focus, but not a change of text in a
+// control without the focus: its user hears a new task when the focus goes to
+// the question. The focus moves before the question changes: Orca takes the
+// text cursor's move in a focused box for the focus, silently, and would then
+// skip the focus event. Without a screen reader the focus stays put.
+void bringToScreenReader(QWidget *control)
+{
+    if (QAccessible::isActive() && control->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
 TestTables testTables()
 {
     return {TestState, QuestionBank, CorrectPositions, GivenAnswers};
@@ -58,12 +80,27 @@ TestTables testTables()
 
 } // namespace
 
+QString taskName(const QString &counterText)
+{
+    if (counterText == QLatin1String("XX"))
+        return QStringLiteral("Все %1 задания сохранены").arg(QuestionCount);
+    return QStringLiteral("Задание %1 из %2").arg(counterText).arg(QuestionCount);
+}
+
+QString answerName(int option, const QString &answer)
+{
+    const QString name = QStringLiteral("Ответ %1").arg(option);
+    return answer.isEmpty() ? name : name + QStringLiteral(": ") + answer;
+}
+
 TForm2::TForm2(QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TForm2>())
 {
     ui->setupUi(this);
     ui->Edit1->setFocus();  // first in the tab order
+    ui->Label1->setAccessibleName(taskName(ui->Label1->text()));
+    ui->Memo1->setAccessibleDescription(ui->Label1->accessibleName());
     Shell::bindClick(ui->Button1, this, &TForm2::Button1Click);
     Shell::bindClick(ui->Button2, this, &TForm2::Button2Click);
 }
@@ -90,6 +127,7 @@ void LoadQuestionBank()
 
 void TForm2::FormActivate()
 {
+    bringToScreenReader(ui->Memo1);
     startTest(form2Controls, testTables(), LoadQuestionBank);
 }
 
@@ -105,7 +143,12 @@ std::uint8_t DrawNextQuestion()
 
 void TForm2::Button1Click()
 {
+    if (TestState.TaskNumber + 1 < EndTaskNumber)
+        bringToScreenReader(ui->Memo1);
     saveAnswer(form2Controls, testTables());
+    // The end state: "ЗАВЕРШИТЬ" says that all tasks are saved.
+    if (TestState.TaskNumber == EndTaskNumber)
+        bringToScreenReader(ui->Button2);
 }
 
 void TForm2::Button2Click()

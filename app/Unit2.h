@@ -46,5 +46,10 @@ void ShowTask();
 // The question of the next task.
 std::uint8_t DrawNextQuestion();
 
+// What a screen reader says for the counter ("Задание 5 из 34") and for the
+// radio button of an option ("Ответ 2: " and the answer).
+QString taskName(const QString &counterText);
+QString answerName(int option, const QString &answer);
+
 inline constexpr char QuestionFileName[] = "rainbow.bmp";
 inline constexpr char ResultsLogName[] = "temp.txt";

@@ -22,6 +22,7 @@ test=(
     clang libclang-rt-14-dev libbenchmark-dev                 # fuzzer, benchmarks
     libxdamage-dev libxtst-dev dbus-daemon                    # start-up and response benchmarks
     file wmctrl                                               # real-window tests
+    at-spi2-core python3-pyatspi dbus                         # the screen reader's view of them
     desktop-file-utils appstream                              # the package's tests
 )
 

@@ -4,6 +4,7 @@
 #include "ui_Unit1.h"
 #include "ui_Unit2.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
@@ -27,6 +28,8 @@ private slots:
     void colours_data();
     void colours();
     void tabOrderAndSelection();
+    void boxesNamedByTheirLabels_data();
+    void boxesNamedByTheirLabels();
     void scrollBarsWhenSmaller();
     void studentRecord_data();
     void studentRecord();
@@ -187,6 +190,29 @@ void TestStartWindow::tabOrderAndSelection()
     QTest::mouseClick(ui1().Edit2, Qt::LeftButton, {}, QPoint(20, 16));
     QCOMPARE(QApplication::focusWidget(), ui1().Edit2);
     QVERIFY(!ui1().Edit2->hasSelectedText());
+}
+
+void TestStartWindow::boxesNamedByTheirLabels_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("name_box") << "Edit1" << "Label1";
+    QTest::newRow("group_number_box") << "Edit2" << "Label2";
+}
+
+void TestStartWindow::boxesNamedByTheirLabels()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, label);
+    auto *edit = Form1->findChild<QLineEdit *>(box);
+    auto *caption = Form1->findChild<QLabel *>(label);
+    QVERIFY(edit && caption);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(edit);
+    QCOMPARE(face->text(QAccessible::Name), caption->text());
+    const auto labelledBy = face->relations(QAccessible::Label);
+    QCOMPARE(labelledBy.size(), 1);
+    QCOMPARE(labelledBy.first().first->object(), caption);
+    QVERIFY(caption->text().indexOf('&') < 0);  // a buddy, but still no keyboard accelerator
 }
 
 void TestStartWindow::scrollBarsWhenSmaller()

@@ -1,5 +1,6 @@
 // The test window: a test run from activation to the finish, on the offscreen platform.
 
+#include "FocusRing.h"
 #include "InfoBox.h"
 #include "LockHolder.h"
 #include "ResultsLog.h"
@@ -7,6 +8,7 @@
 #include "ui_Unit1.h"
 #include "ui_Unit2.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -53,6 +55,12 @@ private slots:
     void failedFinishKeepsTestOpen();
     void boxesKeepTheirCaptionWhole_data();
     void boxesKeepTheirCaptionWhole();
+    void screenReaderNames_data();
+    void screenReaderNames();
+    void saveLeavesFocusWithoutScreenReader();
+    void questionScrollBarOnlyWhenNeeded_data();
+    void questionScrollBarOnlyWhenNeeded();
+    void focusRingFollowsKeyboard();
 
 private:
     Ui::TForm2 &ui2() { return Form2->controls(); }
@@ -511,6 +519,146 @@ void TestTestRun::boxesKeepTheirCaptionWhole()
         QVERIFY2(box->width() >= QFontMetrics(bold).horizontalAdvance(caption) + 4 * bar,
                  qPrintable(QStringLiteral("%1: %2 px").arg(caption).arg(box->width())));
     }
+}
+
+namespace {
+QString accessibleText(QWidget *widget, QAccessible::Text which)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(which) : QStringLiteral("<none>");
+}
+} // namespace
+
+void TestTestRun::screenReaderNames_data()
+{
+    // Task 1 shows question 7 with its right answer in box 2; one save later
+    // task 2 shows question 1 with it in box 4; then the end state.
+    QTest::addColumn<int>("saves");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("question") << 0 << "Memo1" << "Вопрос" << "Задание 1 из 34";
+    QTest::newRow("counter") << 0 << "Label1" << "Задание 1 из 34" << "";
+    QTest::newRow("answer_box") << 0 << "Edit2" << "Ответ 2" << "R7";
+    QTest::newRow("radio_button") << 0 << "RadioButton27" << "Ответ 2: R7" << "";
+    QTest::newRow("radio_button_of_another_answer") << 0 << "RadioButton29" << "Ответ 4: B7" << "";
+    QTest::newRow("group_box") << 0 << "GroupBox1" << "Выбор ответа" << "";
+    QTest::newRow("question_after_save") << 1 << "Memo1" << "Вопрос" << "Задание 2 из 34";
+    QTest::newRow("counter_after_save") << 1 << "Label1" << "Задание 2 из 34" << "";
+    QTest::newRow("radio_button_after_save") << 1 << "RadioButton29" << "Ответ 4: R1" << "";
+    QTest::newRow("counter_at_end") << 34 << "Label1" << "Все 34 задания сохранены" << "";
+    QTest::newRow("radio_button_at_end") << 34 << "RadioButton27" << "Ответ 2" << "";
+    QTest::newRow("answer_box_at_end") << 34 << "Edit2" << "Ответ 2" << "";
+    QTest::newRow("finish_button_at_end") << 34 << "Button2" << "ЗАВЕРШИТЬ" << "Все 34 задания сохранены";
+}
+
+void TestTestRun::screenReaderNames()
+{
+    QFETCH(int, saves);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    f.writeBank();
+    ScriptedDraws draws{{7, 1}, {2, 4}, {}};
+    draws.install();
+    startTest();
+    for (int i = 0; i < saves; ++i)
+        save();
+
+    auto *widget = Form2->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QCOMPARE(accessibleText(widget, QAccessible::Name), name);
+    QCOMPARE(accessibleText(widget, QAccessible::Description), description);
+    if (auto *box = qobject_cast<QLineEdit *>(widget))
+        QCOMPARE(box->toolTip(), box->text());
+}
+
+void TestTestRun::saveLeavesFocusWithoutScreenReader()
+{
+    QVERIFY(!QAccessible::isActive());
+    f.writeBank();
+    startTest();
+    QApplication::setActiveWindow(Form2);
+    QCOMPARE(QApplication::focusWidget(), ui2().Edit1);
+    ui2().Button1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui2().Button1, Qt::Key_Space);
+    QCOMPARE(ui2().Label1->text(), QStringLiteral("2"));
+    QCOMPARE(QApplication::focusWidget(), ui2().Button1);
+}
+
+void TestTestRun::questionScrollBarOnlyWhenNeeded_data()
+{
+    QTest::addColumn<QString>("bank");       // empty: the fixture's bank with question 1 replaced
+    QTest::addColumn<QByteArray>("question1");
+    QTest::addColumn<int>("question");      // the one shown
+    QTest::addColumn<bool>("scrollBar");
+
+    QTest::newRow("short") << QString() << QByteArray("Q1") << 1 << false;
+    QTest::newRow("three_lines") << QString() << QByteArray("word ").repeated(70) << 1 << false;
+    QTest::newRow("longer_than_the_box") << QString() << QByteArray("word ").repeated(200) << 1 << true;
+    for (int question = 1; question <= QuestionCount; ++question)
+        QTest::addRow("shipped_bank_question_%d", question)
+            << QStringLiteral(SHIPPED_BANK) << QByteArray() << question << false;
+}
+
+void TestTestRun::questionScrollBarOnlyWhenNeeded()
+{
+    QFETCH(QString, bank);
+    QFETCH(QByteArray, question1);
+    QFETCH(int, question);
+    QFETCH(bool, scrollBar);
+    if (bank.isEmpty()) {
+        QByteArray lines = TesterFixture::bankLines();
+        lines.replace("Q1\r\n", question1 + "\r\n");
+        f.writeBank(lines);
+    } else {
+        QVERIFY(QFile::copy(bank, f.filePath("rainbow.bmp")));
+    }
+    ScriptedDraws draws{{question}, {1}, {}};
+    draws.install();
+    startTest();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+
+    QPlainTextEdit *box = ui2().Memo1;
+    QCOMPARE(box->verticalScrollBar()->isVisible(), scrollBar);
+    QVERIFY(!box->horizontalScrollBar()->isVisible());
+    // What shows is the whole question, or its beginning with the rest a scroll away.
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    if (scrollBar) {
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        QCOMPARE(box->cursorForPosition(box->viewport()->rect().bottomRight()).position(),
+                 box->toPlainText().size());
+    }
+}
+
+void TestTestRun::focusRingFollowsKeyboard()
+{
+    auto *ring = f.shell->findChild<FocusRing *>();
+    QVERIFY(ring);
+    f.writeBank();
+    startTest();
+    QApplication::setActiveWindow(Form2);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QCOMPARE(ring->target(), nullptr);  // a window that only saw the mouse looks as always
+
+    const QList<QWidget *> order{ui2().Edit2, ui2().Edit3, ui2().Edit4, ui2().Memo1,
+                                 ui2().Button1, ui2().RadioButton26};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(ring->target(), next);
+        // Two black pixels just outside the control, where the window shows without the frame.
+        const QImage window = ui2().canvas->grab().toImage();
+        const QPoint corner = next->mapTo(ui2().canvas, QPoint(0, 0));
+        for (const QPoint &outside : {corner + QPoint(-1, -1), corner + QPoint(-2, next->height() / 2),
+                                      corner + QPoint(next->width() + 1, next->height())})
+            QCOMPARE(window.pixelColor(outside), QColor(Qt::black));
+    }
+
+    QTest::mouseClick(ui2().Button1, Qt::LeftButton);
+    QCOMPARE(ring->target(), nullptr);
+    QTest::keyClick(ui2().Button1, Qt::Key_Space);
+    QCOMPARE(ring->target(), ui2().Button1);
 }
 
 QTEST_MAIN(TestTestRun)
