@@ -43,7 +43,7 @@ public:
     void setCounterText(const std::string &text) override
     {
         Form2->setText(L"Label1", wideText(text));
-        Form2->setAccessibleName(L"Label1", text == "XX" ? L"Все задания сохранены"
+        Form2->setAccessibleName(L"Label1", text == "XX" ? L"Все 34 задания сохранены"
                                                          : L"Задание " + wideText(text) + L" из 34");
     }
     void setQuestionText(const std::string &windows1251) override
