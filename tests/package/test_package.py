@@ -96,6 +96,9 @@ class PackageTests(unittest.TestCase):
     def test_commands(self):
         """The program, the launcher, the bank tool and the results reader, nothing else."""
         self.assertEqual(sorted(os.listdir(self.path("usr", "bin"))), sorted(COMMANDS))
+        # The results reader's full build, which makes its pictures and workbooks.
+        self.assertEqual(os.listdir(self.path("usr", "libexec", "tester")), ["tester-results-full"])
+        self.assertTrue(os.access(self.path("usr/libexec/tester/tester-results-full"), os.X_OK))
 
     def test_files(self):
         # Every command in /usr/bin has its manual pages, gzipped as Debian

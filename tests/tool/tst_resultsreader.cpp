@@ -30,7 +30,7 @@ using Run = ToolRun;
 
 // In the locale `language` names; English unless a test asks for Russian.
 Run runTool(const QStringList &args, const QString &stdoutFile = QString(),
-            const QString &language = QStringLiteral("C"))
+            const QString &language = QStringLiteral("C"), const QString &program = Tool)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -41,7 +41,7 @@ Run runTool(const QStringList &args, const QString &stdoutFile = QString(),
     process.setProcessEnvironment(env);
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
-    process.start(Tool, args);
+    process.start(program, args);
     Run run;
     const bool finished = process.waitForFinished(60000);
     run.out = process.readAllStandardOutput();
@@ -227,6 +227,8 @@ private slots:
     void messagesFollowTheLocale_data();
     void messagesFollowTheLocale();
     void histogramPerGroup();
+    void textWithoutQtGui();
+    void pictureAndWorkbookNeedTheFullBuild();
 
 private:
     QTemporaryDir dir;
@@ -1122,6 +1124,47 @@ void TestResultsReader::messagesFollowTheLocale()
         QVERIFY2(QString::fromUtf8(runs[i].err).contains(expected[i]), runs[i].err.constData());
     // The reports themselves are for Russian teachers in every locale.
     QVERIFY(QString::fromUtf8(runs[0].out).startsWith(QStringLiteral("№  Студент")));
+}
+
+void TestResultsReader::textWithoutQtGui()
+{
+    // The table, CSV and summary start with Qt's core alone: loading QtGui
+    // and the workbook's library would cost a teacher who reads a long log
+    // more than the reading. The loader lists what the command needs.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.start(Tool, {});
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray libraries = process.readAllStandardOutput();
+    QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
+    QVERIFY2(!libraries.contains("libQt6Gui") && !libraries.contains("libxlsxwriter"), libraries.constData());
+}
+
+void TestResultsReader::pictureAndWorkbookNeedTheFullBuild()
+{
+    // The command copied away from its full build: the text is read as
+    // ever; the picture and the workbook are refused, with the reason.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("alone")));
+    const QString alone = dir.filePath(QStringLiteral("alone/tester-results"));
+    QVERIFY(QFile::copy(Tool, alone));
+    const QString path = logPath(logOf({50}));
+    const Run text = runTool({path}, QString(), QStringLiteral("C"), alone);
+    QCOMPARE(text.code, 0);
+    QVERIFY(QString::fromUtf8(text.out).startsWith(QStringLiteral("№  Студент")));
+    for (const QString &output : {QStringLiteral("--plot"), QStringLiteral("--xlsx")}) {
+        const QString file = dir.filePath(output == QLatin1String("--plot") ? QStringLiteral("alone.svg")
+                                                                            : QStringLiteral("alone.xlsx"));
+        const Run run = runTool({output, file, path}, QString(), QStringLiteral("C"), alone);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.startsWith("tester-results: cannot start " + dir.path().toUtf8() + "/"),
+                 run.err.constData());
+        QVERIFY2(run.err.contains("/tester-results-full, which makes the picture and the workbook: "),
+                 run.err.constData());
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(file));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestResultsReader)

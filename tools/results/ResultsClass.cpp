@@ -1,5 +1,7 @@
 #include "ResultsClass.h"
 
+#include "TextData.h"
+
 #include <QHash>
 #include <QMap>
 #include <QStringList>
@@ -94,23 +96,25 @@ template<typename Field, typename Scope>
 void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset, bool group,
           QList<ClassNote> &notes)
 {
-    // Texts the reader shares are counted by their data, so that a long log
-    // of few students costs a lookup of two pointers per test; texts equal
-    // but not shared only count separately and are joined by text below.
+    // Texts equal but not shared only count separately here and are joined
+    // by text below.
     struct Distinct
     {
         qsizetype first = 0;
         int tests = 0;
+        const QString *twin = nullptr;  // what the variant is counted as
     };
-    QHash<std::pair<const QChar *, const QChar *>, Distinct> distinct;
+    ByTextData<Distinct> distinct;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         ResultEntry &e = entries[i];
-        Distinct &d = distinct[{scope(e).constData(), field(e).constData()}];
-        if (d.tests++ == 0)
+        bool added;
+        Distinct &d = distinct.of(scope(e), field(e), &added);
+        if (added)
             d.first = i;
+        ++d.tests;
     }
     QHash<QString, QMap<QString, Variant>> byKey;
-    for (const Distinct &d : std::as_const(distinct)) {
+    for (const Distinct &d : distinct.values()) {
         ResultEntry &e = entries[d.first];
         const QString &text = field(e);
         Variant &v = byKey[scope(e) + QChar(0) + foldLookAlikes(text)][text];
@@ -133,13 +137,19 @@ void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset,
     }
     if (twin.isEmpty())
         return;
+    for (Distinct &d : distinct.values()) {
+        ResultEntry &e = entries[d.first];
+        const auto found = twin.constFind(scope(e) + QChar(0) + field(e));
+        if (found != twin.cend())
+            d.twin = &*found;
+    }
 
     // The lines of each variant, per log, for the notes.
     QMap<std::pair<int, QString>, QList<int>> lines;
     QMap<std::pair<int, QString>, QString> twinText;
     for (ResultEntry &e : entries) {
-        const auto found = twin.constFind(scope(e) + QChar(0) + field(e));
-        if (found == twin.cend())
+        const QString *found = distinct.of(scope(e), field(e)).twin;
+        if (!found)
             continue;
         const std::pair<int, QString> key{e.source, field(e)};
         lines[key].append(e.line + lineOffset);

@@ -2,17 +2,20 @@
 
 #include "CoreText.h"
 
+#include <QMutex>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
 #include <sys/mman.h>
-#include <functional>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -119,50 +122,249 @@ private:
     QStringDecoder utf8Decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
-// Texts that repeat (groups, a student's name over retakes) by their bytes,
-// so that each is decoded and held once.
-class TextCache
+std::uint64_t word8(const char *p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+std::uint32_t word4(const char *p)
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether the `n` bytes at `a` and `b` are the same, compared a word at a
+// time: the texts are short, and a call of memcmp would cost more.
+inline bool sameBytes(const char *a, const char *b, std::size_t n)
+{
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (word8(a + i) != word8(b + i))
+                return false;
+        }
+        return word8(a + n - 8) == word8(b + n - 8);  // the last word, overlapping
+    }
+    if (n >= 4)
+        return word4(a) == word4(b) && word4(a + n - 4) == word4(b + n - 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// A fixed text of the log as the program writes it, in Windows-1251, and
+// whether a line starts with it.
+class FixedText
 {
 public:
-    template<typename Decode>
-    QString text(QByteArrayView bytes, Decode decode)
+    explicit FixedText(const QString &text)
     {
-        const std::string_view key(bytes.data(), std::size_t(bytes.size()));
+        const std::string bytes = toWindows1251(text);
+        Q_ASSERT(bytes.size() <= sizeof m_bytes);
+        m_size = std::min(bytes.size(), sizeof m_bytes);
+        std::memcpy(m_bytes, bytes.data(), m_size);
+    }
+
+    qsizetype size() const { return qsizetype(m_size); }
+
+    bool startOf(QByteArrayView line) const
+    {
+        return std::size_t(line.size()) >= m_size && sameBytes(line.data(), m_bytes, m_size);
+    }
+
+    // Whether `line` holds the text at `from` or after.
+    bool inside(QByteArrayView line, qsizetype from) const
+    {
+        const char first = m_bytes[0];
+        for (qsizetype at = from; at + qsizetype(m_size) <= line.size(); ++at) {
+            if (line[at] == first && startOf(line.sliced(at)))
+                return true;
+        }
+        return false;
+    }
+
+    QByteArrayView after(QByteArrayView line) const { return line.sliced(qsizetype(m_size)); }
+
+private:
+    char m_bytes[32] = {};
+    std::size_t m_size = 0;
+};
+
+// The names and groups read, kept to the end of the process: the tests of a
+// long log then share each text without counting the references to it, which
+// would cost a locked instruction every time a test takes or drops one. Only
+// so much is kept, so that a process reading log after log (the fuzzer) stays
+// within bounds; beyond it a text is shared the usual way.
+class LastingTexts
+{
+public:
+    static QString keep(const QString &text)
+    {
+        // Never freed: its texts may be in use to the end.
+        static LastingTexts *const texts = new LastingTexts;
+        return texts->kept(text);
+    }
+
+private:
+    static constexpr qsizetype Piece = 1 << 14;   // characters
+    static constexpr qsizetype Limit = 1 << 20;   // characters in all: 2 MiB
+    QMutex m_mutex;
+    std::vector<std::unique_ptr<char16_t[]>> m_pieces;
+    qsizetype m_free = 0;  // at the end of the last piece
+    qsizetype m_kept = 0;
+
+    QString kept(const QString &text)
+    {
+        // An empty text stays as it was read, null or not.
+        if (text.isEmpty() || text.size() > Piece)
+            return text;
+        const QMutexLocker lock(&m_mutex);
+        if (m_kept + text.size() > Limit)
+            return text;
+        if (m_free < text.size()) {
+            m_pieces.push_back(std::make_unique<char16_t[]>(std::size_t(Piece)));
+            m_free = Piece;
+        }
+        char16_t *at = m_pieces.back().get() + (Piece - m_free);
+        std::copy_n(reinterpret_cast<const char16_t *>(text.constData()), text.size(), at);
+        m_free -= text.size();
+        m_kept += text.size();
+        return QString::fromRawData(reinterpret_cast<const QChar *>(at), text.size());
+    }
+};
+
+// The texts of the block lines that repeat (groups, a student's name over
+// retakes) by the bytes of their lines, so that each is decoded and held once
+// and its line looked at once. Looked up on every block: open addressing on a
+// hash of the line's words, the bytes of the lines kept one after another.
+class LineCache
+{
+public:
+    struct Text
+    {
+        QString text;
+        bool holdsBlockStart = false;  // a second block glued into the line
+    };
+
+    // The text of `line`: decode(line) and check(line) the first time.
+    template<typename Decode, typename Check>
+    const Text &find(QByteArrayView line, Decode decode, Check check)
+    {
+        const std::size_t size = std::size_t(line.size());
         // A class's tests follow one another: the text of the last block is
         // the likeliest.
-        if (m_last && m_last->first == key)
-            return m_last->second;
-        const auto found = m_texts.find(key);
-        if (found != m_texts.end()) {
-            m_last = &*found;
-            return found->second;
+        if (m_last && m_last->size == size && equal(*m_last, line))
+            return m_last->text;
+        if (m_slots.empty())
+            m_slots.resize(64);
+        const std::uint64_t hash = hashOf(line);
+        std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (!slot.used)
+                break;
+            if (slot.hash == hash && slot.size == size && equal(slot, line)) {
+                m_last = &slot;
+                return slot.text;
+            }
         }
-        QString text = decode(bytes);
+        m_uncached = {decode(line), check(line)};
         // A log of only distinct names would make the cache a copy of it.
-        if (m_texts.size() < Limit)
-            m_texts.emplace(std::string(key), text);
-        return text;
+        if (m_count >= Limit)
+            return m_uncached;
+        if (2 * (m_count + 1) > m_slots.size()) {
+            grow();
+            mask = m_slots.size() - 1;
+        }
+        std::size_t i = std::size_t(hash) & mask;
+        while (m_slots[i].used)
+            i = (i + 1) & mask;
+        Slot &slot = m_slots[i];
+        slot.used = true;
+        slot.hash = hash;
+        slot.at = m_bytes.size();
+        slot.size = size;
+        slot.text = {LastingTexts::keep(m_uncached.text), m_uncached.holdsBlockStart};
+        m_bytes.append(line.data(), size);
+        ++m_count;
+        m_last = &slot;
+        return slot.text;
     }
 
 private:
     static constexpr std::size_t Limit = 1 << 16;
-    struct Hash
+    struct Slot
     {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+        std::uint64_t hash = 0;
+        std::size_t at = 0;
+        std::size_t size = 0;
+        Text text;
+        bool used = false;
     };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
-    const std::pair<const std::string, QString> *m_last = nullptr;  // nodes stay put as the map grows
+    std::vector<Slot> m_slots;  // a power of two, at most half used
+    std::string m_bytes;
+    std::size_t m_count = 0;
+    const Slot *m_last = nullptr;
+    Text m_uncached;
+
+    bool equal(const Slot &slot, QByteArrayView line) const
+    {
+        return sameBytes(m_bytes.data() + slot.at, line.data(), slot.size);
+    }
+
+    static std::uint64_t hashOf(QByteArrayView line)
+    {
+        constexpr std::uint64_t K = 0x9e3779b97f4a7c15ull;
+        const char *p = line.data();
+        std::size_t n = std::size_t(line.size());
+        std::uint64_t h = n * K;
+        auto mix = [&h](std::uint64_t word) {
+            h = (h ^ word) * K;
+            h ^= h >> 29;
+        };
+        if (n >= 8) {
+            for (; n > 8; n -= 8, p += 8)
+                mix(word8(p));
+            mix(word8(p + n - 8));  // the last word, overlapping
+        } else if (n >= 4) {
+            mix(word4(p) | std::uint64_t(word4(p + n - 4)) << 32);
+        } else {
+            for (; n > 0; --n, ++p)
+                mix(uchar(*p));
+        }
+        return h ^ (h >> 32);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (Slot &slot : old) {
+            if (!slot.used)
+                continue;
+            std::size_t i = std::size_t(slot.hash) & mask;
+            while (m_slots[i].used)
+                i = (i + 1) & mask;
+            m_slots[i] = std::move(slot);
+        }
+        m_last = nullptr;
+    }
 };
 
 // The fixed texts as the program writes them.
 struct FixedBytes
 {
-    QByteArray blockStart = QByteArray::fromStdString(toWindows1251(BlockStart));
-    QByteArray group = QByteArray::fromStdString(toWindows1251(GroupText));
-    QByteArray ticket = QByteArray::fromStdString(toWindows1251(TicketText));
-    QByteArray score = QByteArray::fromStdString(toWindows1251(ScoreText));
-    QByteArray percent = QByteArray::fromStdString(toWindows1251(PercentText));
+    FixedText blockStart{BlockStart};
+    FixedText group{GroupText};
+    FixedText ticket{TicketText};
+    FixedText score{ScoreText};
+    FixedText percent{PercentText};
+    FixedText closing{Closing};
 };
 
 bool readNumberBytes(QByteArrayView digits, int max, quint8 &value)
@@ -193,6 +395,10 @@ public:
     bool feedBytes(int no, QByteArrayView bytes, Decode decode);
     template<typename Decode>
     bool takeBytes(QByteArrayView bytes, Decode decode);
+    // Whether no block is open and nothing waits to be reported.
+    bool betweenBlocks() const { return !inBlock && stray.isEmpty(); }
+    template<typename Decode>
+    const char *wholeBlock(int no, const char *from, const char *end, Decode decode);
     void finish();
 
 private:
@@ -206,19 +412,20 @@ private:
     QString badText;
     QList<int> stray;  // the run of lines outside any block not yet reported
     FixedBytes fixed;
-    TextCache names;
-    TextCache groupTexts;
+    LineCache names;       // by their lines' Windows-1251 bytes
+    LineCache groupTexts;  // the same
+    LineCache utf8Groups;  // by their lines' UTF-8 bytes
 
-    void warn(int line, const QString &text, ReadingNote::Kind kind = ReadingNote::Warning)
+    Q_DECL_COLD_FUNCTION void warn(int line, const QString &text, ReadingNote::Kind kind = ReadingNote::Warning)
     {
         reading.notes.append({line, kind, text});
     }
     void startBlock(int no, const QString &text);
     bool takeLine(const QString &text);
     void keepBlock();
-    void dropBadBlock();
-    void endBlockBeforeNext(int last);
-    void flushStray();
+    Q_DECL_COLD_FUNCTION void dropBadBlock();
+    Q_DECL_COLD_FUNCTION void endBlockBeforeNext(int last);
+    Q_DECL_COLD_FUNCTION void flushStray();
 };
 
 void Parser::feed(int no, const QString &text)
@@ -295,17 +502,22 @@ bool Parser::feedBytes(int no, QByteArrayView bytes, Decode decode)
             ++expect;
         return true;
     }
-    if (!bytes.startsWith(fixed.blockStart) || bytes.indexOf(fixed.blockStart, 1) >= 0)
+    if (!fixed.blockStart.startOf(bytes))
+        return false;
+    const LineCache::Text &name = names.find(
+        bytes, [&](QByteArrayView line) { return decode(fixed.blockStart.after(line)); },
+        [&](QByteArrayView line) { return fixed.blockStart.inside(line, 1); });
+    if (name.holdsBlockStart)
         return false;
     if (inBlock)
         endBlockBeforeNext(no - 1);
-    else
+    else if (!stray.isEmpty())
         flushStray();
     inBlock = true;
     seenBlock = true;
     expect = 2;
     current = ResultEntry();
-    current.name = names.text(bytes.sliced(fixed.blockStart.size()), decode);
+    current.name = name.text;
     current.line = no;
     blockLast = no;
     badLine = 0;
@@ -317,22 +529,83 @@ template<typename Decode>
 bool Parser::takeBytes(QByteArrayView bytes, Decode decode)
 {
     switch (expect) {
-    case 2:
-        if (!bytes.startsWith(fixed.group) || bytes.indexOf(fixed.blockStart) >= 0)
+    case 2: {
+        if (!fixed.group.startOf(bytes))
             return false;
-        current.group = groupTexts.text(bytes.sliced(fixed.group.size()), decode);
+        const LineCache::Text &group = groupTexts.find(
+            bytes, [&](QByteArrayView line) { return decode(fixed.group.after(line)); },
+            [&](QByteArrayView line) { return fixed.blockStart.inside(line, 0); });
+        if (group.holdsBlockStart)
+            return false;
+        current.group = group.text;
         return true;
-    case 3:
-        return bytes.startsWith(fixed.ticket)
-               && readNumberBytes(bytes.sliced(fixed.ticket.size()), 255, current.ticket);
-    case 4:
-        return bytes.startsWith(fixed.score) && readNumberBytes(bytes.sliced(fixed.score.size()), 34, current.score);
-    case 5:
-        return bytes.startsWith(fixed.percent)
-               && readNumberBytes(bytes.sliced(fixed.percent.size()), 100, current.percent);
-    default:
-        return bytes == QByteArrayView("******");
     }
+    case 3:
+        return fixed.ticket.startOf(bytes) && readNumberBytes(fixed.ticket.after(bytes), 255, current.ticket);
+    case 4:
+        return fixed.score.startOf(bytes) && readNumberBytes(fixed.score.after(bytes), 34, current.score);
+    case 5:
+        return fixed.percent.startOf(bytes) && readNumberBytes(fixed.percent.after(bytes), 100, current.percent);
+    default:
+        return bytes.size() == fixed.closing.size() && fixed.closing.startOf(bytes);
+    }
+}
+
+// The six lines of a block as the program writes it, read at once between
+// blocks: most of a log is such blocks, and the lines one by one would make
+// the same of them going round the line by line machinery six times. The
+// lines start at `from`, the first is line no + 1; each must end in CR LF
+// before `end`. The end of the block, or nullptr when the lines are anything
+// else (nothing is changed then but what the caches hold), and they are read
+// one by one.
+template<typename Decode>
+const char *Parser::wholeBlock(int no, const char *from, const char *end, Decode decode)
+{
+    QByteArrayView lines[6];
+    const char *p = from;
+    for (QByteArrayView &line : lines) {
+        const char *lf = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
+        if (!lf || lf == p || lf[-1] != '\r')
+            return nullptr;
+        line = QByteArrayView(p, lf - 1 - p);
+        p = lf + 1;
+        // Text between blocks is seldom a block's first line.
+        if (&line == lines && !fixed.blockStart.startOf(line))
+            return nullptr;
+    }
+    quint8 ticket = 0;
+    quint8 score = 0;
+    quint8 percent = 0;
+    if (!fixed.group.startOf(lines[1])
+        || !fixed.ticket.startOf(lines[2]) || !readNumberBytes(fixed.ticket.after(lines[2]), 255, ticket)
+        || !fixed.score.startOf(lines[3]) || !readNumberBytes(fixed.score.after(lines[3]), 34, score)
+        || !fixed.percent.startOf(lines[4]) || !readNumberBytes(fixed.percent.after(lines[4]), 100, percent)
+        || lines[5].size() != fixed.closing.size() || !fixed.closing.startOf(lines[5]))
+        return nullptr;
+    const LineCache::Text &name = names.find(
+        lines[0], [&](QByteArrayView line) { return decode(fixed.blockStart.after(line)); },
+        [&](QByteArrayView line) { return fixed.blockStart.inside(line, 1); });
+    if (name.holdsBlockStart)
+        return nullptr;
+    const LineCache::Text &group = groupTexts.find(
+        lines[1], [&](QByteArrayView line) { return decode(fixed.group.after(line)); },
+        [&](QByteArrayView line) { return fixed.blockStart.inside(line, 0); });
+    if (group.holdsBlockStart)
+        return nullptr;
+    seenBlock = true;
+    current = ResultEntry();
+    current.name = name.text;
+    current.group = group.text;
+    current.line = no + 1;
+    current.ticket = ticket;
+    current.score = score;
+    current.percent = percent;
+    groupLine = no + 2;
+    blockLast = no + 6;
+    badLine = 0;
+    expect = 6;
+    keepBlock();
+    return p;
 }
 
 void Parser::startBlock(int no, const QString &text)
@@ -358,8 +631,11 @@ bool Parser::takeLine(const QString &text)
         if (!text.startsWith(GroupText))
             return false;
         // A class has a few groups: their texts are shared, not kept per test.
-        current.group = groupTexts.text(QStringView(text).mid(GroupText.size()).toUtf8(),
-                                        [&](QByteArrayView) { return text.mid(GroupText.size()); });
+        current.group = utf8Groups
+                            .find(
+                                text.toUtf8(), [&](QByteArrayView) { return text.mid(GroupText.size()); },
+                                [](QByteArrayView) { return false; })
+                            .text;
         groupLine = blockLast;
         return true;
     case 3:
@@ -472,7 +748,15 @@ struct ResultsLogStream::State
     Encoding encoding = Encoding::Undecided;
     QStringDecoder utf16;
     qint64 utf16Bytes = 0;
-    static constexpr qsizetype DecideAfter = 512;
+    // The encoding is told from this many first bytes (or the whole of a
+    // shorter log), however the log comes in pieces: the tool's first read
+    // of a file is this long.
+    static constexpr qsizetype DecideAfter = 1 << 16;
+
+    auto decodeWindows1251()
+    {
+        return [this](QByteArrayView bytes) { return decoder.windows1251(bytes); };
+    }
 
     void line(QByteArrayView line, bool hasLf)
     {
@@ -484,13 +768,15 @@ struct ResultsLogStream::State
 
         // Most lines are the program's own: their fixed text in Windows-1251
         // is never valid UTF-8, so the bytes tell without a decoding.
-        if (encoding == Encoding::Bytes
-            && parser.feedBytes(no, line, [this](QByteArrayView b) { return decoder.windows1251(b); }))
-            return;
+        if (encoding != Encoding::Bytes || !parser.feedBytes(no, line, decodeWindows1251()))
+            decodedLine(line);
+    }
 
-        // The program writes Windows-1251; a log saved again by an editor may
-        // be UTF-8. Every line of a block holds Cyrillic fixed text, which as
-        // Windows-1251 bytes is never valid UTF-8, so each line tells by itself.
+    // The program writes Windows-1251; a log saved again by an editor may
+    // be UTF-8. Every line of a block holds Cyrillic fixed text, which as
+    // Windows-1251 bytes is never valid UTF-8, so each line tells by itself.
+    Q_DECL_COLD_FUNCTION void decodedLine(QByteArrayView line)
+    {
         QString text;
         if (decoder.utf8(line, text)) {
             if (encoding == Encoding::Bytes)
@@ -504,26 +790,37 @@ struct ResultsLogStream::State
     // Whole lines of `bytes` go to the parser, the rest waits in `pending`.
     void lines(QByteArrayView bytes)
     {
-        qsizetype pos = 0;
+        const char *p = bytes.data();
+        const char *const end = p + bytes.size();
+        auto lineEnd = [&end](const char *from) {
+            return static_cast<const char *>(std::memchr(from, '\n', std::size_t(end - from)));
+        };
         if (!pending.isEmpty()) {
-            const qsizetype end = bytes.indexOf('\n');
-            if (end < 0) {
-                pending += bytes;
+            const char *lf = lineEnd(p);
+            if (!lf) {
+                pending.append(p, end - p);
                 return;
             }
-            pending += bytes.first(end);
+            pending.append(p, lf - p);
             line(pending, true);
             pending.clear();
-            pos = end + 1;
+            p = lf + 1;
         }
-        while (pos < bytes.size()) {
-            const qsizetype end = bytes.indexOf('\n', pos);
-            if (end < 0) {
-                pending = bytes.sliced(pos).toByteArray();
+        while (p < end) {
+            if (encoding == Encoding::Bytes && parser.betweenBlocks()) {
+                if (const char *next = parser.wholeBlock(no, p, end, decodeWindows1251())) {
+                    no += 6;
+                    p = next;
+                    continue;
+                }
+            }
+            const char *lf = lineEnd(p);
+            if (!lf) {
+                pending = QByteArray(p, end - p);
                 return;
             }
-            line(bytes.sliced(pos, end - pos), true);
-            pos = end + 1;
+            line(QByteArrayView(p, lf - p), true);
+            p = lf + 1;
         }
     }
 
@@ -575,7 +872,7 @@ struct ResultsLogStream::State
         if (start.size() < 2)
             encoding = Encoding::Bytes;
         else
-            decide(start);
+            decide(QByteArrayView(start).first(std::min(start.size(), DecideAfter)));
         feed(start);
     }
 
@@ -636,10 +933,17 @@ void ResultsLogStream::reserve(qsizetype entries)
     // A long list in huge pages: on a virtual machine a page fault costs more
     // than the reading of the page's blocks.
     constexpr quintptr Huge = 2 << 20;
-    const quintptr begin = (quintptr(list.constData()) + Huge - 1) & ~(Huge - 1);
+    const quintptr data = quintptr(list.constData());
+    const quintptr begin = (data + Huge - 1) & ~(Huge - 1);
     const quintptr end = (quintptr(list.constData() + list.capacity())) & ~(Huge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    if (end <= begin)
+        return;
+    ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    // Before the first huge page the list has up to 2 MiB in small pages,
+    // which the first blocks fill: they are made in one call rather than at
+    // a fault each (Linux 5.14 on; before, at a fault each after all).
+    const quintptr smallPages = data & ~quintptr(4095);
+    ::madvise(reinterpret_cast<void *>(smallPages), begin - smallPages, MADV_POPULATE_WRITE);
 }
 
 void ResultsLogStream::feed(QByteArrayView bytes)

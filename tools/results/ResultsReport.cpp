@@ -1,10 +1,12 @@
 #include "ResultsReport.h"
 
+#include "TextData.h"
+
 #include <QMap>
-#include <QStringEncoder>
 #include <QStringList>
 
-#include <charconv>
+#include <cstring>
+#include <vector>
 
 #include <algorithm>
 
@@ -173,6 +175,203 @@ qsizetype digits(qsizetype n)
     return d;
 }
 
+namespace {
+
+// The row's pieces are short: they are copied in words of 16 bytes, which
+// may run past a piece into the room the row has; its next piece then
+// overwrites what ran over.
+constexpr qsizetype OverRun = 16;
+
+// A text's cell in the table: its UTF-8 bytes, control characters shown as
+// '?', and its width.
+struct TextCell
+{
+    QByteArray utf8;
+    qsizetype width = -1;
+};
+
+// The cells of a row's name and group, made once per text and found once
+// per row by the pair.
+class TextCells
+{
+public:
+    struct Pair
+    {
+        const TextCell *name = nullptr;
+        const TextCell *group = nullptr;
+        // Once the widths are known: the row from the blanks before the
+        // name to the end of the group's column.
+        QByteArray between;
+    };
+
+    Pair &of(const ResultEntry &e)
+    {
+        Pair &pair = m_pairs.of(e.name, e.group);
+        if (!pair.name)
+            pair = {&cell(e.name), &cell(e.group), {}};
+        return pair;
+    }
+
+private:
+    ByTextData<Pair> m_pairs;
+    ByTextData<TextCell> m_cells;
+
+    const TextCell &cell(const QString &text)
+    {
+        TextCell &cell = m_cells.of(text);
+        if (cell.width < 0) {
+            cell.utf8 = printable(text).toUtf8();
+            cell.width = columns_(text);
+        }
+        return cell;
+    }
+};
+
+// Rows written straight into bytes that go to the sink a piece at a time.
+class RowBytes
+{
+public:
+    explicit RowBytes(const ReportSink &sink) : m_sink(sink) { m_bytes.resize(Piece); }
+
+    // Room for `n` more bytes.
+    char *room(qsizetype n)
+    {
+        if (m_used + n > m_bytes.size()) {
+            flush();
+            if (n > m_bytes.size())
+                m_bytes.resize(n);
+        }
+        return m_bytes.data() + m_used;
+    }
+    void wrote(const char *end) { m_used = end - m_bytes.constData(); }
+
+    void flushIfFull()
+    {
+        if (m_used > Piece / 2)
+            flush();
+    }
+    void flush()
+    {
+        m_bytes.resize(m_used);
+        m_sink(m_bytes);
+        m_bytes.resize(std::max<qsizetype>(Piece, m_bytes.capacity()));
+        m_used = 0;
+    }
+
+private:
+    static constexpr qsizetype Piece = 1 << 17;
+    const ReportSink &m_sink;
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+};
+
+char *spaces(char *out, qsizetype n)
+{
+    static const char blanks[OverRun + 1] = "                ";
+    if (n <= OverRun) {
+        std::memcpy(out, blanks, OverRun);
+        return out + std::max<qsizetype>(n, 0);
+    }
+    std::memset(out, ' ', std::size_t(n));
+    return out + n;
+}
+
+// The bytes of `text`, whose QByteArray has room for OverRun bytes more.
+char *bytes(char *out, const QByteArray &text)
+{
+    const char *from = text.constData();
+    for (qsizetype i = 0; i < text.size(); i += OverRun)
+        std::memcpy(out + i, from + i, OverRun);
+    return out + text.size();
+}
+
+// `value`, not negative, right-aligned in `width`.
+char *aligned(char *out, qsizetype width, int value)
+{
+    auto v = unsigned(value);
+    qsizetype n = 1;
+    for (unsigned rest = v; rest >= 10; rest /= 10)
+        ++n;
+    out = spaces(out, width - n);
+    for (qsizetype i = n - 1; i >= 0; --i, v /= 10)
+        out[i] = char('0' + v % 10);
+    return out + n;
+}
+
+// The number of a row, counted in its digits.
+class RowNumber
+{
+public:
+    RowNumber() { std::memset(m_digits, ' ', sizeof m_digits); }
+    RowNumber(const RowNumber &) = delete;
+    RowNumber &operator=(const RowNumber &) = delete;
+
+    void next()
+    {
+        char *d = m_end - 1;
+        while (*d == '9')
+            *d-- = '0';
+        if (*d == ' ')
+            m_first = d;
+        *d = *d == ' ' ? '1' : char(*d + 1);
+    }
+    // Right-aligned in `width`.
+    char *aligned(char *out, qsizetype width) const
+    {
+        const qsizetype n = m_end - m_first;
+        out = spaces(out, width - n);
+        std::memcpy(out, m_first, OverRun);  // runs over into the room, within m_digits
+        return out + n;
+    }
+
+private:
+    char m_digits[2 * OverRun];             // the digits end in the middle
+    char *const m_end = m_digits + OverRun;
+    char *m_first = m_end;
+};
+
+// Two blanks, then `value` right-aligned in `width`.
+char *nextAligned(char *out, qsizetype width, int value)
+{
+    return aligned(spaces(out, 2), width, value);
+}
+
+// A column of numbers after another column: two blanks, then the number
+// right-aligned in the column's width; the cells of 0 to 255, which hold
+// every ticket, score, percentage and grade, made beforehand.
+class NumberColumn
+{
+public:
+    explicit NumberColumn(qsizetype width) : m_width(width)
+    {
+        if (width + 2 > OverRun)
+            return;
+        for (int v = 0; v < Made; ++v) {
+            char made[2 * OverRun];
+            m_size[v] = char(nextAligned(made, width, v) - made);
+            std::memcpy(m_cells[v], made, OverRun);
+        }
+        m_made = true;
+    }
+
+    char *put(char *out, int value) const
+    {
+        if (!m_made || unsigned(value) >= Made)
+            return nextAligned(out, m_width, value);
+        std::memcpy(out, m_cells[value], OverRun);  // runs over into the room
+        return out + m_size[value];
+    }
+
+private:
+    static constexpr int Made = 256;
+    qsizetype m_width;
+    bool m_made = false;
+    char m_cells[Made][OverRun];
+    char m_size[Made];
+};
+
+} // namespace
+
 void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &columns, const ReportSink &sink)
 {
     const QStringList header = reportHeader(columns);
@@ -180,67 +379,65 @@ void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &column
     align[1] = align[2] = Align::Left;
     // The widths from a pass over the entries; each row is then written
     // straight into the output, a piece at a time, never all held.
-    QList<qsizetype> width(header.size());
+    TextCells cells;
+    std::vector<qsizetype> w(std::size_t(header.size()));
     for (qsizetype c = 0; c < header.size(); ++c)
-        width[c] = columns_(header[c]);
-    width[0] = std::max(width[0], digits(entries.size()));
+        w[c] = columns_(header[c]);
+    w[0] = std::max(w[0], digits(entries.size()));
+    const std::size_t attemptsColumn = w.size() - 1;
+    int highest[4] = {};  // ticket, score, percentage, attempts
     for (const ResultEntry &e : entries) {
-        width[1] = std::max(width[1], columns_(e.name));
-        width[2] = std::max(width[2], columns_(e.group));
-        width[3] = std::max(width[3], digits(e.ticket));
-        width[4] = std::max(width[4], digits(e.score));
-        width[5] = std::max(width[5], digits(e.percent));
-        if (columns.attempts)
-            width[header.size() - 1] = std::max(width[header.size() - 1], digits(e.attempts));
+        const TextCells::Pair &cell = cells.of(e);
+        w[1] = std::max(w[1], cell.name->width);
+        w[2] = std::max(w[2], cell.group->width);
+        highest[0] = std::max<int>(highest[0], e.ticket);
+        highest[1] = std::max<int>(highest[1], e.score);
+        highest[2] = std::max<int>(highest[2], e.percent);
+        highest[3] = std::max(highest[3], e.attempts);
     }
-    QByteArray out = alignedRow(header, align, width);
+    for (std::size_t c = 3; c <= 5; ++c)
+        w[c] = std::max(w[c], digits(highest[c - 3]));
+    if (columns.attempts)
+        w[attemptsColumn] = std::max(w[attemptsColumn], digits(highest[3]));
+    sink(alignedRow(header, align, QList<qsizetype>(w.cbegin(), w.cend())));
     // Each row straight into UTF-8 bytes: a long table is most of the
     // tool's work, and strings made per cell would cost more than the rest.
-    QStringEncoder utf8(QStringEncoder::Utf8);
+    std::vector<NumberColumn> numbers;
+    for (std::size_t c = 3; c < w.size(); ++c)
+        numbers.emplace_back(w[c]);
+    const NumberColumn &ticket = numbers[0];
+    const NumberColumn &score = numbers[1];
+    const NumberColumn &percent = numbers[2];
+    const NumberColumn *grade = columns.grades.isEmpty() ? nullptr : &numbers[3];
+    const NumberColumn *attempts = columns.attempts ? &numbers.back() : nullptr;
     qsizetype rowBytes = 0;
-    for (const qsizetype w : width)
-        rowBytes += w + 2;
-    auto pad = [&](qsizetype n) { out.append(n, ' '); };
-    auto text = [&](const QString &value) {
-        const qsizetype at = out.size();
-        out.resize(at + value.size() * 3);
-        char *end = utf8.appendToBuffer(out.data() + at, printable(value));
-        out.resize(end - out.data());
-    };
-    auto right = [&](qsizetype w, int value) {
-        char digitsText[12];
-        const auto result = std::to_chars(digitsText, digitsText + sizeof digitsText, value);
-        out.append("  ", 2);
-        pad(w - (result.ptr - digitsText));
-        out.append(digitsText, result.ptr - digitsText);
-    };
-    out.reserve(std::min<qsizetype>(1 << 17, rowBytes * 4 * (entries.size() + 1)));
-    int number = 0;
+    for (const qsizetype c : w)
+        rowBytes += c + 2;
+    RowBytes out(sink);
+    RowNumber number;
     for (const ResultEntry &e : entries) {
-        ++number;
-        char digitsText[12];
-        const auto result = std::to_chars(digitsText, digitsText + sizeof digitsText, number);
-        pad(width[0] - (result.ptr - digitsText));
-        out.append(digitsText, result.ptr - digitsText);
-        out.append("  ", 2);
-        text(e.name);
-        pad(width[1] - columns_(e.name) + 2);
-        text(e.group);
-        pad(width[2] - columns_(e.group));
-        right(width[3], e.ticket);
-        right(width[4], e.score);
-        right(width[5], e.percent);
-        if (!columns.grades.isEmpty())
-            right(width[6], gradeOf(e.percent, columns.grades));
-        if (columns.attempts)
-            right(width[header.size() - 1], e.attempts);
-        out.append('\n');
-        if (out.size() > 65536) {
-            sink(out);
-            out.clear();
+        number.next();
+        TextCells::Pair &cell = cells.of(e);
+        if (cell.between.isEmpty()) {
+            QByteArray &b = cell.between;
+            b.reserve(4 + cell.name->utf8.size() + w[1] + cell.group->utf8.size() + w[2] + OverRun);
+            b.append("  ").append(cell.name->utf8).append(w[1] - cell.name->width, ' ');
+            b.append("  ").append(cell.group->utf8).append(w[2] - cell.group->width, ' ');
         }
+        char *p = out.room(rowBytes + cell.between.size() + 2 * OverRun);
+        p = bytes(number.aligned(p, w[0]), cell.between);
+        p = ticket.put(p, e.ticket);
+        p = score.put(p, e.score);
+        p = percent.put(p, e.percent);
+        if (grade)
+            p = grade->put(p, gradeOf(e.percent, columns.grades));
+        if (attempts)
+            p = attempts->put(p, e.attempts);
+        *p++ = '\n';
+        out.wrote(p);
+        out.flushIfFull();
     }
-    sink(out);
+    out.flush();
 }
 
 void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns, CsvForm form,
@@ -320,17 +517,18 @@ QByteArray resultsSummary(const QList<ResultEntry> &entries, const ReportColumns
     // A count per percentage and group: a long log needs no list of them.
     QMap<QString, PercentCounts> byGroup;  // ordered by the group text
     PercentCounts all{};
-    const QString *lastGroup = nullptr;
-    PercentCounts *lastCounts = nullptr;
+    // The counts found by the group text's data first, the map looked in
+    // once per text.
+    ByTextData<PercentCounts *> counts;
     for (const ResultEntry &e : entries) {
-        if (!lastGroup || e.group != *lastGroup) {
+        PercentCounts *&r = counts.of(e.group);
+        if (!r) {
             auto it = byGroup.find(e.group);
             if (it == byGroup.end())
                 it = byGroup.insert(e.group, PercentCounts{});
-            lastGroup = &it.key();
-            lastCounts = &it.value();
+            r = &it.value();
         }
-        ++(*lastCounts)[e.percent];
+        ++(*r)[e.percent];
         ++all[e.percent];
     }
     auto row = [&](const QString &label, const PercentCounts &counts) {

@@ -1,24 +1,39 @@
 // tester-results: the teacher's reader of the results log. It prints the
 // blocks the program appended as a table, as CSV or as a summary per group,
 // or draws a histogram of the percentages. It only ever reads the log.
+//
+// This file is built twice. The command itself, tester-results, links Qt's
+// core alone, so that the text a teacher reads most starts quickly; for a
+// picture or a workbook it hands its command line over to its full build,
+// tester-results-full (TESTER_RESULTS_FULL), which also links QtGui and
+// libxlsxwriter and does everything the same way.
 
-#include "Histogram.h"
 #include "ResultsClass.h"
 #include "ResultsLogReader.h"
 #include "ResultsReport.h"
-#include "XlsxReport.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#if TESTER_RESULTS_FULL
+#include "Histogram.h"
+#include "XlsxReport.h"
+
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QSaveFile>
-#include <QTranslator>
+#else
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 
@@ -162,6 +177,7 @@ bool writeOut(const QByteArray &bytes)
            && std::fflush(stdout) == 0;
 }
 
+#if TESTER_RESULTS_FULL
 // Without a session (as in CI or over ssh) QGuiApplication remarks on the
 // missing XDG_RUNTIME_DIR, which the tool never uses; other messages pass.
 QtMessageHandler qtHandler = nullptr;
@@ -245,6 +261,21 @@ int workbook(const QList<ResultEntry> &entries, const QStringList &logs, const Q
         return fail(Results::tr("cannot write to standard output"));
     return 0;
 }
+#else
+// The picture and the workbook: the full build, where the package installs
+// it, the same way up from this command in the build tree, reads the logs
+// again and makes them. Only a failure to start it comes back.
+int runFullBuild(char *argv[])
+{
+    const QString full =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" TESTER_RESULTS_FULL_PATH));
+    const QByteArray path = QFile::encodeName(full);
+    ::execv(path.constData(), argv);
+    const int error = errno;
+    return fail(Results::tr("cannot start %1, which makes the picture and the workbook: %2")
+                    .arg(full, QString::fromLocal8Bit(std::strerror(error))));
+}
+#endif
 
 // "50,70,85": three whole percentages, each above the one before.
 bool parseGrades(const QString &text, QList<int> &thresholds)
@@ -335,6 +366,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<QCoreApplication> app;
     const bool parsed = parser.parse(arguments);
     const bool drawing = parsed && parser.isSet(plotOption);
+#if TESTER_RESULTS_FULL
     if (drawing) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qtHandler = qInstallMessageHandler(dropRuntimeDirRemark);
@@ -342,7 +374,14 @@ int main(int argc, char *argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+#else
+    app = std::make_unique<QCoreApplication>(argc, argv);
+#endif
     installTranslation(*app);
+#if !TESTER_RESULTS_FULL
+    if (drawing || (parsed && parser.isSet(xlsx)))
+        return runFullBuild(argv);
+#endif
     // Again, now that its messages can be translated.
     parser.parse(arguments);
 
@@ -370,6 +409,7 @@ int main(int argc, char *argv[])
     if (given.isEmpty())
         return usageError(Results::tr("no log given"));
 
+#if TESTER_RESULTS_FULL
     QString plotPath;
     bool svg = false;
     if (drawing) {
@@ -381,6 +421,7 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(xlsx) && QFileInfo(parser.value(xlsx)).suffix().toLower() != QLatin1String("xlsx"))
         return usageError(Results::tr("the workbook's name must end in .xlsx: %1").arg(parser.value(xlsx)));
+#endif
 
     // Every log is found and opened before any is read: a class is read
     // whole or not at all.
@@ -470,10 +511,12 @@ int main(int argc, char *argv[])
         columns.attempts = true;
     }
 
+#if TESTER_RESULTS_FULL
     if (drawing)
         return plot(entries, logs, plotPath, svg, columns);
     if (parser.isSet(xlsx))
         return workbook(entries, logs, parser.value(xlsx), columns);
+#endif
 
     bool written = true;
     const ReportSink sink = [&](const QByteArray &piece) {

@@ -122,6 +122,10 @@
         <source>no tests of the group &quot;%1&quot;; the groups are: %2</source>
         <translation>нет тестов группы &quot;%1&quot;; есть группы: %2</translation>
     </message>
+    <message>
+        <source>cannot start %1, which makes the picture and the workbook: %2</source>
+        <translation>не удалось запустить %1, который строит рисунок и книгу: %2</translation>
+    </message>
 </context>
 <context>
     <name>ResultsLog</name>
