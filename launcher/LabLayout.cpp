@@ -71,9 +71,11 @@ struct Fd
 };
 
 // Opens a file in the folder without following a link or blocking on a pipe.
-int openInFolder(const QString &path, int access)
+// `mode` is the new file's mode when `access` creates one (umask applies;
+// settle() sets the exact mode afterwards).
+int openInFolder(const QString &path, int access, mode_t mode = 0)
 {
-    return ::open(encoded(path).constData(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return ::open(encoded(path).constData(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
 }
 
 LabProblem notAFile(const QString &path, int error)
@@ -248,7 +250,7 @@ QList<LabProblem> applyLabLayout(const LabLayoutTarget &target)
     // The bank: a new one from the sample, or the teacher's own, kept.
     const QString bank = target.folder + QStringLiteral("/rainbow.bmp");
     {
-        Fd fd(openInFolder(bank, O_WRONLY | O_CREAT | O_EXCL));
+        Fd fd(openInFolder(bank, O_WRONLY | O_CREAT | O_EXCL, BankMode));
         if (fd.fd >= 0) {
             if (!copyFile(target.sampleBank, fd.fd))
                 problems.append(failed(QStringLiteral("скопировать образец в"), bank, errno));
@@ -266,7 +268,7 @@ QList<LabProblem> applyLabLayout(const LabLayoutTarget &target)
 
     // The log: never replaced, since it holds the results.
     const QString log = target.folder + QStringLiteral("/temp.txt");
-    Fd fd(openInFolder(log, O_WRONLY | O_CREAT | O_EXCL));
+    Fd fd(openInFolder(log, O_WRONLY | O_CREAT | O_EXCL, LogMode));
     if (fd.fd < 0 && errno == EEXIST)
         fd.fd = openInFolder(log, O_RDONLY);
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) {

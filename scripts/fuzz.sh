@@ -27,9 +27,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     generator=()
     command -v ninja >/dev/null && generator=(-G Ninja)
     cmake -S "$root/tests/fuzz" -B "$build" "${generator[@]}" \
-        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target "fuzz_$target" make_fuzz_seeds >/dev/null
+cmake --build "$build" --target "fuzz_$target" make_fuzz_seeds
 
 # Logs as the program writes them and as they are found; the first byte of an
 # input sets the fuzzer's piece size.

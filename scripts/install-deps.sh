@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs the Debian 12 packages that a task needs, only those missing, with
-# --no-install-recommends. Tasks (several may be given; default: test):
+# --no-install-recommends, printing one line per step and how far apt-get is.
+# Tasks (several may be given; default: test):
 #   run      build and start the program
 #   demo     the run command's demonstration without a display (Xvfb, openbox, python3, ...)
 #   package  build the Debian package (scripts/package.sh)
@@ -8,16 +9,20 @@
 #   test     everything the test command needs (all of the above, the fuzzer, the benchmarks)
 # Options:
 #   --missing     only print the missing packages, one line, and exit
-#   --log FILE    send apt-get's output to FILE instead of the terminal
+#   --log FILE    append apt-get's output to FILE (default: a temporary file,
+#                 named if a step fails)
 # Without root, sudo is used; without sudo, the missing packages and the
 # command that installs them are printed, and the status is 3.
 set -euo pipefail
 
 build=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-l10n-tools fonts-liberation doctest-dev
+       libxkbcommon-dev                          # Qt's keyboard support, which CMake looks for
        pkg-config libxlsxwriter-dev zlib1g-dev)  # the results tool's workbook and its tests
-demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3)
+# fonts-dejavu-core: the window frames' title font in the real-window tests
+# (tests/gui/xsession.py names it; a minimal Debian's "sans" is another).
+demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3 fonts-dejavu-core)
 package=(dpkg-dev lintian)
-windows=(g++-mingw-w64-x86-64-posix wine64 nsis python3)
+windows=(g++-mingw-w64-x86-64-posix wine64 nsis python3 fonts-dejavu-core)
 test=(
     clang libclang-rt-14-dev libbenchmark-dev                 # fuzzer, benchmarks
     libxdamage-dev libxtst-dev dbus-daemon                    # start-up and response benchmarks
@@ -70,9 +75,32 @@ else
     echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
     exit 3
 fi
-out=/dev/stdout
-[ -z "$log" ] || out="$log"
-{
-    "${SUDO[@]}" apt-get update -qq
-    "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-} >>"$out" 2>&1
+
+# apt-get's whole output goes into the log; the terminal gets one line per
+# step and, every few seconds, how far apt-get is (its status lines).
+. "$(dirname "$0")/lib/steps.sh"
+keep_log=true
+if [ -z "$log" ]; then
+    log="$(mktemp "${TMPDIR:-/tmp}/tester-install.XXXXXX.log")"
+    keep_log=false
+fi
+apt_get() {
+    "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o APT::Status-Fd=1 -o Dpkg::Use-Pty=0 "$@"
+}
+failed() {
+    show_log_tail "$log" 25 >&2
+    exit 1
+}
+step "$log" "Reading Debian's package lists (apt-get update)" apt_get update -q || failed
+# apt-get brings what the named packages need as well: count it all.
+total=$(apt-get -s -qq install --no-install-recommends "${missing[@]}" 2>/dev/null | grep -c '^Inst ' || true)
+if [ "${total:-0}" -gt "${#missing[@]}" ]; then
+    what="$total Debian packages (${#missing[@]} named, and what they need)"
+elif [ "${#missing[@]}" -eq 1 ]; then
+    what="the Debian package ${missing[0]}"
+else
+    what="${#missing[@]} Debian packages"
+fi
+step "$log" "Installing $what with apt-get --no-install-recommends" \
+    apt_get install -y -q --no-install-recommends "${missing[@]}" || failed
+$keep_log || rm -f "$log"

@@ -8,7 +8,15 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-package"
 dist="$root/dist"
 
-"$root/scripts/install-deps.sh" package
+log="$(mktemp "${TMPDIR:-/tmp}/tester-package.XXXXXX.log")"
+. "$root/scripts/lib/steps.sh"
+fail() {
+    echo "Failed." >&2
+    show_log_tail "$log" 25 >&2
+    exit 1
+}
+
+"$root/scripts/install-deps.sh" --log "$log" package || exit $?
 
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 # CMake reads CXXFLAGS and LDFLAGS but not CPPFLAGS (which carries _FORTIFY_SOURCE).
@@ -16,12 +24,16 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CXXFLAGS LDFLAGS
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DTESTER_BENCHMARKS=OFF
-cmake --build "$build" -j"$(nproc)"
+step "$log" "Configuring the package's build" \
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+    -DBUILD_TESTING=OFF -DTESTER_BENCHMARKS=OFF || fail
+step "$log" "Building" cmake --build "$build" -j"$(nproc)" || fail
 mkdir -p "$dist"
-(cd "$build" && cpack -G DEB -B "$dist")
+step "$log" "Making the package (cpack -G DEB)" sh -c 'cd "$1" && cpack -G DEB -B "$2"' - "$build" "$dist" || fail
 rm -rf "$dist/_CPack_Packages"
 deb="$(ls -t "$dist"/tester_*.deb | head -1)"
+step "$log" "Checking it with lintian" lintian --fail-on error "$deb" || fail
+# What lintian said, warnings included.
+sed -n '/^=== Checking it with lintian/,$p' "$log" | tail -n +2
+rm -f "$log"
 echo "Package: $deb"
-lintian --fail-on error "$deb"

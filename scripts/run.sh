@@ -19,25 +19,11 @@ program="${TESTER_RUN_PROGRAM:-}"
 demo_dir="${TESTER_DEMO_DIR:-$root/demo}"
 log="$(mktemp "${TMPDIR:-/tmp}/tester-run.XXXXXX.log")"
 
+. "$root/scripts/lib/steps.sh"
 fail() {
-    echo "Failed. The full log: $log" >&2
-    echo "Its last lines:" >&2
-    tail -n 15 "$log" | sed 's/^/    /' >&2
+    echo "Failed." >&2
+    show_log_tail "$log" 15 >&2
     exit 1
-}
-
-# step TEXT COMMAND...: one line for the step, the command's output into the log.
-step() {
-    local what="$1" started=$SECONDS
-    shift
-    printf '%s ... ' "$what"
-    echo "=== $what: $*" >>"$log"
-    if "$@" >>"$log" 2>&1; then
-        echo "done ($((SECONDS - started)) s)"
-    else
-        echo "failed"
-        fail
-    fi
 }
 
 # Decided before anything is installed: which display, if any, the program gets.
@@ -54,28 +40,12 @@ fi
 if [ -z "$program" ]; then
     tasks=(run)
     [ "$mode" = display ] || tasks+=(demo)
-    missing="$("$root/scripts/install-deps.sh" --missing "${tasks[@]}")"
-    if [ -n "$missing" ]; then
-        if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
-            # Names the missing packages and the command that installs them.
-            rm -f "$log"
-            exec "$root/scripts/install-deps.sh" "${tasks[@]}"
-        fi
-        # apt-get brings what the named packages need as well: count it all,
-        # as far as the package lists already on the machine tell.
-        named=$(wc -w <<<"$missing")
-        # shellcheck disable=SC2086 # one word per package
-        total=$(apt-get -s -qq install --no-install-recommends $missing 2>/dev/null | grep -c '^Inst ' || true)
-        if [ "${total:-0}" -gt 0 ]; then
-            what="$total Debian packages ($named named, and what they need)"
-        else
-            what="$named Debian packages and what they need"
-        fi
-        step "Installing $what (apt-get --no-install-recommends)" "$root/scripts/install-deps.sh" "${tasks[@]}"
-    fi
-    step "Configuring the build" \
-        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESTER_BENCHMARKS=OFF
-    step "Building the program" cmake --build "$root/build" -j"$(nproc)" --target Tester
+    # On failure it says why itself: the log's last lines, or, where it
+    # cannot install, the missing packages and the command that installs them.
+    "$root/scripts/install-deps.sh" --log "$log" "${tasks[@]}" || exit $?
+    step "$log" "Configuring the build" \
+        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESTER_BENCHMARKS=OFF || fail
+    step "$log" "Building the program" cmake --build "$root/build" -j"$(nproc)" --target Tester || fail
     program="$root/build/app/Tester"
 fi
 
@@ -96,9 +66,9 @@ fi
 mkdir -p "$demo_dir"
 rm -f "$demo_dir"/[1-4]-*.png
 block="$demo_dir/results-block.txt"
-step "Taking a whole test in a virtual display (Xvfb + openbox)" \
+step "$log" "Taking a whole test in a virtual display (Xvfb + openbox)" \
     python3 "$root/tests/gui/take_test.py" --program "$program" --bank "$root/data/rainbow.bmp" \
-    --shots "$demo_dir" --output "$block"
+    --shots "$demo_dir" --output "$block" || fail
 rm -f "$log"
 echo "Pictures in $demo_dir/:"
 for picture in "$demo_dir"/[1-4]-*.png; do

@@ -501,7 +501,7 @@ void TestTestRun::boxesKeepTheirCaptionWhole_data()
 void TestTestRun::boxesKeepTheirCaptionWhole()
 {
     QFETCH(bool, error);
-    for (const QString caption : {QStringLiteral("Tester"), QStringLiteral("Тестирование по транспортным системам")}) {
+    for (const QString &caption : {QStringLiteral("Tester"), QStringLiteral("Тестирование по транспортным системам")}) {
         const QString text = QStringLiteral("Disk full.");
         std::unique_ptr<QDialog> box;
         if (error) {

@@ -65,11 +65,23 @@ class WholeTest:
     def stop(self):
         stop_process(self.process)
 
+    def output(self, lines=40):
+        """The program's output for a failure message: its last lines, since
+        the session's folder may be gone when someone looks."""
+        try:
+            with open(self.stderr_path, encoding="utf-8", errors="replace") as err:
+                tail = err.read().splitlines()[-lines:]
+        except OSError as error:
+            return f"its output could not be read: {error}"
+        if not tail:
+            return f"it printed nothing ({self.stderr_path})"
+        return f"its output ({self.stderr_path}):\n" + "\n".join("    " + line for line in tail)
+
     def window(self, title, what):
         def found():
             if self.process.poll() is not None:
                 raise TakeTestError(f"the program exited with status {self.process.returncode} "
-                                    f"while waiting for {what}; its output: {self.stderr_path}")
+                                    f"while waiting for {what}; {self.output()}")
             windows = self.session.search("^" + title + "$", pid=self.process.pid)
             return windows[0] if len(windows) == 1 else None
 
@@ -134,7 +146,7 @@ class WholeTest:
         except subprocess.TimeoutExpired:
             raise TakeTestError("the program did not end after the information box closed") from None
         if status != 0:
-            raise TakeTestError(f"the program ended with status {status}; its output: {self.stderr_path}")
+            raise TakeTestError(f"the program ended with status {status}; {self.output()}")
 
         after = self.results_log()
         if not after.startswith(before):

@@ -21,6 +21,8 @@ DISPLAY_NUMBERS = range(20, 50)
 SCREEN = "1280x1024x24"
 REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwininfo", "xprop", "xclock", "import")
 PROBE_TITLE = "xsession-probe"
+# The window frames' title font (see _pin_frame_font).
+FRAME_FONT = "DejaVu Sans"
 
 
 class XSessionError(RuntimeError):
@@ -207,6 +209,7 @@ class XSession:
         cache = os.path.join(self.logdir, "openbox-cache")
         os.makedirs(config, exist_ok=True)
         os.makedirs(cache, exist_ok=True)
+        self._pin_frame_font(config)
         log = self._log("openbox.log")
         self.openbox = subprocess.Popen(
             ["openbox", "--sm-disable"],
@@ -225,6 +228,22 @@ class XSession:
         # that asks to be mapped in between is never mapped. So a probe
         # window must come up first; one that does not is replaced.
         wait_until(self._probe_window_mapped, timeout, f"openbox to map a first window on {self.display}")
+
+    @staticmethod
+    def _pin_frame_font(config):
+        """The system's openbox configuration with the title font named: the
+        frames' sizes follow the title's height, and "sans" is whichever font
+        fontconfig prefers on this machine (Nimbus Sans on a minimal Debian,
+        DejaVu Sans where it is installed). scripts/install-deps.sh installs
+        fonts-dejavu-core."""
+        system = "/etc/xdg/openbox/rc.xml"
+        if not os.path.isfile(system):
+            return
+        with open(system, encoding="utf-8") as rc:
+            text = rc.read()
+        os.makedirs(os.path.join(config, "openbox"), exist_ok=True)
+        with open(os.path.join(config, "openbox", "rc.xml"), "w", encoding="utf-8") as rc:
+            rc.write(text.replace("<name>sans</name>", f"<name>{FRAME_FONT}</name>"))
 
     def _probe_window_mapped(self, patience=2.0):
         probe = subprocess.Popen(["xclock", "-title", PROBE_TITLE, "-geometry", "16x16+0+0"],

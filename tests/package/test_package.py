@@ -343,6 +343,22 @@ class LabAccounts:
             run(["groupdel", "tester"])
 
 
+def readable_sanitizer_options(folder):
+    """LSAN_OPTIONS whose suppressions file the test accounts can read: a
+    copy in `folder`, since the checkout may be in a folder only root enters
+    (/root is mode 0700 on Debian). Empty when no suppressions are named."""
+    options = os.environ.get("LSAN_OPTIONS", "")
+    parts = options.split(":") if options else []
+    for index, part in enumerate(parts):
+        if part.startswith("suppressions="):
+            copy = os.path.join(folder, "lsan.supp")
+            shutil.copyfile(part[len("suppressions="):].strip("'\""), copy)
+            os.chmod(copy, 0o644)
+            parts[index] = f"suppressions='{copy}'"
+            return {"LSAN_OPTIONS": ":".join(parts)}
+    return {}
+
+
 def as_user(user, argv, **kwargs):
     """Runs argv as `user` with that user's groups, from a folder anyone may enter."""
     env = {"PATH": "/usr/bin:/bin", "HOME": "/tmp", "LANG": "C.UTF-8"}
@@ -371,7 +387,7 @@ class LabLayoutTests(unittest.TestCase):
         cls.config = os.path.join(cls.scratch, "tester.conf")
         with open(cls.config, "w") as conf:
             conf.write(f"{cls.lab}\nappend-only = yes\n")
-        cls.env = {"TESTER_LAB_CONFIG": cls.config}
+        cls.env = {"TESTER_LAB_CONFIG": cls.config, **readable_sanitizer_options(cls.scratch)}
         done = run([os.path.join(cls.bin, "tester-lab"), "--setup"], env=dict(os.environ, **cls.env))
         cls.setup_output = done.stdout
         if done.returncode != 0 and "append-only" not in done.stdout:
