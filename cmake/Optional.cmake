@@ -13,7 +13,7 @@ function(tester_optional name description found packages)
             set(value ON)
         else()
             set(value OFF)
-            message(STATUS "${description}: off (to build them: apt-get install ${packages})")
+            message(STATUS "${description}: off (apt-get install ${packages} turns them on)")
         endif()
     elseif(value AND NOT found)
         message(FATAL_ERROR "${name} is ON, but it needs: apt-get install ${packages}")
@@ -57,7 +57,7 @@ tester_optional(TESTER_PACKAGE_TESTS "Package tests" ${found}
     "python3 dpkg-dev lintian desktop-file-utils appstream")
 
 if(BUILD_TESTING AND NOT TESTER_PYTHON3)
-    message(STATUS "Real-window tests: off (to run them: apt-get install python3; the rest is in scripts/install-deps.sh)")
+    message(STATUS "Real-window tests: off (apt-get install python3 turns them on; scripts/install-deps.sh demo brings what they use)")
 endif()
 
 # The Windows edition is a build of its own, with the MinGW-w64 toolchain.

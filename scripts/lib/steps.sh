@@ -6,12 +6,12 @@
 
 STEP_PULSE=${STEP_PULSE:-10}
 
-# How far a command is, from the last line of its log that tells; empty when
-# nothing does yet.
+# How far a command is, from the last line of its log after byte OFFSET that
+# tells; empty when nothing does yet.
 progress_of() {
-    local log=$1 line
-    line=$(grep -aE '^\[ *[0-9]+%\]|^ *[0-9]+/[0-9]+ Test +#|^(dl|pm)status:|^#[0-9]+[[:space:]]' "$log" 2>/dev/null \
-           | tail -n 1) || true
+    local log=$1 offset=$2 line
+    line=$(tail -c +"$((offset + 1))" "$log" 2>/dev/null |
+           grep -aE '^\[ *[0-9]+%\]|^ *[0-9]+/[0-9]+ Test +#|^(dl|pm)status:|^#[0-9]+[[:space:]]' | tail -n 1) || true
     case "$line" in
         \[*%\]*) line=${line#[}; echo "built ${line%%]*}" | tr -s ' ' ;;
         *Test\ \#*) echo "$(awk '{print $1}' <<<"$line") tests done" ;;
@@ -25,9 +25,10 @@ progress_of() {
 # prints a line of progress every STEP_PULSE seconds (the first on a new
 # line). Returns the command's status; STEP_PULSED says whether it printed.
 run_logged() {
-    local log=$1 pid waited=0 status=0 progress
+    local log=$1 pid waited=0 status=0 progress offset
     shift
     STEP_PULSED=false
+    offset=$(stat -c %s "$log" 2>/dev/null || echo 0)
     "$@" >>"$log" 2>&1 &
     pid=$!
     # Ends the command with the script.
@@ -38,7 +39,7 @@ run_logged() {
         if ((waited % STEP_PULSE == 0)) && kill -0 "$pid" 2>/dev/null; then
             $STEP_PULSED || echo
             STEP_PULSED=true
-            progress=$(progress_of "$log")
+            progress=$(progress_of "$log" "$offset")
             echo "    ... ${progress:+$progress, }${waited} s"
         fi
     done
