@@ -199,13 +199,19 @@ class PackageTests(unittest.TestCase):
             return done.stdout
 
         def layout():
-            return {name: (stat.S_IMODE(info.st_mode), grp.getgrgid(info.st_gid).gr_name)
-                    for name in ("", "rainbow.bmp", "temp.txt")
-                    for info in [os.stat(os.path.join(folder, name))]}
+            found = {}
+            for name in ("", "rainbow.bmp", "temp.txt"):
+                try:
+                    info = os.stat(os.path.join(folder, name))
+                except FileNotFoundError:
+                    found[name] = "missing"
+                    continue
+                found[name] = (stat.S_IMODE(info.st_mode), grp.getgrgid(info.st_gid).gr_name)
+            return found
 
         said = configure()
         self.assertEqual(layout(), {"": (0o2775, "tester"), "rainbow.bmp": (0o664, "tester"),
-                                    "temp.txt": (0o662, "tester")})
+                                    "temp.txt": (0o662, "tester")}, said)
         if append_only(os.path.join(folder, "temp.txt")):
             self.assertNotIn("does not follow", said)
         else:
@@ -238,6 +244,23 @@ class PackageTests(unittest.TestCase):
         configure()
         self.assertEqual(os.path.getsize(os.path.join(folder, "temp.txt")), 0)
         self.assertEqual(layout()["temp.txt"], (0o662, "tester"))
+
+        # A first install whose setup dies after making the folder: the lab
+        # gets the bank and an empty log all the same, and the administrator
+        # is told.
+        run(["chattr", "-a", os.path.join(folder, "temp.txt")])
+        shutil.rmtree(folder)
+        lab = os.path.join(scratch, "usr/bin/tester-lab")
+        os.rename(lab, lab + ".real")
+        with open(lab, "w") as dying:
+            dying.write(f'#!/bin/sh\n[ "$1" = --setup ] || exec "{lab}.real" "$@"\n'
+                        f'mkdir -m 2775 "{folder}" && chgrp tester "{folder}"\nkill -ABRT $$\n')
+        os.chmod(lab, 0o755)
+        said = configure()
+        self.assertIn("could not be laid out fully", said)
+        self.assertEqual(layout(), {"": (0o2775, "tester"), "rainbow.bmp": (0o664, "tester"),
+                                    "temp.txt": (0o662, "tester")}, said)
+        self.assertEqual(os.path.getsize(os.path.join(folder, "temp.txt")), 0)
 
 
 class LauncherTests(unittest.TestCase):
