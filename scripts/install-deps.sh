@@ -85,7 +85,7 @@ if [ -z "$log" ]; then
     keep_log=false
 fi
 apt_get() {
-    "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o APT::Status-Fd=1 -o Dpkg::Use-Pty=0 "$@"
+    "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o Dpkg::Use-Pty=0 "$@"
 }
 failed() {
     show_log_tail "$log" 25 >&2
@@ -101,6 +101,7 @@ elif [ "${#missing[@]}" -eq 1 ]; then
 else
     what="${#missing[@]} Debian packages"
 fi
-step "$log" "Installing $what with apt-get --no-install-recommends" \
+STEP_TOTAL=$((total > ${#missing[@]} ? total : ${#missing[@]})) \
+    step "$log" "Installing $what with apt-get --no-install-recommends" \
     apt_get install -y -q --no-install-recommends "${missing[@]}" || failed
 $keep_log || rm -f "$log"

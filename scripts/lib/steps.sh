@@ -6,17 +6,23 @@
 
 STEP_PULSE=${STEP_PULSE:-10}
 
-# How far a command is, from the last line of its log after byte OFFSET that
-# tells; empty when nothing does yet.
+# How far a command is, from its output in LOG after byte OFFSET: packages
+# downloaded, unpacked or set up (of STEP_TOTAL, if set), else the last line
+# that tells (a build's percentage, ctest's count); empty when nothing does yet.
 progress_of() {
-    local log=$1 offset=$2 line
-    line=$(tail -c +"$((offset + 1))" "$log" 2>/dev/null |
-           grep -aE '^\[ *[0-9]+%\]|^ *[0-9]+/[0-9]+ Test +#|^(dl|pm)status:|^#[0-9]+[[:space:]]' | tail -n 1) || true
+    local log=$1 offset=$2 output line count what
+    output=$(tail -c +"$((offset + 1))" "$log" 2>/dev/null) || return 0
+    for what in "Setting up |set up" "Unpacking |unpacked" "Get:[0-9]+ |downloaded"; do
+        count=$(grep -acE "^${what%|*}" <<<"$output") || true
+        if ((count)); then
+            echo "${what#*|} $count${STEP_TOTAL:+ of $STEP_TOTAL} packages"
+            return
+        fi
+    done
+    line=$(grep -aE '^\[ *[0-9]+%\]|^ *[0-9]+/[0-9]+ Test +#|^#[0-9]+[[:space:]]' <<<"$output" | tail -n 1) || true
     case "$line" in
         \[*%\]*) line=${line#[}; echo "built ${line%%]*}" | tr -s ' ' ;;
-        *Test\ \#*) echo "$(awk '{print $1}' <<<"$line") tests done" ;;
-        dlstatus:*) echo "downloading, $(cut -d: -f3 <<<"$line" | cut -d. -f1)%" ;;
-        pmstatus:*) echo "installing, $(cut -d: -f3 <<<"$line" | cut -d. -f1)%" ;;
+        *Test*\#*) echo "$(awk '{print $1}' <<<"$line") tests done" ;;
         \#*) echo "fuzzing, $(awk '{print $1}' <<<"$line") inputs" ;;
     esac
 }
