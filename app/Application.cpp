@@ -24,6 +24,7 @@
 namespace {
 
 QPointer<Shell> windowsShell;
+TestSession *windowsSession = nullptr;
 
 // The icon's pixels are compiled in: no file to read, no image plugins to load.
 QPixmap iconPixmap(int size, const quint32 *palette, const char *pixels)
@@ -67,11 +68,12 @@ private:
 
 } // namespace
 
-void createTesterWindows(Shell &shell)
+void createTesterWindows(Shell &shell, TestSession &session)
 {
-    TestState.TaskNumber = 0;
+    session.TestState.TaskNumber = 0;
     seedRandomSource(clockSeed());
     windowsShell = &shell;
+    windowsSession = &session;
 
     // Both windows carry the program icon.
     QIcon icon;
@@ -80,7 +82,7 @@ void createTesterWindows(Shell &shell)
     QApplication::setWindowIcon(icon);
 
     new FocusRing(&shell);
-    Form1 = new TForm1;
+    Form1 = new TForm1(session);
     shell.addWindow(Form1, StartWindowFrame);
     // Nothing needs the test window before the first click: it is made once
     // the start window shows its text, so that the text shows sooner.
@@ -89,8 +91,8 @@ void createTesterWindows(Shell &shell)
 
 TForm2 *testWindow()
 {
-    if (!Form2 && windowsShell) {
-        Form2 = new TForm2;
+    if (!Form2 && windowsShell && windowsSession) {
+        Form2 = new TForm2(*windowsSession);
         windowsShell->addWindow(Form2, TestWindowFrame);
         windowsShell->setActivationHandler(Form2, [] { Form2->FormActivate(); });
     }
@@ -103,6 +105,7 @@ void destroyTesterWindows()
     Form2 = nullptr;
     delete Form1;
     Form1 = nullptr;
+    windowsSession = nullptr;
 }
 
 int runTester(int &argc, char **argv)
@@ -115,7 +118,8 @@ int runTester(int &argc, char **argv)
     QApplication app(onlyProgramName, argv);
     Shell shell(applicationTitleFromPath(startedAs.isEmpty() ? QApplication::applicationFilePath()
                                                             : startedAs));
-    createTesterWindows(shell);
+    TestSession session;
+    createTesterWindows(shell, session);
     Form1->show();
     QApplication::exec();
     destroyTesterWindows();

@@ -3,6 +3,7 @@
 #include <QRect>
 
 class Shell;
+class TestSession;
 class TForm2;
 
 // Where the windows open: their frames' position and size on the screen.
@@ -12,7 +13,8 @@ inline constexpr QRect TestWindowFrame(31, 28, 1140, 496);
 // Start-up after the application object exists: the test state and random
 // source, then the start window (the main window); the hidden test window
 // follows once the start window has painted, or earlier through testWindow().
-void createTesterWindows(Shell &shell);
+// Both windows work on `session`, which outlives them.
+void createTesterWindows(Shell &shell, TestSession &session);
 // The test window (Form2), made now if it does not exist yet.
 TForm2 *testWindow();
 void destroyTesterWindows();

@@ -8,11 +8,6 @@
 
 #include <QValidator>
 
-TStudentRecord StudentRecord;
-TQuestionBank QuestionBank;
-TaskTable CorrectPositions;
-TaskTable GivenAnswers;
-
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -46,16 +41,9 @@ public:
 
 } // namespace
 
-std::string studentField(const QString &boxText, int maxChars)
-{
-    const qsizetype lineEnd = OneLineValidator::firstLineEnd(boxText);
-    const QString line = boxText.left(lineEnd >= 0 ? lineEnd : boxText.size());
-    // One byte per character, so the first bytes are the first characters.
-    return toWindows1251(line).substr(0, std::size_t(maxChars));
-}
-
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(TestSession &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
@@ -72,13 +60,12 @@ TForm1::~TForm1() = default;
 
 void TForm1::storeStudent()
 {
-    StudentRecord.StudentName = studentField(ui->Edit1->text(), 30);
-    StudentRecord.GroupNumber = studentField(ui->Edit2->text(), 4);
+    m_session.storeStudent(toWindows1251(ui->Edit1->text()), toWindows1251(ui->Edit2->text()));
 }
 
 void TForm1::Button1Click()
 {
-    StudentRecord.TicketNumber = 1;
+    m_session.StudentRecord.TicketNumber = 1;
     storeStudent();
     Shell::instance()->showModal(testWindow());
 }

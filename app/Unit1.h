@@ -1,8 +1,8 @@
 #pragma once
 
-// The start window, and the tables the two windows share.
+// The start window.
 
-#include "SharedTables.h"
+#include "TestSession.h"
 
 #include <QWidget>
 
@@ -13,17 +13,12 @@ namespace Ui {
 class TForm1;
 }
 
-extern TStudentRecord StudentRecord;
-extern TQuestionBank QuestionBank;
-extern TaskTable CorrectPositions;
-extern TaskTable GivenAnswers;
-
 class TForm1 : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(TestSession &session, QWidget *parent = nullptr);
     ~TForm1() override;
 
     Ui::TForm1 &controls() { return *ui; }
@@ -35,10 +30,8 @@ public:
 private:
     void storeStudent();
 
+    TestSession &m_session;
     std::unique_ptr<Ui::TForm1> ui;
 };
 
 extern TForm1 *Form1;
-
-// The first `maxChars` characters of a box's first line, as Windows-1251 bytes.
-std::string studentField(const QString &boxText, int maxChars);

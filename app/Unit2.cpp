@@ -1,8 +1,6 @@
 #include "Unit2.h"
 
 #include "CoreText.h"
-#include "QuestionFile.h"
-#include "ResultsLog.h"
 #include "Shell.h"
 #include "Unit1.h"
 #include "ui_Unit2.h"
@@ -10,7 +8,6 @@
 #include <QAccessible>
 #include <QStyle>
 
-TTestState TestState;
 TForm2 *Form2 = nullptr;
 
 namespace {
@@ -19,12 +16,16 @@ namespace {
 class Form2Controls final : public TestWindowControls
 {
 public:
+    explicit Form2Controls(TForm2 &form)
+        : m_form(form)
+    {
+    }
+
     void setCounterText(const std::string &text) override
     {
-        const QString counter = QString::fromStdString(text);
-        ui().Label1->setText(counter);
+        ui().Label1->setText(QString::fromStdString(text));
         // A screen reader hears the task with the question it belongs to.
-        const QString task = taskName(counter);
+        const QString task = qStringFromWindows1251(taskName(text));
         ui().Label1->setAccessibleName(task);
         ui().Memo1->setAccessibleDescription(task);
     }
@@ -36,17 +37,17 @@ public:
     }
     void setAnswerText(int box, const std::string &windows1251) override
     {
-        QLineEdit *edit = Form2->optionBox(box);
+        QLineEdit *edit = m_form.optionBox(box);
         edit->setText(qStringFromWindows1251(windows1251));
         edit->setCursorPosition(0);  // a long answer shows its beginning
         // The whole answer, however long, for the mouse and the screen reader;
         // the radio button says which answer it chooses.
         edit->setToolTip(edit->text());
         edit->setAccessibleDescription(edit->text());
-        Form2->optionButton(box)->setAccessibleName(answerName(box, edit->text()));
+        m_form.optionButton(box)->setAccessibleName(qStringFromWindows1251(answerName(box, windows1251)));
     }
-    bool isOptionMarked(int option) const override { return Form2->optionButton(option)->isChecked(); }
-    void markOption(int option) override { Form2->optionButton(option)->setChecked(true); }
+    bool isOptionMarked(int option) const override { return m_form.optionButton(option)->isChecked(); }
+    void markOption(int option) override { m_form.optionButton(option)->setChecked(true); }
     void showFinishButton() override { ui().Button2->show(); }
     void setCounterRed() override
     {
@@ -57,10 +58,10 @@ public:
     void hideSaveButton() override { ui().Button1->hide(); }
 
 private:
-    static Ui::TForm2 &ui() { return Form2->controls(); }
-};
+    Ui::TForm2 &ui() { return m_form.controls(); }
 
-Form2Controls form2Controls;
+    TForm2 &m_form;
+};
 
 // A screen reader speaks a change of focus, but not a change of text in a
 // control without the focus: its user hears a new task when the focus goes to
@@ -73,33 +74,17 @@ void bringToScreenReader(QWidget *control)
         control->setFocus(Qt::OtherFocusReason);
 }
 
-TestTables testTables()
-{
-    return {TestState, QuestionBank, CorrectPositions, GivenAnswers};
-}
-
 } // namespace
 
-QString taskName(const QString &counterText)
-{
-    if (counterText == QLatin1String("XX"))
-        return QStringLiteral("Все %1 задания сохранены").arg(QuestionCount);
-    return QStringLiteral("Задание %1 из %2").arg(counterText).arg(QuestionCount);
-}
-
-QString answerName(int option, const QString &answer)
-{
-    const QString name = QStringLiteral("Ответ %1").arg(option);
-    return answer.isEmpty() ? name : name + QStringLiteral(": ") + answer;
-}
-
-TForm2::TForm2(QWidget *parent)
+TForm2::TForm2(TestSession &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , ui(std::make_unique<Ui::TForm2>())
+    , m_window(std::make_unique<Form2Controls>(*this))
 {
     ui->setupUi(this);
     ui->Edit1->setFocus();  // first in the tab order
-    ui->Label1->setAccessibleName(taskName(ui->Label1->text()));
+    ui->Label1->setAccessibleName(qStringFromWindows1251(taskName(toWindows1251(ui->Label1->text()))));
     ui->Memo1->setAccessibleDescription(ui->Label1->accessibleName());
     Shell::bindClick(ui->Button1, this, &TForm2::Button1Click);
     Shell::bindClick(ui->Button2, this, &TForm2::Button2Click);
@@ -120,41 +105,30 @@ QLineEdit *TForm2::optionBox(int option) const
     return boxes[option - 1];
 }
 
-void LoadQuestionBank()
-{
-    loadQuestionFile(QuestionFileName, QuestionBank);
-}
-
 void TForm2::FormActivate()
 {
     bringToScreenReader(ui->Memo1);
-    startTest(form2Controls, testTables(), LoadQuestionBank);
+    m_session.start(*m_window);
 }
 
-void ShowTask()
+void TForm2::ShowTask()
 {
-    showTask(form2Controls, testTables());
-}
-
-std::uint8_t DrawNextQuestion()
-{
-    return drawQuestionExcluding(TestState);
+    m_session.ShowTask(*m_window);
 }
 
 void TForm2::Button1Click()
 {
-    if (TestState.TaskNumber + 1 < EndTaskNumber)
+    if (m_session.TestState.TaskNumber + 1 < EndTaskNumber)
         bringToScreenReader(ui->Memo1);
-    saveAnswer(form2Controls, testTables());
+    m_session.save(*m_window);
     // The end state: "ЗАВЕРШИТЬ" says that all tasks are saved.
-    if (TestState.TaskNumber == EndTaskNumber)
+    if (m_session.ended())
         bringToScreenReader(ui->Button2);
 }
 
 void TForm2::Button2Click()
 {
-    const std::string message =
-        finishTest(form2Controls, testTables(), StudentRecord, ResultsLogName, finishLogFileOps());
+    const std::string message = m_session.finish(*m_window);
     Shell *shell = Shell::instance();
     shell->showInformation(qStringFromWindows1251(message));
     shell->closeWindow(Form2);

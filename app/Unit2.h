@@ -2,7 +2,7 @@
 
 // The test window: the loader, the test run and the finish.
 
-#include "TestRun.h"
+#include "TestSession.h"
 
 #include <QWidget>
 
@@ -15,41 +15,29 @@ namespace Ui {
 class TForm2;
 }
 
-extern TTestState TestState;
-
 class TForm2 : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    explicit TForm2(TestSession &session, QWidget *parent = nullptr);
     ~TForm2() override;
+
+    TestSession &session() { return m_session; }
 
     Ui::TForm2 &controls() { return *ui; }
     QRadioButton *optionButton(int option) const;  // 1..4
     QLineEdit *optionBox(int option) const;        // 1..4
 
     void FormActivate();  // starts a test afresh
+    void ShowTask();      // task TaskNumber, with question CurrentQuestion
     void Button1Click();  // "Сохранить"
     void Button2Click();  // "ЗАВЕРШИТЬ"
 
 private:
+    TestSession &m_session;
     std::unique_ptr<Ui::TForm2> ui;
+    std::unique_ptr<TestWindowControls> m_window;  // the session's view of the controls
 };
 
 extern TForm2 *Form2;
-
-// Refills the question bank from "rainbow.bmp" in the current directory.
-void LoadQuestionBank();
-// Puts task TaskNumber, with question CurrentQuestion, on the test window.
-void ShowTask();
-// The question of the next task.
-std::uint8_t DrawNextQuestion();
-
-// What a screen reader says for the counter ("Задание 5 из 34") and for the
-// radio button of an option ("Ответ 2: " and the answer).
-QString taskName(const QString &counterText);
-QString answerName(int option, const QString &answer);
-
-inline constexpr char QuestionFileName[] = "rainbow.bmp";
-inline constexpr char ResultsLogName[] = "temp.txt";

@@ -48,20 +48,6 @@ const LogFileOps &systemLogFileOps()
     return ops;
 }
 
-namespace {
-const LogFileOps *opsForTesting = nullptr;
-}
-
-const LogFileOps &finishLogFileOps()
-{
-    return opsForTesting ? *opsForTesting : systemLogFileOps();
-}
-
-void setLogFileOpsForTesting(const LogFileOps *ops)
-{
-    opsForTesting = ops;
-}
-
 SystemError lockWithinBound(const FileHandle &file)
 {
     using namespace std::chrono;
@@ -157,14 +143,4 @@ void appendToResultsLog(const char *path, std::string_view block, const LogFileO
             throwWithBlockLeft(err);
         throw IoError::fromSystemError(err);
     }
-}
-
-std::string finishTest(TestWindowControls &window, const TestTables &tables, const TStudentRecord &student,
-                       const char *logPath, const LogFileOps &ops)
-{
-    window.hideSaveButton();
-    const std::uint8_t score = countRightAnswers(tables.givenAnswers, tables.correctPositions);
-    const std::uint8_t percent = percentRight(score);
-    appendToResultsLog(logPath, resultBlock(student, score, percent), ops);
-    return scoreMessage(score, percent);
 }

@@ -4,7 +4,6 @@
 
 #include "FileSteps.h"
 #include "SharedTables.h"
-#include "TestRun.h"
 
 #include <cstdint>
 #include <string>
@@ -31,9 +30,6 @@ struct LogFileOps
     SystemError (*close)(FileHandle::Native file);
 };
 const LogFileOps &systemLogFileOps();
-// The steps the finish takes: the system's, unless a test has put others in place.
-const LogFileOps &finishLogFileOps();
-void setLogFileOpsForTesting(const LogFileOps *ops);  // nullptr: the system's again
 
 // The code of a finish that found the log locked by another program for about 2 s.
 inline constexpr int LogHeldByAnotherProgram = 32;
@@ -52,8 +48,3 @@ SystemError lockWithinBound(const FileHandle &file);
 void appendToResultsLog(const char *path, std::string_view block,
                         const LogFileOps &ops = systemLogFileOps());
 
-// The finish up to the score box: hides "Сохранить", scores the test and
-// appends its block to the log at `logPath`. Returns the score box's text in
-// Windows-1251. Throws IoError when the log refuses the block.
-std::string finishTest(TestWindowControls &window, const TestTables &tables, const TStudentRecord &student,
-                       const char *logPath, const LogFileOps &ops);

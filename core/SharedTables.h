@@ -1,6 +1,6 @@
 #pragma once
 
-// The types of the tables the two windows share. The tables themselves live in Unit1.
+// The types of the tables of a test; a TestSession (TestSession.h) holds them.
 
 #include "OneBasedTable.h"
 

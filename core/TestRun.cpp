@@ -26,7 +26,7 @@ std::uint8_t drawQuestionExcluding(const TTestState &state)
     }
 }
 
-void startTest(TestWindowControls &window, const TestTables &tables, void (*loadBank)())
+void startTest(TestWindowControls &window, const TestTables &tables, const std::function<void()> &loadBank)
 {
     for (int i = 1; i <= QuestionCount; ++i) {
         tables.correctPositions[i] = 5;

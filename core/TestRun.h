@@ -3,6 +3,7 @@
 #include "SharedTables.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The counters of the test window.
@@ -41,7 +42,7 @@ public:
     virtual void hideSaveButton() = 0;                                    // Button1
 };
 
-// The tables a test reads and writes; the windows' modules own them.
+// The tables a test reads and writes; a TestSession owns them.
 struct TestTables
 {
     TTestState &state;
@@ -52,7 +53,7 @@ struct TestTables
 
 // Activation: a test afresh at task 1, the bank loaded by `loadBank` (which
 // throws IoError; the steps after it then do not run).
-void startTest(TestWindowControls &window, const TestTables &tables, void (*loadBank)());
+void startTest(TestWindowControls &window, const TestTables &tables, const std::function<void()> &loadBank);
 
 // Puts task TaskNumber, with question CurrentQuestion, on the window.
 void showTask(TestWindowControls &window, const TestTables &tables);

@@ -33,6 +33,7 @@ class TesterFixture
 public:
     std::unique_ptr<QTemporaryDir> workDir;  // a fresh working folder per test
     std::unique_ptr<Shell> shell;
+    TestSession session;  // the windows' test
     QStringList errorBoxes;        // "caption|text"
     QStringList informationBoxes;  // "caption|text"
     int activations = 0;           // of the test window
@@ -49,11 +50,7 @@ public:
         informationBoxes.clear();
         activations = 0;
         whileInformationShows = {};
-        StudentRecord = {};
-        QuestionBank = {};
-        CorrectPositions = {};
-        GivenAnswers = {};
-        TestState = {};
+        session = TestSession{};
         setRandomSourceForTesting({});
         m_oldDir = QDir::currentPath();
         workDir = std::make_unique<QTemporaryDir>();
@@ -68,7 +65,7 @@ public:
             if (whileInformationShows)
                 whileInformationShows();
         });
-        createTesterWindows(*shell);
+        createTesterWindows(*shell, session);
         if (windows == Windows::AsStartUpMakesThem)
             return;
         testWindow();  // at once, so that the tests can reach it from the start

@@ -53,7 +53,7 @@ void TestStartWindow::startUpState()
 {
     QVERIFY(Form1->isVisible());
     QVERIFY(Form2->isHidden());
-    QCOMPARE(int(TestState.TaskNumber), 0);
+    QCOMPARE(int(f.session.TestState.TaskNumber), 0);
     QCOMPARE(f.activations, 0);
     QVERIFY(f.errorBoxes.isEmpty());       // no question file here, and none was opened
     QVERIFY(!QFile::exists("temp.txt"));
@@ -62,7 +62,7 @@ void TestStartWindow::startUpState()
     QCOMPARE(Form1->frameGeometry(), QRect(25, 31, 728, 478));
     QVERIFY(!QApplication::windowIcon().isNull());
     QCOMPARE(QApplication::windowIcon().availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}));
-    QCOMPARE(StudentRecord.TicketNumber, quint8(0));
+    QCOMPARE(f.session.StudentRecord.TicketNumber, quint8(0));
 }
 
 void TestStartWindow::testWindowMadeOnceStartWindowHasPainted()
@@ -75,7 +75,7 @@ void TestStartWindow::testWindowMadeOnceStartWindowHasPainted()
     QTRY_VERIFY(Form2);
     QVERIFY(Form2->isHidden());
     QCOMPARE(Form2->frameGeometry(), QRect(31, 28, 1140, 496));
-    QCOMPARE(int(TestState.TaskNumber), 0);  // made, not activated
+    QCOMPARE(int(f.session.TestState.TaskNumber), 0);  // made, not activated
 }
 
 void TestStartWindow::testWindowMadeAtOnceForAnEarlyStart()
@@ -89,7 +89,7 @@ void TestStartWindow::testWindowMadeAtOnceForAnEarlyStart()
     ui1().Button3->click();
     QVERIFY(Form2);
     QVERIFY(Form2->isVisible());
-    QCOMPARE(int(TestState.TaskNumber), 1);  // the test began
+    QCOMPARE(int(f.session.TestState.TaskNumber), 1);  // the test began
     QVERIFY(f.errorBoxes.isEmpty());
 
     // The start window's first paint afterwards makes no second test window.
@@ -264,9 +264,9 @@ void TestStartWindow::studentRecord()
     ui1().Edit1->setText(name);
     ui1().Edit2->setText(group);
     QTest::mouseClick(ui1().Button3, Qt::LeftButton);
-    QCOMPARE(bytes(StudentRecord.StudentName), storedName);
-    QCOMPARE(bytes(StudentRecord.GroupNumber), storedGroup);
-    QCOMPARE(StudentRecord.TicketNumber, quint8(0));
+    QCOMPARE(bytes(f.session.StudentRecord.StudentName), storedName);
+    QCOMPARE(bytes(f.session.StudentRecord.GroupNumber), storedGroup);
+    QCOMPARE(f.session.StudentRecord.TicketNumber, quint8(0));
     QCOMPARE(ui1().Edit1->text(), name);  // the box still shows all of it
     QVERIFY(Form2->isVisible());
 }
@@ -282,8 +282,8 @@ void TestStartWindow::pastedLineBreakNeverReachesRecord()
     // Text set without the box's check is cut at the line break too.
     ui1().Edit2->setText(QStringLiteral("12\n34"));
     QTest::mouseClick(ui1().Button3, Qt::LeftButton);
-    QCOMPARE(bytes(StudentRecord.StudentName), cp1251(u"Петров П.П."));
-    QCOMPARE(bytes(StudentRecord.GroupNumber), QByteArray("12"));
+    QCOMPARE(bytes(f.session.StudentRecord.StudentName), cp1251(u"Петров П.П."));
+    QCOMPARE(bytes(f.session.StudentRecord.GroupNumber), QByteArray("12"));
 }
 
 void TestStartWindow::startTwiceOverwritesAndFiresEachTime()
@@ -291,9 +291,9 @@ void TestStartWindow::startTwiceOverwritesAndFiresEachTime()
     f.writeBank();
     QTest::mouseClick(ui1().Button3, Qt::LeftButton);
     QCOMPARE(f.activations, 1);  // inside the show call
-    QCOMPARE(int(TestState.TaskNumber), 1);
+    QCOMPARE(int(f.session.TestState.TaskNumber), 1);
     Form2->controls().Button1->click();
-    QCOMPARE(int(TestState.TaskNumber), 2);
+    QCOMPARE(int(f.session.TestState.TaskNumber), 2);
 
     // The window manager's late report of the showing fires nothing more.
     TesterFixture::activate(Form2);
@@ -304,9 +304,9 @@ void TestStartWindow::startTwiceOverwritesAndFiresEachTime()
     ui1().Edit1->setText(QStringLiteral("Иванов И.И."));
     QTest::mouseClick(ui1().Button3, Qt::LeftButton);
     QCOMPARE(f.activations, 2);
-    QCOMPARE(int(TestState.TaskNumber), 1);
-    QCOMPARE(bytes(StudentRecord.StudentName), cp1251(u"Иванов И.И."));
-    QCOMPARE(StudentRecord.TicketNumber, quint8(0));
+    QCOMPARE(int(f.session.TestState.TaskNumber), 1);
+    QCOMPARE(bytes(f.session.StudentRecord.StudentName), cp1251(u"Иванов И.И."));
+    QCOMPARE(f.session.StudentRecord.TicketNumber, quint8(0));
 }
 
 void TestStartWindow::activationRuleInWindows()
@@ -424,8 +424,8 @@ void TestStartWindow::hiddenStartShowsTestWindowModally()
     QCOMPARE(modal, Form2);
     QCOMPARE(activationsWhileModal, 1);
     QVERIFY(Form2->isHidden());
-    QCOMPARE(StudentRecord.TicketNumber, quint8(1));
-    QCOMPARE(bytes(StudentRecord.StudentName), cp1251(u"Модальный М.М."));
+    QCOMPARE(f.session.StudentRecord.TicketNumber, quint8(1));
+    QCOMPARE(bytes(f.session.StudentRecord.StudentName), cp1251(u"Модальный М.М."));
     QCOMPARE(f.shell->bookkeeping().savedCount(), 0);
     QVERIFY(!QApplication::activeModalWidget());
     // Back in the start window, which the modal showing left in the record: no event.

@@ -152,7 +152,7 @@ void TestTestRun::rotation()
     startTest();
     QCOMPARE(ui2().Memo1->toPlainText(), QStringLiteral("Q7"));
     QCOMPARE(optionTexts(), shown);
-    QCOMPARE(CorrectPositions[1], qint16(rightBox));
+    QCOMPARE(f.session.CorrectPositions[1], qint16(rightBox));
     QCOMPARE(ui2().Label1->text(), QStringLiteral("1"));
     QVERIFY(ui2().RadioButton26->isChecked());
 }
@@ -188,21 +188,21 @@ void TestTestRun::wholeTestScoresAndFinishes()
         QCOMPARE(ui2().Label1->text(), QString::number(task));
         QVERIFY(ui2().Button1->isVisible());
         QVERIFY(!ui2().Button2->isVisible());
-        const int right = CorrectPositions[task];
+        const int right = f.session.CorrectPositions[task];
         // 30 right answers: tasks 5, 10, 15 and 20 get a wrong option.
         save(task % 5 == 0 && task <= 20 ? right % 4 + 1 : right);
     }
 
     // The end state.
-    QCOMPARE(int(TestState.TaskNumber), 35);
+    QCOMPARE(int(f.session.TestState.TaskNumber), 35);
     QCOMPARE(ui2().Label1->text(), QStringLiteral("XX"));
     QCOMPARE(ui2().Label1->grab().toImage().pixelColor(3, 3), QColor(255, 0, 0));
     QVERIFY(ui2().Memo1->toPlainText().isEmpty());
     QCOMPARE(optionTexts(), (QStringList{"", "", "", ""}));
     QVERIFY(!ui2().Button1->isVisible());
     QVERIFY(ui2().Button2->isVisible());
-    QVERIFY(CorrectPositions[35] >= 1 && CorrectPositions[35] <= 4);
-    QCOMPARE(GivenAnswers[35], qint16(0));
+    QVERIFY(f.session.CorrectPositions[35] >= 1 && f.session.CorrectPositions[35] <= 4);
+    QCOMPARE(f.session.GivenAnswers[35], qint16(0));
 
     QTest::mouseClick(ui2().Button2, Qt::LeftButton);
     QCOMPARE(f.errorBoxes, QStringList());
@@ -222,11 +222,11 @@ void TestTestRun::saveWithoutClickRepeatsLastOption()
     f.writeBank();
     startTest();
     save();
-    QCOMPARE(GivenAnswers[1], qint16(1));
+    QCOMPARE(f.session.GivenAnswers[1], qint16(1));
     save(3);
-    QCOMPARE(GivenAnswers[2], qint16(3));
+    QCOMPARE(f.session.GivenAnswers[2], qint16(3));
     save();
-    QCOMPARE(GivenAnswers[3], qint16(3));
+    QCOMPARE(f.session.GivenAnswers[3], qint16(3));
     QVERIFY(ui2().RadioButton28->isChecked());
 
     // 34 saves without a single click record option 1 throughout.
@@ -234,7 +234,7 @@ void TestTestRun::saveWithoutClickRepeatsLastOption()
     for (int task = 1; task <= 34; ++task)
         save();
     for (int task = 1; task <= 34; ++task)
-        QCOMPARE(GivenAnswers[task], qint16(1));
+        QCOMPARE(f.session.GivenAnswers[task], qint16(1));
 }
 
 void TestTestRun::orderOfRandomDraws()
@@ -246,14 +246,14 @@ void TestTestRun::orderOfRandomDraws()
     draws.install();
     startTest();
     save();
-    QCOMPARE(int(TestState.CurrentQuestion), 9);
+    QCOMPARE(int(f.session.TestState.CurrentQuestion), 9);
     save();
-    QCOMPARE(int(TestState.CurrentQuestion), 9);
+    QCOMPARE(int(f.session.TestState.CurrentQuestion), 9);
     QCOMPARE(draws.requests, (QList<int>{34, 4, 34, 34, 34, 4, 34, 4}));
     QCOMPARE(ui2().Memo1->toPlainText(), QStringLiteral("Q9"));
-    QCOMPARE(TestState.AskedQuestions[1], quint8(5));
+    QCOMPARE(f.session.TestState.AskedQuestions[1], quint8(5));
     for (int i = 2; i <= 34; ++i)
-        QCOMPARE(TestState.AskedQuestions[i], quint8(0));
+        QCOMPARE(f.session.TestState.AskedQuestions[i], quint8(0));
 }
 
 void TestTestRun::firstQuestionNeverComesBack()
@@ -263,12 +263,12 @@ void TestTestRun::firstQuestionNeverComesBack()
     QSet<int> seenLater;
     for (int test = 0; test < 40; ++test) {
         startTest();
-        const int first = TestState.CurrentQuestion;
+        const int first = f.session.TestState.CurrentQuestion;
         for (int task = 1; task <= 34; ++task) {
             save();
-            QVERIFY(TestState.CurrentQuestion != first);
-            QVERIFY(TestState.CurrentQuestion >= 1 && TestState.CurrentQuestion <= 34);
-            seenLater << TestState.CurrentQuestion;
+            QVERIFY(f.session.TestState.CurrentQuestion != first);
+            QVERIFY(f.session.TestState.CurrentQuestion >= 1 && f.session.TestState.CurrentQuestion <= 34);
+            seenLater << f.session.TestState.CurrentQuestion;
         }
         f.activate(Form1);
     }
@@ -281,21 +281,21 @@ void TestTestRun::activationInTheMiddle()
     startTest();
     for (int task = 1; task <= 10; ++task)
         save(task % 4 + 1);
-    QCOMPARE(int(TestState.TaskNumber), 11);
+    QCOMPARE(int(f.session.TestState.TaskNumber), 11);
 
     ScriptedDraws draws{{21}, {3}, {}};
     draws.install();
     f.activate(Form1);
     f.activate(Form2);
     QCOMPARE(f.activations, 2);
-    QCOMPARE(int(TestState.TaskNumber), 1);
-    QCOMPARE(int(TestState.CurrentQuestion), 21);
+    QCOMPARE(int(f.session.TestState.TaskNumber), 1);
+    QCOMPARE(int(f.session.TestState.CurrentQuestion), 21);
     QCOMPARE(ui2().Label1->text(), QStringLiteral("1"));
     QVERIFY(ui2().RadioButton26->isChecked());
     for (int task = 1; task <= 10; ++task)
-        QCOMPARE(GivenAnswers[task], qint16(task % 4 + 1));  // kept until overwritten
+        QCOMPARE(f.session.GivenAnswers[task], qint16(task % 4 + 1));  // kept until overwritten
     for (int task = 2; task <= 34; ++task)
-        QCOMPARE(CorrectPositions[task], qint16(5));
+        QCOMPARE(f.session.CorrectPositions[task], qint16(5));
 }
 
 void TestTestRun::activationAfterEndState()
@@ -304,7 +304,7 @@ void TestTestRun::activationAfterEndState()
     startTest();
     for (int task = 1; task <= 34; ++task)
         save();
-    const qint16 box35 = CorrectPositions[35];
+    const qint16 box35 = f.session.CorrectPositions[35];
     f.activate(Form1);
     f.activate(Form2);
     QCOMPARE(ui2().Label1->text(), QStringLiteral("1"));
@@ -313,8 +313,8 @@ void TestTestRun::activationAfterEndState()
     QVERIFY(ui2().Button2->isVisible());
     QVERIFY(!ui2().Memo1->toPlainText().isEmpty());
     for (int task = 2; task <= 34; ++task)
-        QCOMPARE(CorrectPositions[task], qint16(5));
-    QCOMPARE(CorrectPositions[35], box35);
+        QCOMPARE(f.session.CorrectPositions[task], qint16(5));
+    QCOMPARE(f.session.CorrectPositions[35], box35);
 
     // Only the first task can count now.
     f.writeFile("temp.txt", QByteArray());
@@ -334,7 +334,7 @@ void TestTestRun::failedFirstActivationThenSave()
         QVERIFY(!Form2->optionButton(option)->isChecked());
     QVERIFY(ui2().Button1->isVisible());
     for (int task = 1; task <= 34; ++task)
-        QCOMPARE(CorrectPositions[task], qint16(5));
+        QCOMPARE(f.session.CorrectPositions[task], qint16(5));
 
     // A save now records nothing (there is no task 0) and shows task 1 from
     // whatever the bank holds: here, nothing. Any question may be drawn.
@@ -342,12 +342,12 @@ void TestTestRun::failedFirstActivationThenSave()
     ScriptedDraws draws{{1}, {4}, {}};
     draws.install();
     save();
-    QCOMPARE(int(TestState.TaskNumber), 1);
-    QCOMPARE(int(TestState.CurrentQuestion), 1);
+    QCOMPARE(int(f.session.TestState.TaskNumber), 1);
+    QCOMPARE(int(f.session.TestState.CurrentQuestion), 1);
     QCOMPARE(ui2().Label1->text(), QStringLiteral("1"));
-    QCOMPARE(CorrectPositions[1], qint16(4));
+    QCOMPARE(f.session.CorrectPositions[1], qint16(4));
     for (int task = 1; task <= 36; ++task)
-        QCOMPARE(GivenAnswers[task], qint16(0));
+        QCOMPARE(f.session.GivenAnswers[task], qint16(0));
     QCOMPARE(f.errorBoxes.size(), 1);
 }
 
@@ -410,7 +410,7 @@ void TestTestRun::enterPressesFocusedButton()
     // "Сохранить" 34 times, then "ЗАВЕРШИТЬ".
     for (int task = 1; task <= 34; ++task)
         QTest::keyClick(ui2().Button1, Qt::Key(key), modifiers);
-    QCOMPARE(int(TestState.TaskNumber), 35);
+    QCOMPARE(int(f.session.TestState.TaskNumber), 35);
     QTest::keyClick(ui2().Edit1, Qt::Key(key), modifiers);
     QVERIFY(f.informationBoxes.isEmpty());
     QTest::keyClick(ui2().Button2, Qt::Key(key), modifiers);
@@ -457,13 +457,13 @@ void TestTestRun::failedFinishKeepsTestOpen()
         ops.flush = failingFlush;
     if (fault == "close")
         ops.close = failingClose;
-    setLogFileOpsForTesting(&ops);
+    f.session.setLogFileOps(ops);
     std::unique_ptr<LockHolder> holder;
     if (fault == "held")
         holder = std::make_unique<LockHolder>(log);
 
     QTest::mouseClick(ui2().Button2, Qt::LeftButton);
-    setLogFileOpsForTesting(nullptr);
+    f.session.setLogFileOps(systemLogFileOps());
     QCOMPARE(f.errorBoxes, QStringList{message});
     QVERIFY(f.informationBoxes.isEmpty());
     QVERIFY(Form1->isVisible());

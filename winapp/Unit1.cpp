@@ -3,11 +3,6 @@
 #include "Shell.h"
 #include "Unit2.h"
 
-TStudentRecord StudentRecord;
-TQuestionBank QuestionBank;
-TaskTable CorrectPositions;
-TaskTable GivenAnswers;
-
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -36,16 +31,9 @@ constexpr RECT Outer{25, 31, 25 + 728, 31 + 478};
 
 } // namespace
 
-std::string studentField(const std::wstring &boxText, int maxChars)
-{
-    // A single-line box holds one line: nothing after a line break counts.
-    const std::wstring line = boxText.substr(0, boxText.find_first_of(L"\r\n"));
-    // One byte per character, so the first bytes are the first characters.
-    return windows1251Text(line).substr(0, std::size_t(maxChars));
-}
-
-TForm1::TForm1()
+TForm1::TForm1(TestSession &session)
     : Form(L"Тестирование по ТИС", Outer, Layout, int(std::size(Layout)))
+    , m_session(session)
 {
     onClick(L"Button1", [this] { Button1Click(); });
     onClick(L"Button2", [this] { Button2Click(); });
@@ -58,13 +46,12 @@ TForm1::TForm1()
 
 void TForm1::storeStudent()
 {
-    StudentRecord.StudentName = studentField(text(L"Edit1"), 30);
-    StudentRecord.GroupNumber = studentField(text(L"Edit2"), 4);
+    m_session.storeStudent(windows1251Text(text(L"Edit1")), windows1251Text(text(L"Edit2")));
 }
 
 void TForm1::Button1Click()
 {
-    StudentRecord.TicketNumber = 1;
+    m_session.StudentRecord.TicketNumber = 1;
     storeStudent();
     Shell::instance()->showModal(Form2);
 }

@@ -1,19 +1,14 @@
 #pragma once
 
-// The start window, and the tables the two windows share.
+// The start window.
 
 #include "Form.h"
-#include "SharedTables.h"
-
-extern TStudentRecord StudentRecord;
-extern TQuestionBank QuestionBank;
-extern TaskTable CorrectPositions;
-extern TaskTable GivenAnswers;
+#include "TestSession.h"
 
 class TForm1 : public Form
 {
 public:
-    TForm1();
+    explicit TForm1(TestSession &session);
 
     void Button1Click();  // hidden "СТАРТ": ticket 1, then the test window modally
     void Button2Click();  // "ВЫХОД"
@@ -21,9 +16,8 @@ public:
 
 private:
     void storeStudent();
+
+    TestSession &m_session;
 };
 
 extern TForm1 *Form1;
-
-// The first `maxChars` characters of a box's first line, as Windows-1251 bytes.
-std::string studentField(const std::wstring &boxText, int maxChars);

@@ -1,11 +1,8 @@
 #include "Unit2.h"
 
-#include "QuestionFile.h"
-#include "ResultsLog.h"
 #include "Shell.h"
 #include "Unit1.h"
 
-TTestState TestState;
 TForm2 *Form2 = nullptr;
 
 namespace {
@@ -40,44 +37,46 @@ const wchar_t *const Buttons[OptionCount] = {L"RadioButton26", L"RadioButton27",
 class Form2Controls final : public TestWindowControls
 {
 public:
+    explicit Form2Controls(TForm2 &form)
+        : m_form(form)
+    {
+    }
+
     void setCounterText(const std::string &text) override
     {
-        Form2->setText(L"Label1", wideText(text));
-        Form2->setAccessibleName(L"Label1", text == "XX" ? L"Все 34 задания сохранены"
-                                                         : L"Задание " + wideText(text) + L" из 34");
+        m_form.setText(L"Label1", wideText(text));
+        m_form.setAccessibleName(L"Label1", wideText(taskName(text)));
     }
     void setQuestionText(const std::string &windows1251) override
     {
-        Form2->setMemoText(L"Memo1", wideText(windows1251));
+        m_form.setMemoText(L"Memo1", wideText(windows1251));
     }
     void setAnswerText(int box, const std::string &windows1251) override
     {
         const std::wstring text = wideText(windows1251);
-        Form2->setText(Boxes[box - 1], text);
+        m_form.setText(Boxes[box - 1], text);
         // The whole answer, also where the box is too narrow for its end.
-        Form2->setToolTip(Boxes[box - 1], text);
-        Form2->setAccessibleDescription(Boxes[box - 1], text);
+        m_form.setToolTip(Boxes[box - 1], text);
+        m_form.setAccessibleDescription(Boxes[box - 1], text);
         // Each button says which answer it chooses.
-        Form2->setAccessibleName(Buttons[box - 1], L"Ответ " + std::to_wstring(box) + L": " + text);
+        m_form.setAccessibleName(Buttons[box - 1], wideText(answerName(box, windows1251)));
     }
-    bool isOptionMarked(int option) const override { return Form2->isChecked(Buttons[option - 1]); }
-    void markOption(int option) override { Form2->check(Buttons[option - 1]); }
-    void showFinishButton() override { Form2->setVisible(L"Button2", true); }
-    void setCounterRed() override { Form2->setBackground(L"Label1", Red); }
-    void hideSaveButton() override { Form2->setVisible(L"Button1", false); }
+    bool isOptionMarked(int option) const override { return m_form.isChecked(Buttons[option - 1]); }
+    void markOption(int option) override { m_form.check(Buttons[option - 1]); }
+    void showFinishButton() override { m_form.setVisible(L"Button2", true); }
+    void setCounterRed() override { m_form.setBackground(L"Label1", Red); }
+    void hideSaveButton() override { m_form.setVisible(L"Button1", false); }
+
+private:
+    TForm2 &m_form;
 };
-
-Form2Controls form2Controls;
-
-TestTables testTables()
-{
-    return {TestState, QuestionBank, CorrectPositions, GivenAnswers};
-}
 
 } // namespace
 
-TForm2::TForm2()
+TForm2::TForm2(TestSession &session)
     : Form(L"Тестирование по Транспортным ИС", Outer, Layout, int(std::size(Layout)))
+    , m_session(session)
+    , m_window(std::make_unique<Form2Controls>(*this))
 {
     onClick(L"Button1", [this] { Button1Click(); });
     onClick(L"Button2", [this] { Button2Click(); });
@@ -87,30 +86,26 @@ TForm2::TForm2()
     setAccessibleName(L"GroupBox1", L"Выбор ответа");
 }
 
-void LoadQuestionBank()
-{
-    loadQuestionFile(QuestionFileName, QuestionBank);
-}
+TForm2::~TForm2() = default;
 
 void TForm2::FormActivate()
 {
-    startTest(form2Controls, testTables(), LoadQuestionBank);
+    m_session.start(*m_window);
 }
 
-void ShowTask()
+void TForm2::ShowTask()
 {
-    showTask(form2Controls, testTables());
+    m_session.ShowTask(*m_window);
 }
 
 void TForm2::Button1Click()
 {
-    saveAnswer(form2Controls, testTables());
+    m_session.save(*m_window);
 }
 
 void TForm2::Button2Click()
 {
-    const std::string message =
-        finishTest(form2Controls, testTables(), StudentRecord, ResultsLogName, finishLogFileOps());
+    const std::string message = m_session.finish(*m_window);
     Shell *shell = Shell::instance();
     shell->showInformation(wideText(message));
     shell->closeWindow(Form2);

@@ -3,26 +3,24 @@
 // The test window: the loader, the test run and the finish.
 
 #include "Form.h"
-#include "TestRun.h"
+#include "TestSession.h"
 
-extern TTestState TestState;
+#include <memory>
 
 class TForm2 : public Form
 {
 public:
-    TForm2();
+    explicit TForm2(TestSession &session);
+    ~TForm2() override;
 
     void FormActivate();  // starts a test afresh
+    void ShowTask();      // task TaskNumber, with question CurrentQuestion
     void Button1Click();  // "Сохранить"
     void Button2Click();  // "ЗАВЕРШИТЬ"
+
+private:
+    TestSession &m_session;
+    std::unique_ptr<TestWindowControls> m_window;  // the session's view of the controls
 };
 
 extern TForm2 *Form2;
-
-// Refills the question bank from "rainbow.bmp" in the current directory.
-void LoadQuestionBank();
-// Puts task TaskNumber, with question CurrentQuestion, on the test window.
-void ShowTask();
-
-inline constexpr char QuestionFileName[] = "rainbow.bmp";
-inline constexpr char ResultsLogName[] = "temp.txt";

@@ -42,12 +42,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the accessibility annotations
     Shell shell(applicationTitle());
-    TestState.TaskNumber = 0;
+    TestSession session;  // both windows work on it
+    session.TestState.TaskNumber = 0;
     seedRandomSource(performanceCounterSeed());
 
-    Form1 = new TForm1;
+    Form1 = new TForm1(session);
     shell.addWindow(Form1, "Form1");
-    Form2 = new TForm2;  // hidden until a test starts
+    Form2 = new TForm2(session);  // hidden until a test starts
     shell.addWindow(Form2, "Form2");
     shell.setActivationHandler(Form2, [] { Form2->FormActivate(); });
 

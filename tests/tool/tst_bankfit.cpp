@@ -36,14 +36,14 @@ ToolRun runTool(const QStringList &args)
     return runProcess(Tool, args, QString(), env);
 }
 
-// The test window as the program shows question 1 of QuestionBank: the right
+// The test window as the program shows question 1 of its bank: the right
 // answer in the first box.
 class Window
 {
 public:
     Window()
     {
-        form = std::make_unique<TForm2>();
+        form = std::make_unique<TForm2>(session);
         Form2 = form.get();
         form->show();
         setRandomSourceForTesting([](int) { return 0; });
@@ -56,11 +56,11 @@ public:
 
     void show(const QString &question, const QString &answer)
     {
-        QuestionBank.QuestionTexts[1] = toWindows1251(question);
-        QuestionBank.CorrectAnswers[1] = toWindows1251(answer);
-        TestState.TaskNumber = 1;
-        TestState.CurrentQuestion = 1;
-        ShowTask();
+        session.QuestionBank.QuestionTexts[1] = toWindows1251(question);
+        session.QuestionBank.CorrectAnswers[1] = toWindows1251(answer);
+        session.TestState.TaskNumber = 1;
+        session.TestState.CurrentQuestion = 1;
+        form->ShowTask();
         QCoreApplication::processEvents();
     }
 
@@ -79,6 +79,7 @@ public:
         return start != end;
     }
 
+    TestSession session;  // before the window, which works on it
     std::unique_ptr<TForm2> form;
 };
 
