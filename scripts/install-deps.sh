@@ -87,11 +87,7 @@ fi
 apt_get() {
     "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o Dpkg::Use-Pty=0 "$@"
 }
-failed() {
-    show_log_tail "$log" 25 >&2
-    exit 1
-}
-step "$log" "Reading Debian's package lists (apt-get update)" apt_get update -q || failed
+step "$log" "Reading Debian's package lists (apt-get update)" apt_get update -q || fail_with "$log" 25
 # apt-get brings what the named packages need as well: count it all.
 total=$(apt-get -s -qq install --no-install-recommends "${missing[@]}" 2>/dev/null | grep -c '^Inst ' || true)
 if [ "${total:-0}" -gt "${#missing[@]}" ]; then
@@ -103,5 +99,5 @@ else
 fi
 STEP_TOTAL=$((total > ${#missing[@]} ? total : ${#missing[@]})) \
     step "$log" "Installing $what with apt-get --no-install-recommends" \
-    apt_get install -y -q --no-install-recommends "${missing[@]}" || failed
+    apt_get install -y -q --no-install-recommends "${missing[@]}" || fail_with "$log" 25
 $keep_log || rm -f "$log"

@@ -10,11 +10,6 @@ dist="$root/dist"
 
 log="$(mktemp "${TMPDIR:-/tmp}/tester-package.XXXXXX.log")"
 . "$root/scripts/lib/steps.sh"
-fail() {
-    echo "Failed." >&2
-    show_log_tail "$log" 25 >&2
-    exit 1
-}
 
 "$root/scripts/install-deps.sh" --log "$log" package || exit $?
 
@@ -26,13 +21,13 @@ export CXXFLAGS LDFLAGS
 
 step "$log" "Configuring the package's build" \
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DTESTER_BENCHMARKS=OFF || fail
-step "$log" "Building" cmake --build "$build" -j"$(nproc)" || fail
+    -DBUILD_TESTING=OFF -DTESTER_BENCHMARKS=OFF || fail_with "$log" 25
+step "$log" "Building" cmake --build "$build" -j"$(nproc)" || fail_with "$log" 25
 mkdir -p "$dist"
-step "$log" "Making the package (cpack -G DEB)" sh -c 'cd "$1" && cpack -G DEB -B "$2"' - "$build" "$dist" || fail
+step "$log" "Making the package (cpack -G DEB)" sh -c 'cd "$1" && cpack -G DEB -B "$2"' - "$build" "$dist" || fail_with "$log" 25
 rm -rf "$dist/_CPack_Packages"
 deb="$(ls -t "$dist"/tester_*.deb | head -1)"
-step "$log" "Checking it with lintian" lintian --fail-on error "$deb" || fail
+step "$log" "Checking it with lintian" lintian --fail-on error "$deb" || fail_with "$log" 25
 # What lintian said, warnings included.
 sed -n '/^=== Checking it with lintian/,$p' "$log" | tail -n +2
 rm -f "$log"

@@ -20,11 +20,6 @@ demo_dir="${TESTER_DEMO_DIR:-$root/demo}"
 log="$(mktemp "${TMPDIR:-/tmp}/tester-run.XXXXXX.log")"
 
 . "$root/scripts/lib/steps.sh"
-fail() {
-    echo "Failed." >&2
-    show_log_tail "$log" 15 >&2
-    exit 1
-}
 
 # Decided before anything is installed: which display, if any, the program gets.
 if [ -n "${DISPLAY:-}" ]; then
@@ -44,8 +39,8 @@ if [ -z "$program" ]; then
     # cannot install, the missing packages and the command that installs them.
     "$root/scripts/install-deps.sh" --log "$log" "${tasks[@]}" || exit $?
     step "$log" "Configuring the build" \
-        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESTER_BENCHMARKS=OFF || fail
-    step "$log" "Building the program" cmake --build "$root/build" -j"$(nproc)" --target Tester || fail
+        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESTER_BENCHMARKS=OFF || fail_with "$log" 15
+    step "$log" "Building the program" cmake --build "$root/build" -j"$(nproc)" --target Tester || fail_with "$log" 15
     program="$root/build/app/Tester"
 fi
 
@@ -68,7 +63,7 @@ rm -f "$demo_dir"/[1-4]-*.png
 block="$demo_dir/results-block.txt"
 step "$log" "Taking a whole test in a virtual display (Xvfb + openbox)" \
     python3 "$root/tests/gui/take_test.py" --program "$program" --bank "$root/data/rainbow.bmp" \
-    --shots "$demo_dir" --output "$block" || fail
+    --shots "$demo_dir" --output "$block" || fail_with "$log" 15
 rm -f "$log"
 echo "Pictures in $demo_dir/:"
 for picture in "$demo_dir"/[1-4]-*.png; do

@@ -77,3 +77,10 @@ show_log_tail() {
     echo "Its last lines:"
     tail -n "${2:-20}" "$1" | sed 's/^/    /'
 }
+
+# fail_with LOG [LINES]: says the step failed, shows the log's last lines, exits 1.
+fail_with() {
+    echo "Failed." >&2
+    show_log_tail "$1" "${2:-20}" >&2
+    exit 1
+}
