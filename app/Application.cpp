@@ -89,7 +89,7 @@ void createTesterWindows(Shell &shell, TestSession &session)
     new AfterFirstPaint(Form1->controls().Memo1->viewport(), [] { testWindow(); });
 }
 
-TForm2 *testWindow()
+QWidget *testWindow()
 {
     if (!Form2 && windowsShell && windowsSession) {
         Form2 = new TForm2(*windowsSession);

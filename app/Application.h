@@ -2,9 +2,9 @@
 
 #include <QRect>
 
+class QWidget;
 class Shell;
 class TestSession;
-class TForm2;
 
 // Where the windows open: their frames' position and size on the screen.
 inline constexpr QRect StartWindowFrame(25, 31, 728, 478);
@@ -16,7 +16,7 @@ inline constexpr QRect TestWindowFrame(31, 28, 1140, 496);
 // Both windows work on `session`, which outlives them.
 void createTesterWindows(Shell &shell, TestSession &session);
 // The test window (Form2), made now if it does not exist yet.
-TForm2 *testWindow();
+QWidget *testWindow();
 void destroyTesterWindows();
 
 // The whole program; returns the exit status, which is always 0.

@@ -3,7 +3,6 @@
 #include "Application.h"
 #include "CoreText.h"
 #include "Shell.h"
-#include "Unit2.h"
 #include "ui_Unit1.h"
 
 #include <QValidator>

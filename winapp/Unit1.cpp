@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include "Shell.h"
-#include "Unit2.h"
 
 TForm1 *Form1 = nullptr;
 
@@ -53,7 +52,7 @@ void TForm1::Button1Click()
 {
     m_session.StudentRecord.TicketNumber = 1;
     storeStudent();
-    Shell::instance()->showModal(Form2);
+    Shell::instance()->showModal(m_testWindow);
 }
 
 void TForm1::Button2Click()
@@ -64,5 +63,5 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     storeStudent();
-    Shell::instance()->showModeless(Form2);
+    Shell::instance()->showModeless(m_testWindow);
 }

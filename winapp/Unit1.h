@@ -9,6 +9,8 @@ class TForm1 : public Form
 {
 public:
     explicit TForm1(TestSession &session);
+    // The window a test runs in (Form2), which the start buttons show.
+    void setTestWindow(Form *testWindow) { m_testWindow = testWindow; }
 
     void Button1Click();  // hidden "СТАРТ": ticket 1, then the test window modally
     void Button2Click();  // "ВЫХОД"
@@ -18,6 +20,7 @@ private:
     void storeStudent();
 
     TestSession &m_session;
+    Form *m_testWindow = nullptr;
 };
 
 extern TForm1 *Form1;

@@ -49,6 +49,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     Form1 = new TForm1(session);
     shell.addWindow(Form1, "Form1");
     Form2 = new TForm2(session);  // hidden until a test starts
+    Form1->setTestWindow(Form2);
     shell.addWindow(Form2, "Form2");
     shell.setActivationHandler(Form2, [] { Form2->FormActivate(); });
 
