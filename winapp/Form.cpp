@@ -1,7 +1,6 @@
 #include "Form.h"
 
 #include "Cp1251.h"
-#include "Shell.h"
 
 #include <algorithm>
 
@@ -10,6 +9,13 @@
 #include <oleacc.h>
 
 namespace {
+
+FormHost *currentHost = nullptr;
+
+FormHost *host()
+{
+    return currentHost;
+}
 
 constexpr wchar_t FormClass[] = L"TesterForm";
 constexpr UINT_PTR NoTabsInMemo = 1;
@@ -62,13 +68,18 @@ std::string windows1251Text(const std::wstring &text)
     return toWindows1251(std::u16string(text.begin(), text.end()));
 }
 
+void Form::setHost(FormHost *host)
+{
+    currentHost = host;
+}
+
 Form::Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int count)
 {
     registerClass();
     // Owned by the application window: that one bears the task-bar entry.
     m_hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                              outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-                             Shell::instance()->applicationWindow(), nullptr, GetModuleHandleW(nullptr), this);
+                             host()->applicationWindow(), nullptr, GetModuleHandleW(nullptr), this);
     for (int i = 0; i < count; ++i)
         createControl(controls[i], 100 + i);
 }
@@ -377,7 +388,7 @@ LRESULT CALLBACK Form::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Shell *shell = Shell::instance();
+    FormHost *shell = host();
     switch (message) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {

@@ -11,9 +11,30 @@
 #include <string>
 #include <vector>
 
+class Form;
+
+// What a window needs of the program around it: the owner of its task-bar
+// entry, and where activation, closing, destruction and button actions go.
+// The shell is the host (Form::setHost); a window knows it only by this.
+class FormHost
+{
+public:
+    virtual HWND applicationWindow() const = 0;
+    virtual void focusEntered(HWND window) = 0;
+    virtual void closeWindow(Form *form) = 0;
+    virtual void windowDestroyed(HWND window) = 0;
+    // Runs an action; an error that escapes it is shown.
+    virtual void run(const std::function<void()> &action) = 0;
+
+protected:
+    ~FormHost() = default;
+};
+
 class Form
 {
 public:
+    static void setHost(FormHost *host);
+
     Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int count);
     virtual ~Form();
     Form(const Form &) = delete;

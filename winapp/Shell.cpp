@@ -91,6 +91,7 @@ Shell::Shell(std::wstring title)
     : m_title(std::move(title))
 {
     theShell = this;
+    Form::setHost(this);
     registerClasses(appWindowProc);
     // The application window: no size, never seen itself, but its caption and
     // icon are the program's one task-bar entry; the forms it owns have none.
@@ -103,6 +104,7 @@ Shell::Shell(std::wstring title)
 Shell::~Shell()
 {
     DestroyWindow(m_appWindow);
+    Form::setHost(nullptr);
     theShell = nullptr;
 }
 

@@ -6,6 +6,7 @@
 // and the message loop.
 
 #include "Activation.h"
+#include "Form.h"
 
 #include <windows.h>
 
@@ -14,9 +15,7 @@
 #include <string>
 #include <vector>
 
-class Form;
-
-class Shell
+class Shell final : public FormHost
 {
 public:
     explicit Shell(std::wstring title);
@@ -24,22 +23,22 @@ public:
     static Shell *instance();
 
     const std::wstring &title() const { return m_title; }
-    HWND applicationWindow() const { return m_appWindow; }
+    HWND applicationWindow() const override { return m_appWindow; }
 
     // The first window added is the main window: closing it ends the program.
     void addWindow(Form *form, const std::string &name);
     void setActivationHandler(Form *form, std::function<void()> handler);
 
     // The keyboard focus entered one of the program's windows.
-    void focusEntered(HWND window);
-    void windowDestroyed(HWND window);
+    void focusEntered(HWND window) override;
+    void windowDestroyed(HWND window) override;
 
     void showModeless(Form *form);
     int showModal(Form *form);
-    void closeWindow(Form *form);
+    void closeWindow(Form *form) override;
 
     // Runs an action; an error that escapes it goes to the error box.
-    void run(const std::function<void()> &action);
+    void run(const std::function<void()> &action) override;
     void showErrorBox(const std::string &windows1251Message);
     void showInformation(const std::wstring &text);
 
