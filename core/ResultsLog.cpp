@@ -23,19 +23,6 @@ std::uint8_t percentRight(std::uint8_t score)
     return std::uint8_t(std::lround(double(score) / QuestionCount * 100));
 }
 
-std::string resultBlock(const TStudentRecord &student, std::uint8_t score, std::uint8_t percent)
-{
-    const std::string crlf = "\r\n";
-    std::string block;
-    block += toWindows1251(u"Студент ") + student.StudentName + crlf;
-    block += toWindows1251(u"группа ") + student.GroupNumber + crlf;
-    block += toWindows1251(u"Номер билета - ") + std::to_string(student.TicketNumber) + crlf;
-    block += toWindows1251(u"число правильных ответов = ") + std::to_string(score) + crlf;
-    block += toWindows1251(u"процент правильных ответов = ") + std::to_string(percent) + crlf;
-    block += "******" + crlf;
-    return block;
-}
-
 std::string scoreMessage(std::uint8_t score, std::uint8_t percent)
 {
     return toWindows1251(u"Число правильных ответов равно = ") + std::to_string(score)

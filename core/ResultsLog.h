@@ -3,6 +3,7 @@
 // Scoring a finished test and appending its block to the results log.
 
 #include "FileSteps.h"
+#include "ResultBlock.h"
 #include "SharedTables.h"
 
 #include <cstdint>
@@ -14,9 +15,6 @@ std::uint8_t countRightAnswers(const TaskTable &givenAnswers, const TaskTable &c
 
 // The score as a percentage of 34, rounded to the nearest whole number.
 std::uint8_t percentRight(std::uint8_t score);
-
-// The six CR LF lines of a finished test, in Windows-1251.
-std::string resultBlock(const TStudentRecord &student, std::uint8_t score, std::uint8_t percent);
 
 // The text of the information box that shows the score, in Windows-1251.
 std::string scoreMessage(std::uint8_t score, std::uint8_t percent);

@@ -27,8 +27,8 @@ std::string answerName(int option, std::string_view answer)
 
 void TestSession::storeStudent(std::string_view nameBox, std::string_view groupBox)
 {
-    StudentRecord.StudentName = studentField(nameBox, StudentNameChars);
-    StudentRecord.GroupNumber = studentField(groupBox, GroupNumberChars);
+    StudentRecord.StudentName = studentField(nameBox, ResultBlock::NameChars);
+    StudentRecord.GroupNumber = studentField(groupBox, ResultBlock::GroupChars);
 }
 
 void TestSession::LoadQuestionBank()
@@ -56,6 +56,6 @@ std::string TestSession::finish(TestWindowControls &window)
     window.hideSaveButton();
     const std::uint8_t score = countRightAnswers(GivenAnswers, CorrectPositions);
     const std::uint8_t percent = percentRight(score);
-    appendToResultsLog(ResultsLogName, resultBlock(StudentRecord, score, percent), *m_logOps);
+    appendToResultsLog(ResultsLogName, ResultBlock::write(StudentRecord, score, percent), *m_logOps);
     return scoreMessage(score, percent);
 }

@@ -14,8 +14,6 @@
 
 inline constexpr char QuestionFileName[] = "rainbow.bmp";  // in the working folder
 inline constexpr char ResultsLogName[] = "temp.txt";
-inline constexpr int StudentNameChars = 30;
-inline constexpr int GroupNumberChars = 4;
 
 // The first `maxChars` characters of a box's first line (nothing after a line
 // break counts); text in Windows-1251, one byte per character.

@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     try {
         for (int i = 0; i < count; ++i) {
             const auto score = std::uint8_t(i % 35);
-            appendToResultsLog(argv[1], resultBlock(student, score, percentRight(score)));
+            appendToResultsLog(argv[1], ResultBlock::write(student, score, percentRight(score)));
         }
     } catch (const IoError &error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -165,6 +165,18 @@ TEST_CASE("score")
     }
 }
 
+// A written block's six lines, without their CR LF.
+static std::array<std::string_view, ResultBlock::LineCount> blockLines(std::string_view block)
+{
+    std::array<std::string_view, ResultBlock::LineCount> lines{};
+    for (auto &line : lines) {
+        const std::size_t end = block.find("\r\n");
+        line = block.substr(0, end);
+        block.remove_prefix(end == std::string_view::npos ? block.size() : end + 2);
+    }
+    return lines;
+}
+
 TEST_CASE("block and score message")
 {
     struct Row
@@ -196,8 +208,48 @@ TEST_CASE("block and score message")
             student.StudentName = row.studentName;
             student.GroupNumber = row.group;
             const std::uint8_t percent = percentRight(std::uint8_t(row.score));
-            CHECK(resultBlock(student, std::uint8_t(row.score), percent) == cp1251(row.block));
+            const std::string block = ResultBlock::write(student, std::uint8_t(row.score), percent);
+            CHECK(block == cp1251(row.block));
             CHECK(scoreMessage(std::uint8_t(row.score), percent) == cp1251(row.message));
+            // And read back as it was written.
+            const auto fields = ResultBlock::read(blockLines(block));
+            REQUIRE(fields.has_value());
+            CHECK(*fields == ResultBlock::Fields{row.studentName, row.group, row.ticket, row.score, int(percent)});
+        }
+    }
+}
+
+TEST_CASE("a block with a line out of its form is not read")
+{
+    TStudentRecord student;
+    student.StudentName = cp1251(u"Иванов И.И.");
+    student.GroupNumber = "0412";
+    const std::string good = ResultBlock::write(student, 30, 88);
+    struct Row
+    {
+        const char *name;
+        int line;
+        std::u16string_view text;
+    };
+    const Row rows[] = {
+        {"no name label", 0, u"Студент:Иванов"},
+        {"no group label", 1, u"Группа 0412"},
+        {"ticket above 255", 2, u"Номер билета - 256"},
+        {"score above 34", 3, u"число правильных ответов = 35"},
+        {"percent above 100", 4, u"процент правильных ответов = 101"},
+        {"a sign", 3, u"число правильных ответов = +3"},
+        {"four digits", 2, u"Номер билета - 0001"},
+        {"no number", 4, u"процент правильных ответов = "},
+        {"a space after the number", 3, u"число правильных ответов = 30 "},
+        {"closing too short", 5, u"*****"},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            auto lines = blockLines(good);
+            const std::string changed = cp1251(row.text);
+            lines[std::size_t(row.line)] = changed;
+            CHECK_FALSE(ResultBlock::read(lines).has_value());
         }
     }
 }
@@ -215,10 +267,10 @@ TEST_CASE("the block goes after the log's last byte")
             ScratchFolder dir;
             const fs::path log = dir.file("temp.txt");
             writeFile(log, before);
-            const std::string first = resultBlock(defaultStudent(), 30, 88);
+            const std::string first = ResultBlock::write(defaultStudent(), 30, 88);
             TStudentRecord second = defaultStudent();
             second.StudentName = "Second";
-            const std::string next = resultBlock(second, 1, 3);
+            const std::string next = ResultBlock::write(second, 1, 3);
 
             CHECK(appendCode(log, first) == 0);
             CHECK(appendCode(log, next) == 0);
@@ -229,7 +281,7 @@ TEST_CASE("the block goes after the log's last byte")
 
 TEST_CASE("a refused log is neither created nor touched")
 {
-    const std::string block = resultBlock(defaultStudent(), 1, 3);
+    const std::string block = ResultBlock::write(defaultStudent(), 1, 3);
     SUBCASE("missing_log_is_not_created")
     {
         ScratchFolder dir;
@@ -254,7 +306,7 @@ TEST_CASE("a refused log is neither created nor touched")
 
 TEST_CASE("a failed write leaves the log byte-identical")
 {
-    const std::string block = resultBlock(defaultStudent(), 30, 88);
+    const std::string block = ResultBlock::write(defaultStudent(), 30, 88);
     struct Row
     {
         const char *name;
@@ -276,7 +328,7 @@ TEST_CASE("a failed write leaves the log byte-identical")
         {
             ScratchFolder dir;
             const fs::path log = dir.file("temp.txt");
-            const std::string earlier = resultBlock(defaultStudent(), 12, 35);
+            const std::string earlier = ResultBlock::write(defaultStudent(), 12, 35);
             writeFile(log, earlier);
 
             bytesBeforeFull = row.bytesBeforeFull;
@@ -300,7 +352,7 @@ TEST_CASE("a log that is no regular file is refused")
             ScratchFolder dir;
             const fs::path log = makeOtherThanRegularFile(dir, kind);
             try {
-                appendToResultsLog(pathArg(log).c_str(), resultBlock(defaultStudent(), 30, 88));
+                appendToResultsLog(pathArg(log).c_str(), ResultBlock::write(defaultStudent(), 30, 88));
                 FAIL("the block must be refused");
             } catch (const IoError &error) {
                 CHECK(error.code() == 5);
@@ -317,14 +369,14 @@ TEST_CASE("an append-only log")
 {
     ScratchFolder dir;
     const fs::path log = dir.file("temp.txt");
-    const std::string earlier = resultBlock(defaultStudent(), 12, 35);
+    const std::string earlier = ResultBlock::write(defaultStudent(), 12, 35);
     writeFile(log, earlier);
     const AppendOnlyGuard appendOnly(log);
     if (!appendOnly.failure().empty()) {
         MESSAGE("skipped: cannot make the log append-only here (" << appendOnly.failure() << ")");
         return;
     }
-    const std::string block = resultBlock(defaultStudent(), 30, 88);
+    const std::string block = ResultBlock::write(defaultStudent(), 30, 88);
     REQUIRE(appendCode(log, block) == 0);
     REQUIRE(readFile(log) == earlier + block);
 
@@ -380,7 +432,7 @@ TEST_CASE("a log held by another program")
             ScratchFolder dir;
             const fs::path log = dir.file("temp.txt");
             writeFile(log, "earlier\r\n");
-            const std::string block = resultBlock(defaultStudent(), 30, 88);
+            const std::string block = ResultBlock::write(defaultStudent(), 30, 88);
 
             LockHolder holder(log, row.how);
             const auto start = std::chrono::steady_clock::now();
@@ -429,7 +481,7 @@ TEST_CASE("copies finishing together leave whole blocks")
         std::string got;
         for (std::size_t k = 0; k < 6; ++k)
             got += lines[i + k];
-        CHECK(got == resultBlock(student, score, percentRight(score)));
+        CHECK(got == ResultBlock::write(student, score, percentRight(score)));
     }
     CHECK(nextOf.size() == std::size_t(processes));
 }

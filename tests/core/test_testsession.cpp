@@ -124,7 +124,7 @@ TEST_CASE("a whole test: start, 34 saves, the end state and the finish")
     const auto percent = percentRight(std::uint8_t(right));
     CHECK(right == 26);
     CHECK(message == scoreMessage(std::uint8_t(right), percent));
-    CHECK(folder.log() == resultBlock(session.StudentRecord, std::uint8_t(right), percent));
+    CHECK(folder.log() == ResultBlock::write(session.StudentRecord, std::uint8_t(right), percent));
     CHECK(folder.log().rfind(cp1251(u"Студент Иванов И.И.\r\nгруппа ТС21\r\n"), 0) == 0);
 }
 

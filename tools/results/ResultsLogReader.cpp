@@ -1,6 +1,7 @@
 #include "ResultsLogReader.h"
 
 #include "CoreText.h"
+#include "ResultBlock.h"
 
 #include <QMutex>
 #include <QSet>
@@ -19,16 +20,22 @@
 
 namespace {
 
-const QString BlockStart = QStringLiteral("Студент ");
-const QString GroupText = QStringLiteral("группа ");
-const QString TicketText = QStringLiteral("Номер билета - ");
-const QString ScoreText = QStringLiteral("число правильных ответов = ");
-const QString PercentText = QStringLiteral("процент правильных ответов = ");
-const QString Closing = QStringLiteral("******");
+QString labelText(std::u16string_view label)
+{
+    return QStringView(label.data(), qsizetype(label.size())).toString();
+}
+
+// The block's labels and limits are the program's own (ResultBlock.h).
+const QString BlockStart = labelText(ResultBlock::StudentLabel);
+const QString GroupText = labelText(ResultBlock::GroupLabel);
+const QString TicketText = labelText(ResultBlock::TicketLabel);
+const QString ScoreText = labelText(ResultBlock::ScoreLabel);
+const QString PercentText = labelText(ResultBlock::PercentLabel);
+const QString Closing = QString::fromLatin1(ResultBlock::Closing.data(), qsizetype(ResultBlock::Closing.size()));
 
 // The start window keeps at most 30 characters of a name; a longer name line
 // that holds a second block start is two lines run together.
-constexpr int NameLimit = 30;
+constexpr int NameLimit = ResultBlock::NameChars;
 
 // "line 4", "lines 1-3", "lines 1-3, 7, 9-12"
 QString describeLines(const QList<int> &lines)
@@ -541,11 +548,11 @@ bool Parser::takeBytes(QByteArrayView bytes, Decode decode)
         return true;
     }
     case 3:
-        return fixed.ticket.startOf(bytes) && readNumberBytes(fixed.ticket.after(bytes), 255, current.ticket);
+        return fixed.ticket.startOf(bytes) && readNumberBytes(fixed.ticket.after(bytes), ResultBlock::TicketMax, current.ticket);
     case 4:
-        return fixed.score.startOf(bytes) && readNumberBytes(fixed.score.after(bytes), 34, current.score);
+        return fixed.score.startOf(bytes) && readNumberBytes(fixed.score.after(bytes), ResultBlock::ScoreMax, current.score);
     case 5:
-        return fixed.percent.startOf(bytes) && readNumberBytes(fixed.percent.after(bytes), 100, current.percent);
+        return fixed.percent.startOf(bytes) && readNumberBytes(fixed.percent.after(bytes), ResultBlock::PercentMax, current.percent);
     default:
         return bytes.size() == fixed.closing.size() && fixed.closing.startOf(bytes);
     }
@@ -577,9 +584,9 @@ const char *Parser::wholeBlock(int no, const char *from, const char *end, Decode
     quint8 score = 0;
     quint8 percent = 0;
     if (!fixed.group.startOf(lines[1])
-        || !fixed.ticket.startOf(lines[2]) || !readNumberBytes(fixed.ticket.after(lines[2]), 255, ticket)
-        || !fixed.score.startOf(lines[3]) || !readNumberBytes(fixed.score.after(lines[3]), 34, score)
-        || !fixed.percent.startOf(lines[4]) || !readNumberBytes(fixed.percent.after(lines[4]), 100, percent)
+        || !fixed.ticket.startOf(lines[2]) || !readNumberBytes(fixed.ticket.after(lines[2]), ResultBlock::TicketMax, ticket)
+        || !fixed.score.startOf(lines[3]) || !readNumberBytes(fixed.score.after(lines[3]), ResultBlock::ScoreMax, score)
+        || !fixed.percent.startOf(lines[4]) || !readNumberBytes(fixed.percent.after(lines[4]), ResultBlock::PercentMax, percent)
         || lines[5].size() != fixed.closing.size() || !fixed.closing.startOf(lines[5]))
         return nullptr;
     const LineCache::Text &name = names.find(
@@ -639,11 +646,11 @@ bool Parser::takeLine(const QString &text)
         groupLine = blockLast;
         return true;
     case 3:
-        return number(TicketText, 255, current.ticket);
+        return number(TicketText, ResultBlock::TicketMax, current.ticket);
     case 4:
-        return number(ScoreText, 34, current.score);
+        return number(ScoreText, ResultBlock::ScoreMax, current.score);
     case 5:
-        return number(PercentText, 100, current.percent);
+        return number(PercentText, ResultBlock::PercentMax, current.percent);
     default:
         return text == Closing;
     }
