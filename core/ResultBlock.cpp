@@ -6,30 +6,25 @@ namespace ResultBlock {
 
 namespace {
 
-const std::string &label(std::u16string_view text)
+// The labels' bytes, made once.
+struct LabelBytes
 {
-    // Each label's bytes, made once.
-    static const std::string student = toWindows1251(StudentLabel), group = toWindows1251(GroupLabel),
-                             ticket = toWindows1251(TicketLabel), score = toWindows1251(ScoreLabel),
-                             percent = toWindows1251(PercentLabel);
-    if (text == StudentLabel)
-        return student;
-    if (text == GroupLabel)
-        return group;
-    if (text == TicketLabel)
-        return ticket;
-    if (text == ScoreLabel)
-        return score;
-    return percent;
+    std::string student, group, ticket, score, percent;
+};
+
+const LabelBytes &labels()
+{
+    static const LabelBytes bytes{toWindows1251(StudentLabel), toWindows1251(GroupLabel), toWindows1251(TicketLabel),
+                                  toWindows1251(ScoreLabel), toWindows1251(PercentLabel)};
+    return bytes;
 }
 
-// The text after `labelText` at the start of `line`, or nothing.
-std::optional<std::string_view> after(std::string_view line, std::u16string_view labelText)
+// The text after `label` at the start of `line`, or nothing.
+std::optional<std::string_view> after(std::string_view line, const std::string &label)
 {
-    const std::string &bytes = label(labelText);
-    if (line.substr(0, bytes.size()) != bytes)
+    if (line.substr(0, label.size()) != label)
         return std::nullopt;
-    return line.substr(bytes.size());
+    return line.substr(label.size());
 }
 
 // A number of 1 to 3 digits, no sign, no spaces, at most `max`.
@@ -52,24 +47,26 @@ std::optional<int> number(std::optional<std::string_view> text, int max)
 
 std::string write(const TStudentRecord &student, std::uint8_t score, std::uint8_t percent)
 {
+    const LabelBytes &label = labels();
     const std::string crlf = "\r\n";
     std::string block;
-    block += label(StudentLabel) + student.StudentName + crlf;
-    block += label(GroupLabel) + student.GroupNumber + crlf;
-    block += label(TicketLabel) + std::to_string(student.TicketNumber) + crlf;
-    block += label(ScoreLabel) + std::to_string(score) + crlf;
-    block += label(PercentLabel) + std::to_string(percent) + crlf;
+    block += label.student + student.StudentName + crlf;
+    block += label.group + student.GroupNumber + crlf;
+    block += label.ticket + std::to_string(student.TicketNumber) + crlf;
+    block += label.score + std::to_string(score) + crlf;
+    block += label.percent + std::to_string(percent) + crlf;
     block += std::string(Closing) + crlf;
     return block;
 }
 
 std::optional<Fields> read(const std::array<std::string_view, LineCount> &lines)
 {
-    const auto name = after(lines[0], StudentLabel);
-    const auto group = after(lines[1], GroupLabel);
-    const auto ticket = number(after(lines[2], TicketLabel), TicketMax);
-    const auto score = number(after(lines[3], ScoreLabel), ScoreMax);
-    const auto percent = number(after(lines[4], PercentLabel), PercentMax);
+    const LabelBytes &label = labels();
+    const auto name = after(lines[0], label.student);
+    const auto group = after(lines[1], label.group);
+    const auto ticket = number(after(lines[2], label.ticket), TicketMax);
+    const auto score = number(after(lines[3], label.score), ScoreMax);
+    const auto percent = number(after(lines[4], label.percent), PercentMax);
     if (!name || !group || !ticket || !score || !percent || lines[5] != Closing)
         return std::nullopt;
     return Fields{std::string(*name), std::string(*group), *ticket, *score, *percent};

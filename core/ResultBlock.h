@@ -2,8 +2,8 @@
 
 // The block a finished test appends to the results log, in one place: its six
 // lines, their labels, the limits of what they hold, the writer, and a reader
-// of one block. The program writes it; the results reader, the benchmarks and
-// the tests read it through what is here.
+// of one block. The program writes it with this; the results reader takes
+// its labels and limits from here.
 //
 //   Студент <name>                       at most 30 characters
 //   группа <group>                       at most 4 characters

@@ -1,7 +1,7 @@
 #!/bin/bash
-# Builds the Debian package for lab machines: a build of its own with Debian's
-# compiler and linker flags (dpkg-buildflags: hardening included), then
-# `cpack -G DEB`, then lintian. The package lands in dist/.
+# Builds the Debian package for lab machines: a build of its own (with
+# Debian's hardening flags, as every build has them), then `cpack -G DEB`,
+# then lintian. The package lands in dist/.
 #   scripts/package.sh            (needs: scripts/install-deps.sh package)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,14 +13,12 @@ log="$(mktemp "${TMPDIR:-/tmp}/tester-package.XXXXXX.log")"
 
 "$root/scripts/install-deps.sh" --log "$log" package || exit $?
 
-export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
-# CMake reads CXXFLAGS and LDFLAGS but not CPPFLAGS (which carries _FORTIFY_SOURCE).
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-export CXXFLAGS LDFLAGS
-
+# Debian's hardening flags come with every build (cmake/Hardening.cmake), as
+# in the builds the tests run against; RelWithDebInfo gives -O2 -g, and the
+# prefix map keeps the build folder's path out of the binaries.
 step "$log" "Configuring the package's build" \
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$root=." \
     -DBUILD_TESTING=OFF -DTESTER_BENCHMARKS=OFF || fail_with "$log" 25
 step "$log" "Building" cmake --build "$build" -j"$(nproc)" || fail_with "$log" 25
 mkdir -p "$dist"

@@ -10,12 +10,7 @@
 
 namespace {
 
-FormHost *currentHost = nullptr;
-
-FormHost *host()
-{
-    return currentHost;
-}
+FormHost *currentHost = nullptr;  // the shell (Form::setHost)
 
 constexpr wchar_t FormClass[] = L"TesterForm";
 constexpr UINT_PTR NoTabsInMemo = 1;
@@ -79,7 +74,7 @@ Form::Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int 
     // Owned by the application window: that one bears the task-bar entry.
     m_hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                              outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-                             host()->applicationWindow(), nullptr, GetModuleHandleW(nullptr), this);
+                             currentHost->applicationWindow(), nullptr, GetModuleHandleW(nullptr), this);
     for (int i = 0; i < count; ++i)
         createControl(controls[i], 100 + i);
 }
@@ -388,7 +383,7 @@ LRESULT CALLBACK Form::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    FormHost *shell = host();
+    FormHost *shell = currentHost;
     switch (message) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
