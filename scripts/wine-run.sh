@@ -30,6 +30,26 @@ case "${1:-}" in
     "$wineserver" -k || true
     ;;
 *)
-    exec "$wine" "$@"
+    # Wine 8 with Debian 12's glibc now and then aborts in the loader while
+    # the process exits, after the program has finished and printed all it
+    # had to ("Inconsistency detected by ld.so: dl-fini.c ... _dl_fini:
+    # Assertion ... failed"): a thread of Wine's still loads a library while
+    # exit() unloads them. The program's own result is then lost, so such a
+    # run is repeated once; any other failure counts as it is.
+    errors=$(mktemp)
+    trap 'rm -f "$errors"' EXIT
+    for attempt in 1 2; do
+        # Its errors are shown as they come, and kept to be looked at.
+        set +e
+        { "$wine" "$@" 2>&1 1>&3 3>&- | tee "$errors" >&2
+          status=${PIPESTATUS[0]}; } 3>&1
+        set -e
+        if [ "$status" -ne 0 ] && [ "$attempt" -eq 1 ] &&
+            grep -q '^Inconsistency detected by ld.so: dl-fini.c' "$errors"; then
+            echo "wine-run.sh: Wine's loader aborted at exit; running it once more" >&2
+            continue
+        fi
+        exit "$status"
+    done
     ;;
 esac
