@@ -10,7 +10,7 @@
 
 namespace {
 
-FormHost *currentHost = nullptr;  // the shell (Form::setHost)
+ShellLinks shell;  // set by the shell (Form::setShellLinks)
 
 constexpr wchar_t FormClass[] = L"TesterForm";
 constexpr UINT_PTR NoTabsInMemo = 1;
@@ -63,9 +63,9 @@ std::string windows1251Text(const std::wstring &text)
     return toWindows1251(std::u16string(text.begin(), text.end()));
 }
 
-void Form::setHost(FormHost *host)
+void Form::setShellLinks(ShellLinks links)
 {
-    currentHost = host;
+    shell = std::move(links);
 }
 
 Form::Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int count)
@@ -74,7 +74,7 @@ Form::Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int 
     // Owned by the application window: that one bears the task-bar entry.
     m_hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                              outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-                             currentHost->applicationWindow(), nullptr, GetModuleHandleW(nullptr), this);
+                             shell.owner, nullptr, GetModuleHandleW(nullptr), this);
     for (int i = 0; i < count; ++i)
         createControl(controls[i], 100 + i);
 }
@@ -383,7 +383,6 @@ LRESULT CALLBACK Form::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    FormHost *shell = currentHost;
     switch (message) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -392,7 +391,7 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
                 m_lastFocus = focus;
             break;
         }
-        shell->focusEntered(m_hwnd);
+        shell.activated(m_hwnd);
         // The focus goes back to its control, or at first to the first in tab order.
         if (!IsIconic(m_hwnd)) {
             HWND focus = m_lastFocus && IsWindowVisible(m_lastFocus) && IsWindowEnabled(m_lastFocus)
@@ -403,7 +402,7 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_CLOSE:
-        shell->closeWindow(this);
+        shell.closeAsked(this);
         return 0;
     case WM_SIZE:
         if (m_autoScroll)
@@ -419,7 +418,7 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         // Minimising a window minimises the program, as its task-bar entry does.
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {
-            ShowWindow(shell->applicationWindow(), SW_MINIMIZE);
+            ShowWindow(shell.owner, SW_MINIMIZE);
             return 0;
         }
         break;
@@ -431,7 +430,7 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
             const auto found = m_clicks.find(GetDlgCtrlID(focus));
             if (focus && IsChild(m_hwnd, focus) && found != m_clicks.end() && IsWindowVisible(focus)) {
                 const auto action = found->second;
-                shell->run(action);
+                shell.runAction(action);
             }
             return 0;
         }
@@ -439,7 +438,7 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
             const auto found = m_clicks.find(LOWORD(wParam));
             if (found != m_clicks.end()) {
                 const auto action = found->second;  // the action may change the table
-                shell->run(action);
+                shell.runAction(action);
                 return 0;
             }
         }
@@ -469,7 +468,7 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_DESTROY:
-        shell->windowDestroyed(m_hwnd);
+        shell.destroyed(m_hwnd);
         break;
     }
     return DefWindowProcW(m_hwnd, message, wParam, lParam);

@@ -15,25 +15,21 @@ class Form;
 
 // What a window needs of the program around it: the owner of its task-bar
 // entry, and where activation, closing, destruction and button actions go.
-// The shell is the host (Form::setHost); a window knows it only by this.
-class FormHost
+// The shell fills them in (Form::setShellLinks); a window knows it only by these.
+struct ShellLinks
 {
-public:
-    virtual HWND applicationWindow() const = 0;
-    virtual void focusEntered(HWND window) = 0;
-    virtual void closeWindow(Form *form) = 0;
-    virtual void windowDestroyed(HWND window) = 0;
+    HWND owner = nullptr;
+    std::function<void(HWND)> activated;
+    std::function<void(Form *)> closeAsked;
+    std::function<void(HWND)> destroyed;
     // Runs an action; an error that escapes it is shown.
-    virtual void run(const std::function<void()> &action) = 0;
-
-protected:
-    ~FormHost() = default;
+    std::function<void(const std::function<void()> &)> runAction;
 };
 
 class Form
 {
 public:
-    static void setHost(FormHost *host);
+    static void setShellLinks(ShellLinks links);
 
     Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int count);
     virtual ~Form();

@@ -91,7 +91,6 @@ Shell::Shell(std::wstring title)
     : m_title(std::move(title))
 {
     theShell = this;
-    Form::setHost(this);
     registerClasses(appWindowProc);
     // The application window: no size, never seen itself, but its caption and
     // icon are the program's one task-bar entry; the forms it owns have none.
@@ -99,12 +98,16 @@ Shell::Shell(std::wstring title)
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
                                   GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    Form::setShellLinks({m_appWindow, [this](HWND window) { focusEntered(window); },
+                         [this](Form *form) { closeWindow(form); },
+                         [this](HWND window) { windowDestroyed(window); },
+                         [this](const std::function<void()> &action) { run(action); }});
 }
 
 Shell::~Shell()
 {
     DestroyWindow(m_appWindow);
-    Form::setHost(nullptr);
+    Form::setShellLinks({});
     theShell = nullptr;
 }
 

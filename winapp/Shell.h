@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class Shell final : public FormHost
+class Shell final
 {
 public:
     explicit Shell(std::wstring title);
@@ -23,22 +23,22 @@ public:
     static Shell *instance();
 
     const std::wstring &title() const { return m_title; }
-    HWND applicationWindow() const override { return m_appWindow; }
+    HWND applicationWindow() const { return m_appWindow; }
 
     // The first window added is the main window: closing it ends the program.
     void addWindow(Form *form, const std::string &name);
     void setActivationHandler(Form *form, std::function<void()> handler);
 
     // The keyboard focus entered one of the program's windows.
-    void focusEntered(HWND window) override;
-    void windowDestroyed(HWND window) override;
+    void focusEntered(HWND window);
+    void windowDestroyed(HWND window);
 
     void showModeless(Form *form);
     int showModal(Form *form);
-    void closeWindow(Form *form) override;
+    void closeWindow(Form *form);
 
     // Runs an action; an error that escapes it goes to the error box.
-    void run(const std::function<void()> &action) override;
+    void run(const std::function<void()> &action);
     void showErrorBox(const std::string &windows1251Message);
     void showInformation(const std::wstring &text);
 
