@@ -469,4 +469,4 @@ void TestStartWindow::exitEndsProgramWithStatusZero()
 }
 
 QTEST_MAIN(TestStartWindow)
-#include "tst_startwindow.moc"
+#include "test_startwindow.moc"

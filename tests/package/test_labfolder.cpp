@@ -183,4 +183,4 @@ void TestLabFolder::describe()
 }
 
 QTEST_GUILESS_MAIN(TestLabFolder)
-#include "tst_labfolder.moc"
+#include "test_labfolder.moc"

@@ -1357,4 +1357,4 @@ void TestBankTool::messagesInRussianUnderARussianLocale()
 }
 
 QTEST_GUILESS_MAIN(TestBankTool)
-#include "tst_banktool.moc"
+#include "test_banktool.moc"

@@ -1168,4 +1168,4 @@ void TestResultsReader::pictureAndWorkbookNeedTheFullBuild()
 }
 
 QTEST_GUILESS_MAIN(TestResultsReader)
-#include "tst_resultsreader.moc"
+#include "test_resultsreader.moc"

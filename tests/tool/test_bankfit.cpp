@@ -220,4 +220,4 @@ void TestBankFit::shippedBankShowsWhole()
 }
 
 QTEST_MAIN(TestBankFit)
-#include "tst_bankfit.moc"
+#include "test_bankfit.moc"

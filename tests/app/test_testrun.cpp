@@ -662,4 +662,4 @@ void TestTestRun::focusRingFollowsKeyboard()
 }
 
 QTEST_MAIN(TestTestRun)
-#include "tst_testrun.moc"
+#include "test_testrun.moc"
