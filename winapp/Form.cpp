@@ -3,6 +3,7 @@
 #include "Cp1251.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <commctrl.h>
 #include <initguid.h>
@@ -14,6 +15,7 @@ ShellLinks shell;  // set by the shell (Form::setShellLinks)
 
 constexpr wchar_t FormClass[] = L"TesterForm";
 constexpr UINT_PTR NoTabsInMemo = 1;
+constexpr UINT_PTR AccessibleHook = 2;
 
 // A memo takes Enter but not Tab, and entering it selects nothing: Tab moves
 // on to the next control, as in the program's other windows.
@@ -30,6 +32,76 @@ LRESULT CALLBACK memoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         return code;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// The controls' annotations for screen readers (names, descriptions), kept
+// through the system's annotation service. That service is COM, and COM with
+// oleacc costs the start window time and memory that only a screen reader
+// needs: the annotations wait here until one of the program's windows is
+// first asked for its accessible object (WM_GETOBJECT, sent by a screen
+// reader and other accessibility clients), and are set before it answers.
+// Where the service is missing, the controls simply keep none (Wine takes
+// the calls and keeps nothing).
+class Annotations
+{
+public:
+    static Annotations &instance()
+    {
+        static Annotations annotations;
+        return annotations;
+    }
+
+    void set(HWND hwnd, const MSAAPROPID &property, const std::wstring &text)
+    {
+        if (!m_started) {
+            m_waiting.push_back({hwnd, property, text});
+            return;
+        }
+        if (m_services)
+            m_services->SetHwndPropStr(hwnd, OBJID_CLIENT, CHILDID_SELF, property, text.c_str());
+    }
+
+    // A window is asked for its accessible object: the service starts, and
+    // every annotation so far is set, in the order the program made them.
+    void asked()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                    reinterpret_cast<void **>(&m_services))))
+            m_services = nullptr;
+        for (const Waiting &waiting : std::exchange(m_waiting, {})) {
+            if (m_services && IsWindow(waiting.hwnd))
+                m_services->SetHwndPropStr(waiting.hwnd, OBJID_CLIENT, CHILDID_SELF, waiting.property,
+                                           waiting.text.c_str());
+        }
+    }
+
+private:
+    struct Waiting
+    {
+        HWND hwnd;
+        MSAAPROPID property;
+        std::wstring text;
+    };
+    bool m_started = false;
+    IAccPropServices *m_services = nullptr;  // kept to the end of the process
+    std::vector<Waiting> m_waiting;
+};
+
+// Every control of a form hears WM_GETOBJECT first here.
+LRESULT CALLBACK accessibleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_GETOBJECT)
+        Annotations::instance().asked();
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void annotate(HWND hwnd, const MSAAPROPID &property, const std::wstring &text)
+{
+    Annotations::instance().set(hwnd, property, text);
 }
 
 void registerClass()
@@ -158,6 +230,7 @@ void Form::createControl(const ControlSpec &spec, int id)
     HWND hwnd = CreateWindowExW(exStyle, windowClass, spec.text, style, spec.left, spec.top, width, height,
                                 m_hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(hwnd, WM_SETFONT, WPARAM(font(spec.font)), FALSE);
+    SetWindowSubclass(hwnd, accessibleProc, AccessibleHook, 0);
     if (spec.kind == ControlKind::Label) {
         // Sized to its text, as a label is.
         HDC dc = GetDC(hwnd);
@@ -288,26 +361,6 @@ void Form::check(const std::wstring &name)
             SendMessageW(sibling, BM_SETCHECK, sibling == target ? BST_CHECKED : BST_UNCHECKED, 0);
     }
 }
-
-namespace {
-
-// Sets a control's annotation through the system's annotation service; where
-// the service is missing, the control simply keeps none (Wine takes the call
-// and keeps nothing).
-void annotate(HWND hwnd, const MSAAPROPID &property, const std::wstring &text)
-{
-    static IAccPropServices *services = [] {
-        IAccPropServices *created = nullptr;
-        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                    reinterpret_cast<void **>(&created))))
-            return static_cast<IAccPropServices *>(nullptr);
-        return created;
-    }();
-    if (services)
-        services->SetHwndPropStr(hwnd, OBJID_CLIENT, CHILDID_SELF, property, text.c_str());
-}
-
-} // namespace
 
 void Form::setAccessibleName(const std::wstring &name, const std::wstring &spoken)
 {
@@ -467,6 +520,9 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
+    case WM_GETOBJECT:
+        Annotations::instance().asked();
+        break;
     case WM_DESTROY:
         shell.destroyed(m_hwnd);
         break;

@@ -52,7 +52,7 @@ void TForm1::Button1Click()
 {
     m_session.StudentRecord.TicketNumber = 1;
     storeStudent();
-    Shell::instance()->showModal(m_testWindow);
+    Shell::instance()->showModal(m_testWindow());
 }
 
 void TForm1::Button2Click()
@@ -63,5 +63,5 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     storeStudent();
-    Shell::instance()->showModeless(m_testWindow);
+    Shell::instance()->showModeless(m_testWindow());
 }

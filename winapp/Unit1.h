@@ -9,8 +9,9 @@ class TForm1 : public Form
 {
 public:
     explicit TForm1(TestSession &session);
-    // The window a test runs in (Form2), which the start buttons show.
-    void setTestWindow(Form *testWindow) { m_testWindow = testWindow; }
+    // The window a test runs in (Form2), which the start buttons show: made
+    // by `testWindow` when they first need it.
+    void setTestWindow(std::function<Form *()> testWindow) { m_testWindow = std::move(testWindow); }
 
     void Button1Click();  // hidden "СТАРТ": ticket 1, then the test window modally
     void Button2Click();  // "ВЫХОД"
@@ -20,7 +21,7 @@ private:
     void storeStudent();
 
     TestSession &m_session;
-    Form *m_testWindow = nullptr;
+    std::function<Form *()> m_testWindow;
 };
 
 extern TForm1 *Form1;

@@ -40,7 +40,6 @@ std::uint32_t performanceCounterSeed()
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the accessibility annotations
     Shell shell(applicationTitle());
     TestSession session;  // both windows work on it
     session.TestState.TaskNumber = 0;
@@ -48,10 +47,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 
     Form1 = new TForm1(session);
     shell.addWindow(Form1, "Form1");
-    Form2 = new TForm2(session);  // hidden until a test starts
-    Form1->setTestWindow(Form2);
-    shell.addWindow(Form2, "Form2");
-    shell.setActivationHandler(Form2, [] { Form2->FormActivate(); });
+    // The test window is made when a test first starts: the start window
+    // needs nothing of it to show.
+    Form1->setTestWindow([&shell, &session]() -> Form * {
+        if (!Form2) {
+            Form2 = new TForm2(session);
+            shell.addWindow(Form2, "Form2");
+            shell.setActivationHandler(Form2, [] { Form2->FormActivate(); });
+        }
+        return Form2;
+    });
 
     // The start window opens as the system asks at launch: normal, maximised or minimised.
     ShowWindow(shell.applicationWindow(), showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_SHOWMINIMIZED

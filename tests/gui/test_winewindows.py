@@ -8,7 +8,8 @@ WINEDEBUG=warn+debugstr; Wine's trace of message boxes gives the error box's
 text. Each scenario starts with a Wine server of its own on its display.
 
     test_winewindows.py --tester build-win/winapp/Tester.exe --prefix build-win/wineprefix \
-        [--helper build-win/tests/core/log_append_helper.exe] [WineWindowTests.test_g_whole_test]
+        [--helper build-win/tests/core/log_append_helper.exe] [--probe build-win/tests/gui/screen_reader_probe.exe]
+        [WineWindowTests.test_g_whole_test]
 """
 
 import argparse
@@ -28,7 +29,7 @@ from test_realwindows import (  # noqa: E402
     stop_on_signal)
 from xsession import missing_tools  # noqa: E402
 
-WINE_OPTIONS = argparse.Namespace(wine=None, wineserver=None, prefix=None, helper=None)
+WINE_OPTIONS = argparse.Namespace(wine=None, wineserver=None, prefix=None, helper=None, probe=None)
 DEBUG_LINE = re.compile(r'OutputDebugStringA "(tester\.activation: [^"\\]*)')
 BOX_LINE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
 # Wine keeps no accessibility annotations, but says each one it is given.
@@ -148,6 +149,11 @@ class WineWindowTests(real.RealWindowTests):
     def test_w4_screen_reader_names(self):
         start = self.launch(bank=marked_bank())
         self.start_test(start)
+        # The names wait for a screen reader: none is set until one asks.
+        self.assertEqual(self.accessible_names(), [])
+        probe = subprocess.run([WINE_OPTIONS.wine, WINE_OPTIONS.probe], cwd=self.workdir, stdin=subprocess.DEVNULL,
+                               capture_output=True, text=True, env=self.wine_env(), timeout=60)
+        self.assertEqual(probe.returncode, 0, probe.stdout + probe.stderr)
         self.wait(lambda: "Задание 1 из 34" in self.accessible_names(), "the counter's name")
         self.wait(lambda: len(self.accessible_descriptions()) == 4, "the answer boxes' descriptions")
         names = self.accessible_names()
@@ -261,6 +267,7 @@ def main():
     parser.add_argument("--tester", required=True, help="the built Tester.exe")
     parser.add_argument("--prefix", required=True, help="the Wine prefix to run it in")
     parser.add_argument("--helper", help="log_append_helper.exe, another program at the log")
+    parser.add_argument("--probe", help="screen_reader_probe.exe, a screen reader's first question to a window")
     parser.add_argument("--bank", help="question file to use where any will do")
     parser.add_argument("--work-root", help="where the scenarios' working folders go")
     parser.add_argument("--keep", action="store_true", help="keep working folders of passed scenarios")
@@ -271,6 +278,7 @@ def main():
     OPTIONS.keep = options.keep
     WINE_OPTIONS.prefix = os.path.abspath(options.prefix)
     WINE_OPTIONS.helper = options.helper and os.path.abspath(options.helper)
+    WINE_OPTIONS.probe = options.probe and os.path.abspath(options.probe)
     WINE_OPTIONS.wine = next((p for p in ("/usr/lib/wine/wine64", shutil.which("wine64") or "",
                                           shutil.which("wine") or "") if p and os.access(p, os.X_OK)), None)
     WINE_OPTIONS.wineserver = next((p for p in ("/usr/lib/wine/wineserver", shutil.which("wineserver") or "")
