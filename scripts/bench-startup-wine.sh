@@ -23,4 +23,5 @@ exec /usr/bin/python3 "$root/bench/startup/run_startup_bench.py" \
     --label "$win/startup_win32_label.exe" \
     --launcher "$launcher" \
     --runner /usr/lib/wine/wine64 \
+    --memory-goal 1.10 \
     "$@"

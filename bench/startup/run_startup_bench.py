@@ -41,7 +41,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "gui"))
 from xsession import XSession, missing_tools  # noqa: E402
 
 PAINT_GOAL = 1.10   # paint time, Tester / label floor
-MEMORY_GOAL = 1.05  # peak memory, Tester / label floor
+MEMORY_GOAL = 1.05  # peak memory, Tester / label floor (--memory-goal)
 
 # Where the instruction text is, in client coordinates of the start window
 # and of the label floor, and how many dark pixels mean "the text is there"
@@ -93,6 +93,8 @@ def main():
     parser.add_argument("--label", required=True, help="the label floor")
     parser.add_argument("--launcher", required=True)
     parser.add_argument("--runner", help="a command that starts each program (wine64)")
+    parser.add_argument("--memory-goal", type=float, default=MEMORY_GOAL,
+                        help=f"the peak memory's goal, Tester / label floor (default {MEMORY_GOAL})")
     parser.add_argument("--runs", type=int, default=20, help="launches of each program (default 20)")
     parser.add_argument("--warmup", type=int, default=2,
                         help="launches of each before measuring, not counted (default 2)")
@@ -163,7 +165,7 @@ def main():
     print("ratios of the medians, Tester / floor:")
     for measure in ("map", "paint", "CPU until paint", "memory", "memory at paint"):
         ratios = {floor: medians[("Tester", measure)] / medians[(floor, measure)] for floor in floors}
-        goal = {"paint": PAINT_GOAL, "memory": MEMORY_GOAL}.get(measure)
+        goal = {"paint": PAINT_GOAL, "memory": options.memory_goal}.get(measure)
         note = ""
         if goal:
             note = f"   goal: label <= {goal:.2f}, {'met' if ratios['label'] <= goal else 'missed'}"
