@@ -66,7 +66,7 @@ private:
     std::function<void()> m_action;
 };
 
-} // namespace
+}  // namespace
 
 void createTesterWindows(Shell &shell, TestSession &session)
 {
@@ -116,8 +116,7 @@ int runTester(int &argc, char **argv)
     // LABTEST gives "Labtest", not the name of the file it points to.
     const QString startedAs = argc > 0 && argv[0] ? QFile::decodeName(argv[0]) : QString();
     QApplication app(onlyProgramName, argv);
-    Shell shell(applicationTitleFromPath(startedAs.isEmpty() ? QApplication::applicationFilePath()
-                                                            : startedAs));
+    Shell shell(applicationTitleFromPath(startedAs.isEmpty() ? QApplication::applicationFilePath() : startedAs));
     TestSession session;
     createTesterWindows(shell, session);
     Form1->show();

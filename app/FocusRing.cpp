@@ -20,15 +20,14 @@ protected:
         if (!widget())
             return;
         const QRect inner(widget()->mapTo(parentWidget(), QPoint(0, 0)) - pos(), widget()->size());
-        const QRect outer = inner.adjusted(-FocusRing::Width, -FocusRing::Width, FocusRing::Width,
-                                           FocusRing::Width);
+        const QRect outer = inner.adjusted(-FocusRing::Width, -FocusRing::Width, FocusRing::Width, FocusRing::Width);
         QPainter painter(this);
         painter.setClipRegion(QRegion(outer).subtracted(inner));
         painter.fillRect(outer, Qt::black);
     }
 };
 
-} // namespace
+}  // namespace
 
 FocusRing::FocusRing(QObject *parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 #include "Shell.h"
 
-#include "InfoBox.h"
 #include "CoreText.h"
+#include "InfoBox.h"
 #include "IoError.h"
 
 #include <QApplication>
@@ -62,8 +62,8 @@ private:
     {
         const QRect outer = window->frameGeometry();
         const QRect inner = window->geometry();
-        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
     }
 
     void centre(QWidget *box) const
@@ -102,7 +102,7 @@ private:
     bool m_settled = false;
 };
 
-} // namespace
+}  // namespace
 
 Shell::Shell(const QString &applicationTitle, QObject *parent)
     : QObject(parent)
@@ -308,8 +308,7 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
         if (auto *button = qobject_cast<QPushButton *>(watched); button && trackedWindowOf(button)) {
             const auto *key = static_cast<QKeyEvent *>(event);
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == 0 && !key->isAutoRepeat()
-                && button->isEnabled()) {
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == 0 && !key->isAutoRepeat() && button->isEnabled()) {
                 button->click();
                 return true;
             }

@@ -52,8 +52,7 @@ public:
     void run(const std::function<void()> &action);
 
     // Binds a button's click to a handler of its window, run as an action.
-    template <typename Form>
-    static void bindClick(QAbstractButton *button, Form *form, void (Form::*handler)())
+    template<typename Form> static void bindClick(QAbstractButton *button, Form *form, void (Form::*handler)())
     {
         connect(button, &QAbstractButton::clicked, form,
                 [form, handler] { instance()->run([form, handler] { (form->*handler)(); }); });

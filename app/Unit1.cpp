@@ -38,7 +38,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TForm1::TForm1(TestSession &session, QWidget *parent)
     : QWidget(parent)

@@ -74,7 +74,7 @@ void bringToScreenReader(QWidget *control)
         control->setFocus(Qt::OtherFocusReason);
 }
 
-} // namespace
+}  // namespace
 
 TForm2::TForm2(TestSession &session, QWidget *parent)
     : QWidget(parent)
@@ -94,8 +94,8 @@ TForm2::~TForm2() = default;
 
 QRadioButton *TForm2::optionButton(int option) const
 {
-    QRadioButton *const buttons[OptionCount] = {ui->RadioButton26, ui->RadioButton27,
-                                                ui->RadioButton28, ui->RadioButton29};
+    QRadioButton *const buttons[OptionCount] = {ui->RadioButton26, ui->RadioButton27, ui->RadioButton28,
+                                                ui->RadioButton29};
     return buttons[option - 1];
 }
 

@@ -1,7 +1,7 @@
 #include "AppTitle.h"
 
-std::u16string applicationTitleFromPath(std::u16string_view executablePath,
-                                        std::u16string_view separators, LowerCase lowerCase)
+std::u16string applicationTitleFromPath(std::u16string_view executablePath, std::u16string_view separators,
+                                        LowerCase lowerCase)
 {
     std::u16string_view name = executablePath;
     if (const auto slash = name.find_last_of(separators); slash != name.npos)

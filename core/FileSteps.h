@@ -23,8 +23,14 @@ public:
     static constexpr Native Closed = -1;
 
     FileHandle() = default;
-    explicit FileHandle(Native native) : m_native(native) {}
-    FileHandle(FileHandle &&other) noexcept : m_native(other.release()) {}
+    explicit FileHandle(Native native)
+        : m_native(native)
+    {
+    }
+    FileHandle(FileHandle &&other) noexcept
+        : m_native(other.release())
+    {
+    }
     FileHandle &operator=(FileHandle &&) = delete;
     FileHandle(const FileHandle &) = delete;
     ~FileHandle();
@@ -53,8 +59,8 @@ FileHandle openExistingForReadWrite(const char *path);
 // one step. An offset past the end reads nothing. A failed read leaves its
 // error in `failure`, otherwise 0, so the caller can still use the bytes that
 // came before it.
-std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer,
-                        std::int64_t size, SystemError &failure);
+std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer, std::int64_t size,
+                        SystemError &failure);
 
 // --- The results log ----------------------------------------------------------
 
@@ -81,8 +87,7 @@ std::int64_t fileSize(const FileHandle &file);
 SystemError reserveSpace(const FileHandle &file, std::int64_t size, std::int64_t bytes);
 
 // Writes at the end of the file: some of `size` bytes, their count in `written`.
-SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size,
-                       std::size_t &written);
+SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size, std::size_t &written);
 // Puts what was written onto the disk. A device that cannot flush is no failure.
 SystemError flushToDisk(FileHandle::Native file);
 // Releases the lock and closes.

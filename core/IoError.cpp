@@ -28,14 +28,22 @@ IoError IoError::withNote(std::string_view note) const
 std::string ioErrorMessage(int code)
 {
     switch (code) {
-    case IoCodes::FileNotFound: return "File not found";
-    case IoCodes::InvalidFilename: return "Invalid filename";
-    case IoCodes::TooManyOpenFiles: return "Too many open files";
-    case IoCodes::AccessDenied: return "File access denied";
-    case IoCodes::ReadBeyondEnd: return "Read beyond end of file";
-    case IoCodes::DiskFull: return "Disk full";
-    case IoCodes::InvalidNumericInput: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(code);
+    case IoCodes::FileNotFound:
+        return "File not found";
+    case IoCodes::InvalidFilename:
+        return "Invalid filename";
+    case IoCodes::TooManyOpenFiles:
+        return "Too many open files";
+    case IoCodes::AccessDenied:
+        return "File access denied";
+    case IoCodes::ReadBeyondEnd:
+        return "Read beyond end of file";
+    case IoCodes::DiskFull:
+        return "Disk full";
+    case IoCodes::InvalidNumericInput:
+        return "Invalid numeric input";
+    default:
+        return "I/O error " + std::to_string(code);
     }
 }
 

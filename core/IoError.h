@@ -39,7 +39,7 @@ inline constexpr int AccessDenied = 5;
 inline constexpr int ReadBeyondEnd = 100;
 inline constexpr int DiskFull = 101;
 inline constexpr int InvalidNumericInput = 106;
-}
+}  // namespace IoCodes
 
 // The message shown for an I/O error code.
 std::string ioErrorMessage(int code);

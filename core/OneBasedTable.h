@@ -6,8 +6,7 @@
 
 // A fixed table indexed from 1 to N. Every access is checked, so no index can
 // reach memory outside the table: a bad index stops the program at once.
-template <typename T, int N>
-class OneBasedTable
+template<typename T, int N> class OneBasedTable
 {
 public:
     static constexpr int Size = N;

@@ -41,7 +41,7 @@ void storeLine(std::string &entry, const char *p, const char *cr)
         storeBytes(entry, p, std::size_t(cr - p));
 }
 
-} // namespace
+}  // namespace
 
 int storeWindowLines(std::string_view window, BankLineTable &lines)
 {
@@ -61,11 +61,11 @@ int storeWindowLines(std::string_view window, BankLineTable &lines)
 void dealBankLines(TQuestionBank &bank)
 {
     QuestionTable *const tables[LinesPerQuestion] = {
-        &bank.OtherAnswers3,  // i mod 5 == 0
-        &bank.QuestionTexts,  // 1
-        &bank.CorrectAnswers, // 2
-        &bank.OtherAnswers1,  // 3
-        &bank.OtherAnswers2,  // 4
+        &bank.OtherAnswers3,   // i mod 5 == 0
+        &bank.QuestionTexts,   // 1
+        &bank.CorrectAnswers,  // 2
+        &bank.OtherAnswers1,   // 3
+        &bank.OtherAnswers2,   // 4
     };
     for (int i = 1; i <= DealtLineCount; ++i) {
         std::string &slot = (*tables[i % LinesPerQuestion])[(i + 4) / LinesPerQuestion];

@@ -6,7 +6,7 @@
 namespace {
 std::mt19937 generator;
 std::function<int(int)> testDraw;
-}
+}  // namespace
 
 void seedRandomSource(std::uint32_t seed)
 {

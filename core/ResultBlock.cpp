@@ -43,7 +43,7 @@ std::optional<int> number(std::optional<std::string_view> text, int max)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 std::string write(const TStudentRecord &student, std::uint8_t score, std::uint8_t percent)
 {
@@ -72,4 +72,4 @@ std::optional<Fields> read(const std::array<std::string_view, LineCount> &lines)
     return Fields{std::string(*name), std::string(*group), *ticket, *score, *percent};
 }
 
-} // namespace ResultBlock
+}  // namespace ResultBlock

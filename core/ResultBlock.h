@@ -61,4 +61,4 @@ std::string write(const TStudentRecord &student, std::uint8_t score, std::uint8_
 // or the closing line is not "******". Name and group are taken as they are.
 std::optional<Fields> read(const std::array<std::string_view, LineCount> &lines);
 
-} // namespace ResultBlock
+}  // namespace ResultBlock

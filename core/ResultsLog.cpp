@@ -25,8 +25,8 @@ std::uint8_t percentRight(std::uint8_t score)
 
 std::string scoreMessage(std::uint8_t score, std::uint8_t percent)
 {
-    return toWindows1251(u"Число правильных ответов равно = ") + std::to_string(score)
-           + toWindows1251(u"; процент = ") + std::to_string(percent);
+    return toWindows1251(u"Число правильных ответов равно = ") + std::to_string(score) + toWindows1251(u"; процент = ")
+        + std::to_string(percent);
 }
 
 const LogFileOps &systemLogFileOps()
@@ -81,7 +81,7 @@ bool cutBackByPath(const char *path, std::int64_t sizeBefore, std::int64_t block
         toWindows1251(u"Журнал результатов может содержать неполную запись этого теста."));
 }
 
-} // namespace
+}  // namespace
 
 void appendToResultsLog(const char *path, std::string_view block, const LogFileOps &ops)
 {

@@ -22,8 +22,7 @@ std::string scoreMessage(std::uint8_t score, std::uint8_t percent);
 // The file steps the append takes after the open; tests put failing ones in their place.
 struct LogFileOps
 {
-    SystemError (*write)(FileHandle::Native file, const char *data, std::size_t size,
-                         std::size_t &written);
+    SystemError (*write)(FileHandle::Native file, const char *data, std::size_t size, std::size_t &written);
     SystemError (*flush)(FileHandle::Native file);
     SystemError (*close)(FileHandle::Native file);
 };
@@ -43,6 +42,4 @@ SystemError lockWithinBound(const FileHandle &file);
 // lock; one that cannot get it within about 2 s fails with code 32. If a
 // write, the flush or the close fails, the log is cut back to its size before
 // the block and IoError is thrown.
-void appendToResultsLog(const char *path, std::string_view block,
-                        const LogFileOps &ops = systemLogFileOps());
-
+void appendToResultsLog(const char *path, std::string_view block, const LogFileOps &ops = systemLogFileOps());

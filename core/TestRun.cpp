@@ -52,8 +52,8 @@ void showTask(TestWindowControls &window, const TestTables &tables)
 
     const int rightBox = randomBelow(OptionCount) + 1;
     tables.correctPositions[task] = std::int16_t(rightBox);
-    const QuestionTable *const answers[OptionCount] = {&bank.CorrectAnswers, &bank.OtherAnswers1,
-                                                       &bank.OtherAnswers2, &bank.OtherAnswers3};
+    const QuestionTable *const answers[OptionCount] = {&bank.CorrectAnswers, &bank.OtherAnswers1, &bank.OtherAnswers2,
+                                                       &bank.OtherAnswers3};
     for (int box = 1; box <= OptionCount; ++box)
         window.setAnswerText(box, (*answers[answerIndexForBox(box, rightBox)])[question]);
 

@@ -32,14 +32,14 @@ class TestWindowControls
 {
 public:
     virtual ~TestWindowControls() = default;
-    virtual void setCounterText(const std::string &text) = 0;             // Label1
-    virtual void setQuestionText(const std::string &windows1251) = 0;     // Memo1: emptied, then this one line
+    virtual void setCounterText(const std::string &text) = 0;                 // Label1
+    virtual void setQuestionText(const std::string &windows1251) = 0;         // Memo1: emptied, then this one line
     virtual void setAnswerText(int box, const std::string &windows1251) = 0;  // Edit1..Edit4
-    virtual bool isOptionMarked(int option) const = 0;                    // RadioButton26..29
-    virtual void markOption(int option) = 0;                              // clears the other three
-    virtual void showFinishButton() = 0;                                  // Button2
-    virtual void setCounterRed() = 0;                                     // Label1 on red
-    virtual void hideSaveButton() = 0;                                    // Button1
+    virtual bool isOptionMarked(int option) const = 0;                        // RadioButton26..29
+    virtual void markOption(int option) = 0;                                  // clears the other three
+    virtual void showFinishButton() = 0;                                      // Button2
+    virtual void setCounterRed() = 0;                                         // Label1 on red
+    virtual void hideSaveButton() = 0;                                        // Button1
 };
 
 // The tables a test reads and writes; a TestSession owns them.

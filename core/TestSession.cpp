@@ -14,7 +14,7 @@ std::string taskName(std::string_view counterText)
     if (counterText == "XX")
         return toWindows1251(u"Все ") + std::to_string(QuestionCount) + toWindows1251(u" задания сохранены");
     return toWindows1251(u"Задание ") + std::string(counterText) + toWindows1251(u" из ")
-           + std::to_string(QuestionCount);
+        + std::to_string(QuestionCount);
 }
 
 std::string answerName(int option, std::string_view answer)

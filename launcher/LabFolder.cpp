@@ -53,8 +53,8 @@ int openError(const QString &path, int access, bool needsWriteBit)
 }
 
 // Adds the problem with `name` in the lab's folder; true when there is none.
-bool checkFile(LabFolder &lab, const QString &name, int access, const QString &russianWhat,
-               const QString &englishWhat, const LabProblem &refused)
+bool checkFile(LabFolder &lab, const QString &name, int access, const QString &russianWhat, const QString &englishWhat,
+               const LabProblem &refused)
 {
     const QString path = lab.path + QLatin1Char('/') + name;
     const int error = openError(path, access, access != O_RDONLY);
@@ -76,7 +76,7 @@ bool isSetting(const QString &line, QString &key, QString &value)
     return key == QLatin1String("append-only");
 }
 
-} // namespace
+}  // namespace
 
 LabConfig readLabConfig(const QString &configPath, const QString &defaultFolder)
 {
@@ -117,10 +117,11 @@ LabConfig readLabConfig(const QString &configPath, const QString &defaultFolder)
     }
     config.folder = lines.isEmpty() ? defaultFolder : lines.first();
     if (lines.size() > 1) {
-        config.problems.append({QStringLiteral("В файле настройки %1 больше одной папки; взята первая: %2.")
-                                    .arg(configPath, config.folder),
-                                QStringLiteral("The configuration file %1 names more than one folder; using the first: %2.")
-                                    .arg(configPath, config.folder)});
+        config.problems.append(
+            {QStringLiteral("В файле настройки %1 больше одной папки; взята первая: %2.")
+                 .arg(configPath, config.folder),
+             QStringLiteral("The configuration file %1 names more than one folder; using the first: %2.")
+                 .arg(configPath, config.folder)});
     }
     // The configured path is used as written, without resolving symbolic links.
     while (config.folder.size() > 1 && config.folder.endsWith(QLatin1Char('/')))
@@ -137,8 +138,9 @@ LabFolder inspectLabFolder(const QString &configPath, const QString &defaultFold
     lab.problems = config.problems;
 
     if (!lab.path.startsWith(QLatin1Char('/'))) {
-        lab.problems.append({QStringLiteral("Рабочая папка «%1» должна быть задана полным путём, от «/».").arg(lab.path),
-                             QStringLiteral("The working folder \"%1\" must be an absolute path.").arg(lab.path)});
+        lab.problems.append(
+            {QStringLiteral("Рабочая папка «%1» должна быть задана полным путём, от «/».").arg(lab.path),
+             QStringLiteral("The working folder \"%1\" must be an absolute path.").arg(lab.path)});
         return lab;
     }
     struct stat st;
@@ -156,8 +158,8 @@ LabFolder inspectLabFolder(const QString &configPath, const QString &defaultFold
         return lab;
     }
     if (error == ENOTDIR) {
-        lab.problems.append({QStringLiteral("%1 не папка.").arg(lab.path),
-                             QStringLiteral("%1 is not a folder.").arg(lab.path)});
+        lab.problems.append(
+            {QStringLiteral("%1 не папка.").arg(lab.path), QStringLiteral("%1 is not a folder.").arg(lab.path)});
         return lab;
     }
     if (error != 0) {
@@ -171,8 +173,8 @@ LabFolder inspectLabFolder(const QString &configPath, const QString &defaultFold
                               QStringLiteral("The question bank"),
                               {QStringLiteral("недоступен для чтения"), QStringLiteral("cannot be read")});
     // As the program opens it: for appending only.
-    lab.logReady = checkFile(lab, QString::fromUtf16(LogName), O_WRONLY | O_APPEND, QStringLiteral("Журнал результатов"),
-                             QStringLiteral("The results log"),
+    lab.logReady = checkFile(lab, QString::fromUtf16(LogName), O_WRONLY | O_APPEND,
+                             QStringLiteral("Журнал результатов"), QStringLiteral("The results log"),
                              {QStringLiteral("недоступен для записи"), QStringLiteral("cannot be written")});
     return lab;
 }
@@ -185,17 +187,22 @@ QString describeProblems(const LabFolder &lab)
         english.append(problem.english);
     }
     if (!lab.usable || !lab.bankReady) {
-        russian.append(QStringLiteral("Программа всё равно будет запущена, но пройти тест не получится, пока это не исправлено. "
-                                      "Сообщите преподавателю (настройка: man tester-lab)."));
-        english.append(QStringLiteral("The program starts anyway, but a test cannot be taken until this is fixed. "
-                                      "Tell the teacher (setup: man tester-lab)."));
+        russian.append(
+            QStringLiteral("Программа всё равно будет запущена, но пройти тест не получится, пока это не исправлено. "
+                           "Сообщите преподавателю (настройка: man tester-lab)."));
+        english.append(
+            QStringLiteral("The program starts anyway, but a test cannot be taken until this is fixed. "
+                           "Tell the teacher (setup: man tester-lab)."));
     } else if (!lab.logReady) {
-        russian.append(QStringLiteral("Тест пройти можно, но его результат не сохранится, пока это не исправлено. "
-                                      "Сообщите преподавателю (настройка: man tester-lab)."));
-        english.append(QStringLiteral("A test can be taken, but its result cannot be saved until this is fixed. "
-                                      "Tell the teacher (setup: man tester-lab)."));
+        russian.append(
+            QStringLiteral("Тест пройти можно, но его результат не сохранится, пока это не исправлено. "
+                           "Сообщите преподавателю (настройка: man tester-lab)."));
+        english.append(
+            QStringLiteral("A test can be taken, but its result cannot be saved until this is fixed. "
+                           "Tell the teacher (setup: man tester-lab)."));
     } else {
-        russian.append(QStringLiteral("Тест можно пройти как обычно. Сообщите преподавателю (настройка: man tester-lab)."));
+        russian.append(
+            QStringLiteral("Тест можно пройти как обычно. Сообщите преподавателю (настройка: man tester-lab)."));
         english.append(QStringLiteral("A test can be taken as usual. Tell the teacher (setup: man tester-lab)."));
     }
     return russian.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + english.join(QLatin1Char('\n'));

@@ -22,18 +22,27 @@ constexpr mode_t LogMode = 0662;
 
 const QString Setup = QStringLiteral("sudo tester-lab --setup");
 
-QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
-QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
-QString modeText(mode_t mode) { return QStringLiteral("%1").arg(mode & 07777, 4, 8, QLatin1Char('0')); }
+QString modeText(mode_t mode)
+{
+    return QStringLiteral("%1").arg(mode & 07777, 4, 8, QLatin1Char('0'));
+}
 
 QString ownerText(uid_t uid, gid_t gid)
 {
     const struct passwd *user = ::getpwuid(uid);
     const struct group *group = ::getgrgid(gid);
     return (user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid)) + QLatin1Char(':')
-           + (group ? QString::fromLocal8Bit(group->gr_name) : QString::number(gid));
+        + (group ? QString::fromLocal8Bit(group->gr_name) : QString::number(gid));
 }
 
 // The append-only attribute of an open file: 1 set, 0 not, -1 unknown (errno).
@@ -60,7 +69,10 @@ bool setAppendOnly(int fd, bool on)
 struct Fd
 {
     int fd = -1;
-    explicit Fd(int descriptor) : fd(descriptor) {}
+    explicit Fd(int descriptor)
+        : fd(descriptor)
+    {
+    }
     ~Fd()
     {
         if (fd >= 0)
@@ -95,8 +107,9 @@ LabProblem differs(const QString &path, const struct stat &st, const QString &wa
                    const QString &englishWhy)
 {
     const QString now = ownerText(st.st_uid, st.st_gid) + QLatin1Char(' ') + modeText(st.st_mode);
-    return {QStringLiteral("%1: %2, а по схеме класса %3: %4. Исправить: %5.").arg(path, now, wanted, russianWhy, Setup),
-            QStringLiteral("%1 is %2; the lab layout is %3: %4. To fix: %5.").arg(path, now, wanted, englishWhy, Setup)};
+    return {
+        QStringLiteral("%1: %2, а по схеме класса %3: %4. Исправить: %5.").arg(path, now, wanted, russianWhy, Setup),
+        QStringLiteral("%1 is %2; the lab layout is %3: %4. To fix: %5.").arg(path, now, wanted, englishWhy, Setup)};
 }
 
 QString groupName(gid_t group)
@@ -157,7 +170,7 @@ bool copyFile(const QString &from, int to)
     return ::fsync(to) == 0;
 }
 
-} // namespace
+}  // namespace
 
 QList<LabProblem> checkLabLayout(const LabLayoutTarget &target)
 {
@@ -165,16 +178,20 @@ QList<LabProblem> checkLabLayout(const LabLayoutTarget &target)
     const QString wantedGroup = groupName(target.group);
     struct stat st;
     if (::stat(encoded(target.folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        problems.append({QStringLiteral("Рабочей папки %1 нет. Создать: %2.").arg(target.folder, Setup),
-                         QStringLiteral("The working folder %1 is missing. To make it: %2.").arg(target.folder, Setup)});
+        problems.append(
+            {QStringLiteral("Рабочей папки %1 нет. Создать: %2.").arg(target.folder, Setup),
+             QStringLiteral("The working folder %1 is missing. To make it: %2.").arg(target.folder, Setup)});
         return problems;
     }
     if (st.st_uid != 0 || st.st_gid != target.group || (st.st_mode & 07777) != FolderMode) {
-        problems.append(differs(target.folder, st, QStringLiteral("root:%1 2775").arg(wantedGroup),
-                                (st.st_mode & S_IWOTH) ? QStringLiteral("ученики могут удалить или подменить файл вопросов и журнал")
-                                                       : QStringLiteral("преподаватели из группы %1 должны класть в неё новый файл вопросов").arg(wantedGroup),
-                                (st.st_mode & S_IWOTH) ? QStringLiteral("students can remove or replace the bank and the log")
-                                                       : QStringLiteral("teachers in the group %1 must be able to put a new bank in it").arg(wantedGroup)));
+        problems.append(differs(
+            target.folder, st, QStringLiteral("root:%1 2775").arg(wantedGroup),
+            (st.st_mode & S_IWOTH)
+                ? QStringLiteral("ученики могут удалить или подменить файл вопросов и журнал")
+                : QStringLiteral("преподаватели из группы %1 должны класть в неё новый файл вопросов").arg(wantedGroup),
+            (st.st_mode & S_IWOTH)
+                ? QStringLiteral("students can remove or replace the bank and the log")
+                : QStringLiteral("teachers in the group %1 must be able to put a new bank in it").arg(wantedGroup)));
     }
 
     const QString bank = target.folder + QStringLiteral("/rainbow.bmp");
@@ -184,11 +201,12 @@ QList<LabProblem> checkLabLayout(const LabLayoutTarget &target)
     } else if (!S_ISREG(st.st_mode)) {
         problems.append(notAFile(bank, S_ISLNK(st.st_mode) ? ELOOP : 0));
     } else if ((st.st_mode & S_IWOTH) || !(st.st_mode & S_IROTH)) {
-        problems.append(differs(bank, st, QStringLiteral("%1 0664").arg(wantedGroup),
-                                (st.st_mode & S_IWOTH) ? QStringLiteral("любой ученик может подменить вопросы следующему")
-                                                       : QStringLiteral("ученики не могут его прочитать"),
-                                (st.st_mode & S_IWOTH) ? QStringLiteral("any student can change the bank the next one gets")
-                                                       : QStringLiteral("students cannot read it")));
+        problems.append(
+            differs(bank, st, QStringLiteral("%1 0664").arg(wantedGroup),
+                    (st.st_mode & S_IWOTH) ? QStringLiteral("любой ученик может подменить вопросы следующему")
+                                           : QStringLiteral("ученики не могут его прочитать"),
+                    (st.st_mode & S_IWOTH) ? QStringLiteral("any student can change the bank the next one gets")
+                                           : QStringLiteral("students cannot read it")));
     }
 
     const QString log = target.folder + QStringLiteral("/temp.txt");
@@ -219,10 +237,13 @@ QList<LabProblem> checkLabLayout(const LabLayoutTarget &target)
         const Fd fd(openInFolder(log, O_RDONLY));
         const int appendOnly = fd.fd >= 0 ? appendOnlyOf(fd.fd) : -1;
         if (appendOnly == 0) {
-            problems.append({QStringLiteral("Журнал %1 не защищён признаком «только дописывать»: ученик может стереть или "
-                                            "переписать чужие результаты. Исправить: %2.").arg(log, Setup),
-                             QStringLiteral("The log %1 is not append-only: a student can empty or rewrite others' "
-                                            "results. To fix: %2.").arg(log, Setup)});
+            problems.append(
+                {QStringLiteral("Журнал %1 не защищён признаком «только дописывать»: ученик может стереть или "
+                                "переписать чужие результаты. Исправить: %2.")
+                     .arg(log, Setup),
+                 QStringLiteral("The log %1 is not append-only: a student can empty or rewrite others' "
+                                "results. To fix: %2.")
+                     .arg(log, Setup)});
         } else if (appendOnly < 0 && fd.fd >= 0) {
             problems.append(noAppendOnly(log, errno));
         }

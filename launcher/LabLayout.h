@@ -21,8 +21,8 @@ struct LabLayoutTarget
 {
     QString folder;
     bool appendOnly = true;
-    gid_t group = 0;       // the teachers' group
-    QString sampleBank;    // copied in when the folder has no bank (setup only)
+    gid_t group = 0;     // the teachers' group
+    QString sampleBank;  // copied in when the folder has no bank (setup only)
 };
 
 // What in the folder does not follow the layout, each with what to change.

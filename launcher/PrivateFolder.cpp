@@ -11,15 +11,18 @@
 
 namespace {
 
-QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
 // XDG_RUNTIME_DIR when it is the user's own private folder, as it should be.
 QByteArray baseFolder()
 {
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat st;
-    if (runtime && runtime[0] == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == ::getuid() && (st.st_mode & 077) == 0)
+    if (runtime && runtime[0] == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+        && (st.st_mode & 077) == 0)
         return runtime;
     return "/tmp";
 }
@@ -63,7 +66,7 @@ LabProblem failure(const QString &russian, const QString &english, int error)
     return {russian.arg(why), english.arg(why)};
 }
 
-} // namespace
+}  // namespace
 
 PrivateFolder makePrivateFolder(const LabFolder &lab)
 {
@@ -85,7 +88,8 @@ PrivateFolder makePrivateFolder(const LabFolder &lab)
     // A link even to a log that is missing: the program then says so itself when the test ends.
     if (::symlink((lab8 + "/temp.txt").constData(), (path + "/temp.txt").constData()) != 0) {
         folder.problems.append(failure(QStringLiteral("Не удалось связать журнал результатов с папкой теста (%1)."),
-                                       QStringLiteral("Cannot link the results log into the test's folder (%1)."), errno));
+                                       QStringLiteral("Cannot link the results log into the test's folder (%1)."),
+                                       errno));
     }
     return folder;
 }
@@ -105,8 +109,7 @@ void removeAfterProgram(const QString &path)
     if (watcher == 0) {
         ::close(ends[1]);
         ::setsid();  // not stopped with the terminal the program may have come from
-        if (::chdir("/") != 0) {
-        }
+        if (::chdir("/") != 0) { }
         char byte;
         for (;;) {
             const ssize_t n = ::read(ends[0], &byte, 1);

@@ -11,7 +11,7 @@
 // log under their bare names in its current folder.
 struct PrivateFolder
 {
-    QString path;               // empty when none could be made
+    QString path;  // empty when none could be made
     QList<LabProblem> problems;
 };
 

@@ -138,7 +138,7 @@ int administer(const QString &command, QString folder, QString sample)
     return problems.isEmpty() ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {
@@ -149,7 +149,7 @@ int main(int argc, char *argv[])
             return 0;
         }
         const bool known = command == QLatin1String("--check") || command == QLatin1String("--setup")
-                           || command == QLatin1String("--clear-log");
+            || command == QLatin1String("--clear-log");
         QString folder, sample;
         int i = 2;
         for (; known && i + 1 < argc; i += 2) {
@@ -200,7 +200,8 @@ int main(int argc, char *argv[])
     if (::chdir(QFile::encodeName(folder).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         showMessage(QStringLiteral("Не удалось перейти в рабочую папку %1 (%2).\n\n"
-                                   "Cannot change to the working folder %1 (%2).").arg(folder, reason),
+                                   "Cannot change to the working folder %1 (%2).")
+                        .arg(folder, reason),
                     QMessageBox::Warning);
         if (::chdir("/") != 0)
             std::perror("tester-lab: /");

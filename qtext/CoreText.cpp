@@ -16,7 +16,7 @@ QString fromUtf16(std::u16string_view text)
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
-} // namespace
+}  // namespace
 
 QString qStringFromWindows1251(std::string_view bytes)
 {
@@ -39,8 +39,6 @@ QString errorBoxText(const QString &message)
 
 QString applicationTitleFromPath(const QString &executablePath)
 {
-    const auto lower = [](std::u16string_view text) {
-        return fromUtf16(text).toLower().toStdU16String();
-    };
+    const auto lower = [](std::u16string_view text) { return fromUtf16(text).toLower().toStdU16String(); };
     return fromUtf16(applicationTitleFromPath(utf16(executablePath), u"/", lower));
 }

@@ -15,7 +15,10 @@
 class RealTimeCollector : public benchmark::ConsoleReporter
 {
 public:
-    RealTimeCollector() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    RealTimeCollector()
+        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
 
     std::map<std::string, double> seconds;
 

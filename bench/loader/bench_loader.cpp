@@ -7,8 +7,8 @@
 // that every line differs from the one stored.
 
 #include "Cp1251.h"
-#include "RealTimeCollector.h"
 #include "QuestionFile.h"
+#include "RealTimeCollector.h"
 #include "SharedTables.h"
 
 #include <benchmark/benchmark.h>
@@ -76,8 +76,7 @@ std::string bankFile(int firstPhrase)
 void writeFile(const std::string &path, const std::string &bytes)
 {
     std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()
-        || std::fclose(f) != 0) {
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
         std::perror(path.c_str());
         std::exit(1);
     }
@@ -137,8 +136,14 @@ void loadChangedFile(benchmark::State &state, Loader load)
     checkLoaded(state);
 }
 
-void BM_FullLoad(benchmark::State &state) { loadSameFile(state, loadQuestionFile); }
-void BM_FullLoadChangedFile(benchmark::State &state) { loadChangedFile(state, loadQuestionFile); }
+void BM_FullLoad(benchmark::State &state)
+{
+    loadSameFile(state, loadQuestionFile);
+}
+void BM_FullLoadChangedFile(benchmark::State &state)
+{
+    loadChangedFile(state, loadQuestionFile);
+}
 BENCHMARK(BM_FullLoad);
 BENCHMARK(BM_FullLoadChangedFile);
 
@@ -167,8 +172,7 @@ void BM_Floor(benchmark::State &state)
 }
 BENCHMARK(BM_Floor);
 
-
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

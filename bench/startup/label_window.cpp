@@ -11,13 +11,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Label"));
-    auto *label = new QLabel(QStringLiteral(
-        "Компьютерный тест по предмету Транспортные ИС.\n"
-        "В тесте 36 заданий.\n"
-        "Таймер времени отключен.\n"
-        "Для начала работы:\n"
-        "1) Введите в соответствующие поля Фамилию.И.О. и номер группы.\n"
-        "2) Нажмите кнопку \"Старт\"."));
+    auto *label =
+        new QLabel(QStringLiteral("Компьютерный тест по предмету Транспортные ИС.\n"
+                                  "В тесте 36 заданий.\n"
+                                  "Таймер времени отключен.\n"
+                                  "Для начала работы:\n"
+                                  "1) Введите в соответствующие поля Фамилию.И.О. и номер группы.\n"
+                                  "2) Нажмите кнопку \"Старт\"."));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(20);
     label->setFont(font);

@@ -33,17 +33,17 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <cerrno>
-#include <dirent.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/time.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <ctime>
 #include <unistd.h>
 
 enum { MaxWatched = 256 };
@@ -91,8 +91,8 @@ static long windowPid(Display *display, Window window, Atom pidAtom)
     unsigned long items, after;
     unsigned char *data = NULL;
     long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) == Success
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
+            == Success
         && data && type == XA_CARDINAL && format == 32 && items == 1)
         pid = (long)*(unsigned long *)data;
     if (data)
@@ -120,8 +120,8 @@ static Window programMapped(Display *display, Atom pidAtom, pid_t child, const s
 /* Does the region of the window show what it should (see the top)? */
 static int regionPainted(Display *display, Window window, const struct Area *region, long minInk)
 {
-    XImage *image = XGetImage(display, window, region->x, region->y, (unsigned)region->width,
-                              (unsigned)region->height, AllPlanes, ZPixmap);
+    XImage *image = XGetImage(display, window, region->x, region->y, (unsigned)region->width, (unsigned)region->height,
+                              AllPlanes, ZPixmap);
     if (!image)
         return 0;
     long ink = 0, black = 0;
@@ -182,8 +182,9 @@ static double cpuMs(pid_t pid)
 
 static void usage(void)
 {
-    fprintf(stderr, "usage: startup_launcher [--cwd DIR] [--timeout SECONDS] [--settle MS] [--region X,Y,W,H] "
-                    "[--min-ink N] -- PROGRAM [ARGS...]\n");
+    fprintf(stderr,
+            "usage: startup_launcher [--cwd DIR] [--timeout SECONDS] [--settle MS] [--region X,Y,W,H] "
+            "[--min-ink N] -- PROGRAM [ARGS...]\n");
     exit(2);
 }
 
@@ -208,8 +209,7 @@ int main(int argc, char **argv)
             if (sscanf(argv[++first], "%d,%d,%d,%d", &region.x, &region.y, &region.width, &region.height) != 4
                 || region.width <= 0 || region.height <= 0)
                 usage();
-        }
-        else if (!strcmp(argv[first], "--")) {
+        } else if (!strcmp(argv[first], "--")) {
             ++first;
             break;
         } else
@@ -266,7 +266,7 @@ int main(int argc, char **argv)
             case CreateNotify:
                 if (event.xcreatewindow.parent == root && !event.xcreatewindow.override_redirect) {
                     watch(display, event.xcreatewindow.window);
-                    recheck = 1;  /* it may have been mapped before we selected its events */
+                    recheck = 1; /* it may have been mapped before we selected its events */
                 }
                 break;
             case MapNotify:
@@ -287,7 +287,7 @@ int main(int argc, char **argv)
                 client = programMapped(display, pidAtom, child, &region);
                 if (client != None) {
                     mappedAt = at;
-                    damaged = 1;  /* it may show its contents already */
+                    damaged = 1; /* it may show its contents already */
                 }
             }
             if (mappedAt >= 0 && damaged && regionPainted(display, client, &region, minInk)) {
@@ -301,8 +301,7 @@ int main(int argc, char **argv)
             break;
         int status;
         if (waitpid(child, &status, WNOHANG) == child) {
-            fprintf(stderr, "startup_launcher: %s ended (status %d) before painting its window\n",
-                    argv[first], status);
+            fprintf(stderr, "startup_launcher: %s ended (status %d) before painting its window\n", argv[first], status);
             return 1;
         }
         const double left = timeoutMs - (nowMs() - start);

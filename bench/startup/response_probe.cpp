@@ -46,8 +46,8 @@ struct Area
 // The region's pixels, 0x00RRGGBB each; empty when it cannot be read.
 static std::string grab(Display *display, Window window, const Area &area)
 {
-    XImage *image = XGetImage(display, window, area.x, area.y, unsigned(area.width), unsigned(area.height),
-                              AllPlanes, ZPixmap);
+    XImage *image =
+        XGetImage(display, window, area.x, area.y, unsigned(area.width), unsigned(area.height), AllPlanes, ZPixmap);
     if (!image)
         return {};
     std::string pixels;
@@ -64,9 +64,10 @@ static std::string grab(Display *display, Window window, const Area &area)
 
 static void usage()
 {
-    fprintf(stderr, "usage: response_probe --window W --region X,Y,W,H --save FILE\n"
-                    "       response_probe --click-window W --click X,Y --window W --region X,Y,W,H "
-                    "(--until-differs | --until-equals FILE) [--timeout MS]\n");
+    fprintf(stderr,
+            "usage: response_probe --window W --region X,Y,W,H --save FILE\n"
+            "       response_probe --click-window W --click X,Y --window W --region X,Y,W,H "
+            "(--until-differs | --until-equals FILE) [--timeout MS]\n");
     exit(2);
 }
 
@@ -145,14 +146,11 @@ int main(int argc, char **argv)
     }
     const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
     const std::string before = grab(display, window, area);
-    auto done = [&](const std::string &now) {
-        return !now.empty() && (equals ? now == target : now != before);
-    };
+    auto done = [&](const std::string &now) { return !now.empty() && (equals ? now == target : now != before); };
 
     int rootX, rootY;
     Window child;
-    XTranslateCoordinates(display, clickWindow, DefaultRootWindow(display), clickX, clickY, &rootX, &rootY,
-                          &child);
+    XTranslateCoordinates(display, clickWindow, DefaultRootWindow(display), clickX, clickY, &rootX, &rootY, &child);
     XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
     XSync(display, False);
     XDamageSubtract(display, damage, None, None);

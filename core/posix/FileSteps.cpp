@@ -16,22 +16,31 @@ const SystemError DiskFullError = ENOSPC;
 int tableCodeForSystemError(int err)
 {
     switch (err) {
-    case ENOENT: return IoCodes::FileNotFound;
-    case ENAMETOOLONG: return IoCodes::InvalidFilename;
+    case ENOENT:
+        return IoCodes::FileNotFound;
+    case ENAMETOOLONG:
+        return IoCodes::InvalidFilename;
     case EMFILE:
-    case ENFILE: return IoCodes::TooManyOpenFiles;
+    case ENFILE:
+        return IoCodes::TooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EISDIR: return IoCodes::AccessDenied;  // a folder in place of a file is refused like a locked file
+    case EISDIR:
+        return IoCodes::AccessDenied;  // a folder in place of a file is refused like a locked file
     case ENOSPC:
-    case EDQUOT: return IoCodes::DiskFull;
-    default: return 0;
+    case EDQUOT:
+        return IoCodes::DiskFull;
+    default:
+        return 0;
     }
 }
 
 namespace {
 
-int fdOf(FileHandle::Native native) { return int(native); }
+int fdOf(FileHandle::Native native)
+{
+    return int(native);
+}
 
 [[noreturn]] void throwFromErrno()
 {
@@ -68,7 +77,7 @@ FileHandle openExisting(const char *path, int access)
     return file;
 }
 
-} // namespace
+}  // namespace
 
 FileHandle::~FileHandle()
 {
@@ -92,14 +101,13 @@ FileHandle openExistingForAppend(const char *path)
     return openExisting(path, O_WRONLY | O_APPEND);
 }
 
-std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer,
-                        std::int64_t size, SystemError &failure)
+std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer, std::int64_t size,
+                        SystemError &failure)
 {
     failure = 0;
     std::int64_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pread(fdOf(file.native()), buffer + done, size_t(size - done),
-                                  off_t(offset + done));
+        const ssize_t n = ::pread(fdOf(file.native()), buffer + done, size_t(size - done), off_t(offset + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -145,8 +153,7 @@ SystemError reserveSpace(const FileHandle &file, std::int64_t size, std::int64_t
     return room >= std::uint64_t(bytes) ? 0 : DiskFullError;
 }
 
-SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size,
-                       std::size_t &written)
+SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size, std::size_t &written)
 {
     written = 0;
     for (;;) {

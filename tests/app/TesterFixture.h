@@ -33,7 +33,7 @@ class TesterFixture
 public:
     std::unique_ptr<QTemporaryDir> workDir;  // a fresh working folder per test
     std::unique_ptr<Shell> shell;
-    TestSession session;  // the windows' test
+    TestSession session;           // the windows' test
     QStringList errorBoxes;        // "caption|text"
     QStringList informationBoxes;  // "caption|text"
     int activations = 0;           // of the test window
@@ -57,9 +57,8 @@ public:
         QDir::setCurrent(workDir->path());
 
         shell = std::make_unique<Shell>(QStringLiteral("Tester"));
-        shell->setErrorBoxHook([this](const QString &caption, const QString &text) {
-            errorBoxes << caption + '|' + text;
-        });
+        shell->setErrorBoxHook(
+            [this](const QString &caption, const QString &text) { errorBoxes << caption + '|' + text; });
         shell->setInformationBoxHook([this](const QString &caption, const QString &text) {
             informationBoxes << caption + '|' + text;
             if (whileInformationShows)

@@ -55,7 +55,7 @@ void TestStartWindow::startUpState()
     QVERIFY(Form2->isHidden());
     QCOMPARE(int(f.session.TestState.TaskNumber), 0);
     QCOMPARE(f.activations, 0);
-    QVERIFY(f.errorBoxes.isEmpty());       // no question file here, and none was opened
+    QVERIFY(f.errorBoxes.isEmpty());  // no question file here, and none was opened
     QVERIFY(!QFile::exists("temp.txt"));
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Тестирование по ТИС"));
     QCOMPARE(Form2->windowTitle(), QStringLiteral("Тестирование по Транспортным ИС"));
@@ -98,8 +98,7 @@ void TestStartWindow::testWindowMadeAtOnceForAnEarlyStart()
     QTest::qWait(50);
     QCOMPARE(Form2, made);
     const QWidgetList windows = QApplication::topLevelWidgets();
-    QCOMPARE(std::count_if(windows.begin(), windows.end(), [](QWidget *w) { return qobject_cast<TForm2 *>(w); }),
-             1);
+    QCOMPARE(std::count_if(windows.begin(), windows.end(), [](QWidget *w) { return qobject_cast<TForm2 *>(w); }), 1);
 }
 
 void TestStartWindow::layout_data()
@@ -152,7 +151,7 @@ void TestStartWindow::layout()
 void TestStartWindow::colours_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QPoint>("at");     // a point of the control's own background
+    QTest::addColumn<QPoint>("at");  // a point of the control's own background
     QTest::addColumn<QColor>("colour");
 
     QTest::newRow("window_white") << "canvas" << QPoint(3, 3) << QColor(255, 255, 255);
@@ -196,8 +195,10 @@ void TestStartWindow::boxesNamedByTheirLabels_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("label");
-    QTest::newRow("name_box") << "Edit1" << "Label1";
-    QTest::newRow("group_number_box") << "Edit2" << "Label2";
+    QTest::newRow("name_box") << "Edit1"
+                              << "Label1";
+    QTest::newRow("group_number_box") << "Edit2"
+                                      << "Label2";
 }
 
 void TestStartWindow::boxesNamedByTheirLabels()
@@ -236,21 +237,24 @@ void TestStartWindow::studentRecord_data()
     QTest::addColumn<QByteArray>("storedName");
     QTest::addColumn<QByteArray>("storedGroup");
 
-    QTest::newRow("defaults") << "Тестов Т.Т." << "2004"
-                              << cp1251(u"Тестов Т.Т.") << QByteArray("2004");
+    QTest::newRow("defaults") << "Тестов Т.Т."
+                              << "2004" << cp1251(u"Тестов Т.Т.") << QByteArray("2004");
     QTest::newRow("31_characters_cut_to_30")
-        << "Константинопольский-Задунайский К.К." << "2004"
-        << cp1251(u"Константинопольский-Задунайски") << QByteArray("2004");
+        << "Константинопольский-Задунайский К.К."
+        << "2004" << cp1251(u"Константинопольский-Задунайски") << QByteArray("2004");
     QTest::newRow("exactly_30_kept") << QString(30, 'a') << "1" << QByteArray(30, 'a') << QByteArray("1");
-    QTest::newRow("group_cut_to_4") << "A" << "2004567" << QByteArray("A") << QByteArray("2004");
-    QTest::newRow("empty_boxes") << "" << "" << QByteArray() << QByteArray();
-    QTest::newRow("blanks_pass_unchanged") << "  Ли Б.  " << " 12 "
-                                           << cp1251(u"  Ли Б.  ") << QByteArray(" 12 ");
+    QTest::newRow("group_cut_to_4") << "A"
+                                    << "2004567" << QByteArray("A") << QByteArray("2004");
+    QTest::newRow("empty_boxes") << ""
+                                 << "" << QByteArray() << QByteArray();
+    QTest::newRow("blanks_pass_unchanged") << "  Ли Б.  "
+                                           << " 12 " << cp1251(u"  Ли Б.  ") << QByteArray(" 12 ");
     QTest::newRow("no_windows_1251_byte_becomes_question_mark")
-        << "Łukasz ≈" << "２００４" << QByteArray("?ukasz ?") << QByteArray("????");
+        << "Łukasz ≈"
+        << "２００４" << QByteArray("?ukasz ?") << QByteArray("????");
     QTest::newRow("character_outside_basic_plane_counts_once")
-        << QString::fromUcs4(U"\U0001F600") + QString(29, 'b') + "c" << "1"
-        << QByteArray("?") + QByteArray(29, 'b') << QByteArray("1");
+        << QString::fromUcs4(U"\U0001F600") + QString(29, 'b') + "c"
+        << "1" << QByteArray("?") + QByteArray(29, 'b') << QByteArray("1");
 }
 
 void TestStartWindow::studentRecord()
@@ -319,7 +323,7 @@ void TestStartWindow::activationRuleInWindows()
     TesterFixture::activate(Form1);
     TesterFixture::activate(Form2);
     QCOMPARE(f.activations, 2);
-    QTest::mouseClick(ui1().Edit2, Qt::LeftButton);        // a click into the start window
+    QTest::mouseClick(ui1().Edit2, Qt::LeftButton);              // a click into the start window
     QTest::mouseClick(Form2->controls().Edit3, Qt::LeftButton);  // and back
     QCOMPARE(f.activations, 3);
 

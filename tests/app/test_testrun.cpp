@@ -19,13 +19,16 @@
 #include <cerrno>
 
 namespace {
-SystemError failingFlush(FileHandle::Native) { return EIO; }
+SystemError failingFlush(FileHandle::Native)
+{
+    return EIO;
+}
 SystemError failingClose(FileHandle::Native file)
 {
     systemLogFileOps().close(file);
     return EIO;
 }
-} // namespace
+}  // namespace
 
 class TestTestRun : public QObject
 {
@@ -64,10 +67,7 @@ private slots:
 
 private:
     Ui::TForm2 &ui2() { return Form2->controls(); }
-    void startTest()
-    {
-        QTest::mouseClick(Form1->controls().Button3, Qt::LeftButton);
-    }
+    void startTest() { QTest::mouseClick(Form1->controls().Button3, Qt::LeftButton); }
     void save(int option = 0)
     {
         if (option)
@@ -88,7 +88,7 @@ private:
 void TestTestRun::layout_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");   // in the window (radio buttons: in the group box)
+    QTest::addColumn<QRect>("geometry");  // in the window (radio buttons: in the group box)
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QColor>("background");
     QTest::addColumn<int>("pixelSize");
@@ -163,8 +163,8 @@ void TestTestRun::tabOrder()
     startTest();
     QApplication::setActiveWindow(Form2);
     QCOMPARE(QApplication::focusWidget(), ui2().Edit1);
-    const QList<QWidget *> order{ui2().Edit2, ui2().Edit3, ui2().Edit4, ui2().Memo1,
-                                 ui2().Button1, ui2().RadioButton26};
+    const QList<QWidget *> order{ui2().Edit2, ui2().Edit3,   ui2().Edit4,
+                                 ui2().Memo1, ui2().Button1, ui2().RadioButton26};
     for (QWidget *expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected);
@@ -206,13 +206,12 @@ void TestTestRun::wholeTestScoresAndFinishes()
 
     QTest::mouseClick(ui2().Button2, Qt::LeftButton);
     QCOMPARE(f.errorBoxes, QStringList());
-    QCOMPARE(f.informationBoxes,
-             QStringList{"Tester|Число правильных ответов равно = 30; процент = 88"});
+    QCOMPARE(f.informationBoxes, QStringList{"Tester|Число правильных ответов равно = 30; процент = 88"});
     QCOMPARE(f.readFile("temp.txt"),
              "earlier\r\n"
                  + cp1251(u"Студент Тестов Т.Т.\r\nгруппа 2004\r\nНомер билета - 0\r\n"
-                                 u"число правильных ответов = 30\r\nпроцент правильных ответов = 88\r\n"
-                                 u"******\r\n"));
+                          u"число правильных ответов = 30\r\nпроцент правильных ответов = 88\r\n"
+                          u"******\r\n"));
     QVERIFY(Form2->isHidden());
     QVERIFY(Form1->isHidden());
 }
@@ -381,7 +380,8 @@ void TestTestRun::longTextsShowTheirBeginning()
     QVERIFY(answer->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < answer->width() / 4);
 
     QPlainTextEdit *question = ui2().Memo1;
-    QVERIFY(question->document()->size().height() > question->viewport()->height() / question->fontMetrics().lineSpacing());
+    QVERIFY(question->document()->size().height()
+            > question->viewport()->height() / question->fontMetrics().lineSpacing());
     QCOMPARE(question->verticalScrollBar()->value(), 0);
     QVERIFY(question->inputMethodQuery(Qt::ImCursorRectangle).toRect().top() < question->fontMetrics().lineSpacing());
 }
@@ -426,14 +426,20 @@ void TestTestRun::failedFinishKeepsTestOpen_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing_log") << "missing" << "Tester|File not found.";
-    QTest::newRow("read_only_log") << "readonly" << "Tester|File access denied.";
+    QTest::newRow("missing_log") << "missing"
+                                 << "Tester|File not found.";
+    QTest::newRow("read_only_log") << "readonly"
+                                   << "Tester|File access denied.";
     // EIO is 5, but it is no "access denied".
-    QTest::newRow("flush_fails_with_io_error") << "flush" << "Tester|I/O error 5.";
-    QTest::newRow("close_fails_with_io_error") << "close" << "Tester|I/O error 5.";
-    QTest::newRow("log_held_by_another_program") << "held" << "Tester|I/O error 32.";
+    QTest::newRow("flush_fails_with_io_error") << "flush"
+                                               << "Tester|I/O error 5.";
+    QTest::newRow("close_fails_with_io_error") << "close"
+                                               << "Tester|I/O error 5.";
+    QTest::newRow("log_held_by_another_program") << "held"
+                                                 << "Tester|I/O error 32.";
     // A device would swallow the block: refused, and no score is shown.
-    QTest::newRow("log_links_to_a_device") << "device" << "Tester|File access denied.";
+    QTest::newRow("log_links_to_a_device") << "device"
+                                           << "Tester|File access denied.";
 }
 
 void TestTestRun::failedFinishKeepsTestOpen()
@@ -527,7 +533,7 @@ QString accessibleText(QWidget *widget, QAccessible::Text which)
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
     return face ? face->text(which) : QStringLiteral("<none>");
 }
-} // namespace
+}  // namespace
 
 void TestTestRun::screenReaderNames_data()
 {
@@ -538,19 +544,45 @@ void TestTestRun::screenReaderNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("question") << 0 << "Memo1" << "Вопрос" << "Задание 1 из 34";
-    QTest::newRow("counter") << 0 << "Label1" << "Задание 1 из 34" << "";
-    QTest::newRow("answer_box") << 0 << "Edit2" << "Ответ 2" << "R7";
-    QTest::newRow("radio_button") << 0 << "RadioButton27" << "Ответ 2: R7" << "";
-    QTest::newRow("radio_button_of_another_answer") << 0 << "RadioButton29" << "Ответ 4: B7" << "";
-    QTest::newRow("group_box") << 0 << "GroupBox1" << "Выбор ответа" << "";
-    QTest::newRow("question_after_save") << 1 << "Memo1" << "Вопрос" << "Задание 2 из 34";
-    QTest::newRow("counter_after_save") << 1 << "Label1" << "Задание 2 из 34" << "";
-    QTest::newRow("radio_button_after_save") << 1 << "RadioButton29" << "Ответ 4: R1" << "";
-    QTest::newRow("counter_at_end") << 34 << "Label1" << "Все 34 задания сохранены" << "";
-    QTest::newRow("radio_button_at_end") << 34 << "RadioButton27" << "Ответ 2" << "";
-    QTest::newRow("answer_box_at_end") << 34 << "Edit2" << "Ответ 2" << "";
-    QTest::newRow("finish_button_at_end") << 34 << "Button2" << "ЗАВЕРШИТЬ" << "Все 34 задания сохранены";
+    QTest::newRow("question") << 0 << "Memo1"
+                              << "Вопрос"
+                              << "Задание 1 из 34";
+    QTest::newRow("counter") << 0 << "Label1"
+                             << "Задание 1 из 34"
+                             << "";
+    QTest::newRow("answer_box") << 0 << "Edit2"
+                                << "Ответ 2"
+                                << "R7";
+    QTest::newRow("radio_button") << 0 << "RadioButton27"
+                                  << "Ответ 2: R7"
+                                  << "";
+    QTest::newRow("radio_button_of_another_answer") << 0 << "RadioButton29"
+                                                    << "Ответ 4: B7"
+                                                    << "";
+    QTest::newRow("group_box") << 0 << "GroupBox1"
+                               << "Выбор ответа"
+                               << "";
+    QTest::newRow("question_after_save") << 1 << "Memo1"
+                                         << "Вопрос"
+                                         << "Задание 2 из 34";
+    QTest::newRow("counter_after_save") << 1 << "Label1"
+                                        << "Задание 2 из 34"
+                                        << "";
+    QTest::newRow("radio_button_after_save") << 1 << "RadioButton29"
+                                             << "Ответ 4: R1"
+                                             << "";
+    QTest::newRow("counter_at_end") << 34 << "Label1"
+                                    << "Все 34 задания сохранены"
+                                    << "";
+    QTest::newRow("radio_button_at_end") << 34 << "RadioButton27"
+                                         << "Ответ 2"
+                                         << "";
+    QTest::newRow("answer_box_at_end") << 34 << "Edit2"
+                                       << "Ответ 2"
+                                       << "";
+    QTest::newRow("finish_button_at_end") << 34 << "Button2"
+                                          << "ЗАВЕРШИТЬ"
+                                          << "Все 34 задания сохранены";
 }
 
 void TestTestRun::screenReaderNames()
@@ -589,9 +621,9 @@ void TestTestRun::saveLeavesFocusWithoutScreenReader()
 
 void TestTestRun::questionScrollBarOnlyWhenNeeded_data()
 {
-    QTest::addColumn<QString>("bank");       // empty: the fixture's bank with question 1 replaced
+    QTest::addColumn<QString>("bank");  // empty: the fixture's bank with question 1 replaced
     QTest::addColumn<QByteArray>("question1");
-    QTest::addColumn<int>("question");      // the one shown
+    QTest::addColumn<int>("question");  // the one shown
     QTest::addColumn<bool>("scrollBar");
 
     QTest::newRow("short") << QString() << QByteArray("Q1") << 1 << false;
@@ -627,8 +659,7 @@ void TestTestRun::questionScrollBarOnlyWhenNeeded()
     QCOMPARE(box->verticalScrollBar()->value(), 0);
     if (scrollBar) {
         box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
-        QCOMPARE(box->cursorForPosition(box->viewport()->rect().bottomRight()).position(),
-                 box->toPlainText().size());
+        QCOMPARE(box->cursorForPosition(box->viewport()->rect().bottomRight()).position(), box->toPlainText().size());
     }
 }
 
@@ -642,8 +673,8 @@ void TestTestRun::focusRingFollowsKeyboard()
     QVERIFY(QTest::qWaitForWindowActive(Form2));
     QCOMPARE(ring->target(), nullptr);  // a window that only saw the mouse looks as always
 
-    const QList<QWidget *> order{ui2().Edit2, ui2().Edit3, ui2().Edit4, ui2().Memo1,
-                                 ui2().Button1, ui2().RadioButton26};
+    const QList<QWidget *> order{ui2().Edit2, ui2().Edit3,   ui2().Edit4,
+                                 ui2().Memo1, ui2().Button1, ui2().RadioButton26};
     for (QWidget *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(ring->target(), next);

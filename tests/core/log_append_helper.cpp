@@ -23,16 +23,14 @@ void waitForEndOfInput()
 {
     std::puts("locked");
     std::fflush(stdout);
-    while (std::getchar() != EOF) {
-    }
+    while (std::getchar() != EOF) { }
 }
 
 int holdLock(const char *path)
 {
     try {
         FileHandle log = openExistingForAppend(path);
-        while (lockWithinBound(log) != 0) {
-        }
+        while (lockWithinBound(log) != 0) { }
         waitForEndOfInput();
         closeFile(log.release());
         return 0;
@@ -48,8 +46,8 @@ int holdUnshared([[maybe_unused]] const char *path)
     const int length = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
     std::wstring wide(std::size_t(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), length);
-    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "%s: error %lu\n", path, GetLastError());
         return 1;
@@ -63,7 +61,7 @@ int holdUnshared([[maybe_unused]] const char *path)
 #endif
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -81,7 +81,10 @@ SystemError writeNothing(FileHandle::Native, const char *, std::size_t, std::siz
     written = 0;
     return 0;
 }
-SystemError failingFlush(FileHandle::Native) { return DeviceFailure; }
+SystemError failingFlush(FileHandle::Native)
+{
+    return DeviceFailure;
+}
 SystemError failingClose(FileHandle::Native file)
 {
     systemLogFileOps().close(file);
@@ -114,7 +117,7 @@ std::vector<std::string> splitLines(const std::string &text)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 TEST_CASE("percentage")
 {
@@ -245,7 +248,8 @@ TEST_CASE("the README's example block is the block the program writes")
         listing += "  " + utf8(fromWindows1251(line)) + "\n";
     const std::string readme = readFile(fs::path(TESTER_SOURCE_DIR) / "README.md");
     CHECK_MESSAGE(readme.find("  ```\n" + listing + "  ```\n") != std::string::npos,
-                  "README.md should show the block as:\n" << listing);
+                  "README.md should show the block as:\n"
+                      << listing);
 }
 
 TEST_CASE("a block with a line out of its form is not read")
@@ -429,7 +433,7 @@ TEST_CASE("an append-only log")
                 CHECK(error.code() == IoError::fromSystemError(DeviceFailure).code());
                 CHECK(error.message()
                       == errorBoxText(IoError::fromSystemError(DeviceFailure).message()) + "\n\n"
-                             + cp1251(u"Журнал результатов может содержать неполную запись этого теста."));
+                          + cp1251(u"Журнал результатов может содержать неполную запись этого теста."));
             }
             std::string piece = block.substr(0, bytes);
             while (piece.back() != '\n')
@@ -467,8 +471,7 @@ TEST_CASE("a log held by another program")
             const auto start = std::chrono::steady_clock::now();
             CHECK(appendCode(log, block) == 32);
             const auto waited = std::chrono::steady_clock::now() - start;
-            MESSAGE("refused after " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()
-                                     << " ms");
+            MESSAGE("refused after " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms");
             if (row.waits)
                 CHECK(waited >= std::chrono::milliseconds(1900));
             CHECK(holder.release() == 0);

@@ -59,7 +59,7 @@ std::u16string lowerLatinAndRussian(std::u16string_view text)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 // A script of what happens to the windows, and the activation events it fires.
 // F1/F2: the focus enters the start/test window (a click, a showing, the window
@@ -76,10 +76,8 @@ TEST_CASE("activation rule")
         {"show_again_while_open_after_press_in_start_window", "F1 F2 F1 F2 F2", "F1 F2 F1 F2"},
         {"click_into_start_window_and_back_fires_each_return", "F1 F2 F1 F2 F1 F2", "F1 F2 F1 F2 F1 F2"},
         {"return_from_another_program_fires_nothing", "F1 F2 F2 F2", "F1 F2"},
-        {"modal_showing_focus_in_fires_nothing_and_start_window_comes_back_silently",
-         "F1 modal:F2 F2 end F1", "F1"},
-        {"information_box_over_test_window_closes_without_activation", "F1 F2 modal:Box Box end F2",
-         "F1 F2"},
+        {"modal_showing_focus_in_fires_nothing_and_start_window_comes_back_silently", "F1 modal:F2 F2 end F1", "F1"},
+        {"information_box_over_test_window_closes_without_activation", "F1 F2 modal:Box Box end F2", "F1 F2"},
         {"information_box_inside_modal_test_window", "F1 modal:F2 modal:Box end F2 end F1", "F1"},
         {"test_window_closed_start_window_fires_its_own_then_show_fires", "F1 F2 F1 F2", "F1 F2 F1 F2"},
         {"destroyed_window_is_forgotten", "F1 F2 destroy:F2 F2", "F1 F2 F2"},
@@ -137,8 +135,7 @@ TEST_CASE("application title")
     for (const Row &row : rows) {
         SUBCASE(row.name)
         {
-            CHECK(utf8(applicationTitleFromPath(row.path, row.separators, lowerLatinAndRussian))
-                  == utf8(row.title));
+            CHECK(utf8(applicationTitleFromPath(row.path, row.separators, lowerLatinAndRussian)) == utf8(row.title));
         }
     }
 }
@@ -173,9 +170,15 @@ TEST_CASE("error box text")
 TEST_CASE("I/O error messages")
 {
     const std::pair<int, const char *> rows[] = {
-        {2, "File not found"},    {3, "Invalid filename"},         {4, "Too many open files"},
-        {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"}, {32, "I/O error 32"},       {30, "I/O error 30"},
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+        {32, "I/O error 32"},
+        {30, "I/O error 30"},
     };
     for (const auto &[code, message] : rows) {
         CAPTURE(code);
@@ -254,7 +257,11 @@ TEST_CASE("Windows-1251 texts")
         {"no_byte_becomes_question_mark", u"a≈b", "a?b"},
         {"outside_basic_plane_is_one_question_mark", u"x\U0001F600y", "x?y"},
         {"lone_surrogate_is_one_question_mark", u"x\xD83Dy", "x?y"},
-        {"control_character_passes", u"a\x1a" "b", "a\x1a" "b"},
+        {"control_character_passes",
+         u"a\x1a"
+         "b",
+         "a\x1a"
+         "b"},
         {"nul_passes", std::u16string_view(u"a\0b", 3), std::string_view("a\0b", 3)},
     };
     for (const Row &row : rows) {
@@ -283,8 +290,8 @@ TEST_CASE("Windows-1251 table")
     for (int b = 0xC0; b <= 0xFF; ++b)
         CHECK(chars[std::size_t(b)] == char16_t(u'А' + (b - 0xC0)));
     const std::pair<int, char16_t> marks[] = {
-        {0x80, u'Ђ'}, {0x88, u'€'}, {0x98, u'\x98'}, {0xA0, u'\xA0'}, {0xA5, u'Ґ'}, {0xA8, u'Ё'},
-        {0xAA, u'Є'}, {0xAF, u'Ї'}, {0xB2, u'І'}, {0xB4, u'ґ'}, {0xB8, u'ё'}, {0xB9, u'№'}, {0xBF, u'ї'},
+        {0x80, u'Ђ'}, {0x88, u'€'}, {0x98, u'\x98'}, {0xA0, u'\xA0'}, {0xA5, u'Ґ'}, {0xA8, u'Ё'}, {0xAA, u'Є'},
+        {0xAF, u'Ї'}, {0xB2, u'І'}, {0xB4, u'ґ'},    {0xB8, u'ё'},    {0xB9, u'№'}, {0xBF, u'ї'},
     };
     for (const auto &[byte, character] : marks) {
         CAPTURE(byte);

@@ -82,7 +82,7 @@ int rightBox(const FakeWindow &window)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 TEST_CASE("a whole test: start, 34 saves, the end state and the finish")
 {

@@ -19,8 +19,7 @@ struct ToolRun
 
 // Runs `tool` with `args`; with `stdoutFile`, its standard output goes there;
 // with `env`, in that environment.
-inline ToolRun runProcess(const QString &tool, const QStringList &args,
-                          const QString &stdoutFile = QString(),
+inline ToolRun runProcess(const QString &tool, const QStringList &args, const QString &stdoutFile = QString(),
                           const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
@@ -32,8 +31,8 @@ inline ToolRun runProcess(const QString &tool, const QStringList &args,
     const bool finished = process.waitForFinished(60000);
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
-    if (finished && process.exitStatus() == QProcess::NormalExit
-        && !run.err.contains("Sanitizer") && !run.err.contains("runtime error:"))
+    if (finished && process.exitStatus() == QProcess::NormalExit && !run.err.contains("Sanitizer")
+        && !run.err.contains("runtime error:"))
         run.code = process.exitCode();
     return run;
 }
@@ -43,10 +42,8 @@ inline QStringList wellFormedSourceLines()
 {
     QStringList lines;
     for (int q = 1; q <= 34; ++q) {
-        lines << QStringLiteral("Вопрос %1: какой ответ верный?").arg(q)
-              << QStringLiteral("Верный ответ %1").arg(q)
-              << QStringLiteral("Неверный ответ %1.1").arg(q)
-              << QStringLiteral("Неверный ответ %1.2").arg(q)
+        lines << QStringLiteral("Вопрос %1: какой ответ верный?").arg(q) << QStringLiteral("Верный ответ %1").arg(q)
+              << QStringLiteral("Неверный ответ %1.1").arg(q) << QStringLiteral("Неверный ответ %1.2").arg(q)
               << QStringLiteral("Неверный ответ %1.3").arg(q);
     }
     return lines;

@@ -72,4 +72,4 @@ inline QMap<QString, QByteArray> members(const QByteArray &zip)
     return out;
 }
 
-} // namespace zipread
+}  // namespace zipread

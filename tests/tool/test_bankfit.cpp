@@ -84,15 +84,14 @@ public:
 };
 
 // The longest text of `step` repeated after `start` for which `fits` holds.
-template <typename Fits>
-QString longestFitting(QString text, const QString &step, Fits fits)
+template<typename Fits> QString longestFitting(QString text, const QString &step, Fits fits)
 {
     while (fits(text + step))
         text += step;
     return text;
 }
 
-} // namespace
+}  // namespace
 
 class TestBankFit : public QObject
 {
@@ -162,9 +161,8 @@ void TestBankFit::warnsOfWhatTheWindowCuts()
 
     for (int q = 0; q < QuestionCount; ++q) {
         const QStringList e = lines.mid(q * LinesPerQuestion, LinesPerQuestion);
-        aiken += (e[0] + "\nA) " + e[1] + "\nB) " + e[2] + "\nC) " + e[3] + "\nD) " + e[4]
-                  + "\nANSWER: A\n\n")
-                     .toUtf8();
+        aiken +=
+            (e[0] + "\nA) " + e[1] + "\nB) " + e[2] + "\nC) " + e[3] + "\nD) " + e[4] + "\nANSWER: A\n\n").toUtf8();
     }
     QVERIFY(writeAll(dir.filePath("quiz.txt"), aiken));
 
@@ -175,13 +173,13 @@ void TestBankFit::warnsOfWhatTheWindowCuts()
     const ToolRun printed = runTool({"print", dir.filePath("bank.bmp")});
     QCOMPARE(printed.code, 0);
     QCOMPARE(printed.out, source);
-    const ToolRun imported = runTool({"import", dir.filePath("quiz.txt"), dir.filePath("quiz.bmp"), "--format", "aiken"});
+    const ToolRun imported =
+        runTool({"import", dir.filePath("quiz.txt"), dir.filePath("quiz.bmp"), "--format", "aiken"});
     QCOMPARE(imported.code, 0);
     QCOMPARE(readAll(dir.filePath("quiz.bmp")), readAll(dir.filePath("bank.bmp")));
 
-    const QString importWarning =
-        line == 6 ? "line 8: warning: question text: the question takes 7 lines"
-                  : "line 9: warning: option A: the answer is ";
+    const QString importWarning = line == 6 ? "line 8: warning: question text: the question takes 7 lines"
+                                            : "line 9: warning: option A: the answer is ";
     const QList<std::pair<QByteArray, QString>> reports = {
         {built.err, dir.filePath("source.txt") + ": " + warning},
         {printed.err, dir.filePath("bank.bmp") + ": " + warning},

@@ -84,7 +84,6 @@ QStringList linesTaking(int windowBytes)
     return lines;
 }
 
-
 // ---- files of other quiz systems ----
 
 // Question q of a well-formed file: its text, the right answer, three others.
@@ -100,8 +99,7 @@ QByteArray quizQuestion(const QString &format, const QStringList &e)
 {
     QString text;
     if (format == QLatin1String("aiken")) {
-        text = e[0] + "\nA) " + e[1] + "\nB) " + e[2] + "\nC) " + e[3] + "\nD) " + e[4]
-               + "\nANSWER: A\n\n";
+        text = e[0] + "\nA) " + e[1] + "\nB) " + e[2] + "\nC) " + e[3] + "\nD) " + e[4] + "\nANSWER: A\n\n";
     } else {
         text = e[0] + " {\n\t=" + e[1] + "\n\t~" + e[2] + "\n\t~" + e[3] + "\n\t~" + e[4] + "\n}\n\n";
     }
@@ -141,7 +139,7 @@ QList<int> numbers(int from, int to)
     return list;
 }
 
-} // namespace
+}  // namespace
 
 class TestBankTool : public QObject
 {
@@ -210,59 +208,52 @@ void TestBankTool::commandLine_data()
     QTest::newRow("--help") << QStringList{"--help"} << 0 << true << usage;
     QTest::newRow("-h") << QStringList{"-h"} << 0 << true << usage;
     QTest::newRow("no command") << QStringList{} << 2 << false << "no command given";
-    QTest::newRow("unknown command") << QStringList{"make", "a", "b"} << 2 << false
-                                     << "unknown command 'make'";
-    QTest::newRow("build without a bank") << QStringList{"build", "a.txt"} << 2 << false
-                                          << "build needs a source file and a bank file";
-    QTest::newRow("print with two files") << QStringList{"print", "a.bmp", "b.bmp"} << 2 << false
-                                          << "print needs one bank file";
+    QTest::newRow("unknown command") << QStringList{"make", "a", "b"} << 2 << false << "unknown command 'make'";
+    QTest::newRow("build without a bank")
+        << QStringList{"build", "a.txt"} << 2 << false << "build needs a source file and a bank file";
+    QTest::newRow("print with two files")
+        << QStringList{"print", "a.bmp", "b.bmp"} << 2 << false << "print needs one bank file";
     QTest::newRow("print with --force") << QStringList{"print", "a.bmp", "--force"} << 2 << false
                                         << "--force goes with build and import only";
-    QTest::newRow("export with --force")
-        << QStringList{"export", "a.bmp", "--format", "gift", "--force"} << 2 << false
-        << "--force goes with build and import only";
-    QTest::newRow("build with --format") << QStringList{"build", "a", "b", "--format", "gift"} << 2
-                                         << false << "--format goes with import and export only";
+    QTest::newRow("export with --force") << QStringList{"export", "a.bmp", "--format", "gift", "--force"} << 2 << false
+                                         << "--force goes with build and import only";
+    QTest::newRow("build with --format") << QStringList{"build", "a", "b", "--format", "gift"} << 2 << false
+                                         << "--format goes with import and export only";
     QTest::newRow("export with --first")
         << QStringList{"export", "a.bmp", "--format", "gift", "--first", "34"} << 2 << false
         << "--first, --random, --seed, --strict, --encoding and --dry-run go with import only";
-    QTest::newRow("build with --dry-run") << QStringList{"build", "a", "b", "--dry-run"} << 2 << false
-                                          << "go with import only";
-    QTest::newRow("unknown encoding") << QStringList{"import", "a", "b", "--encoding", "koi8-r"} << 2
-                                      << false << "unknown encoding 'koi8-r'; give utf-8, windows-1251 or utf-16";
-    QTest::newRow("dry run with --force") << QStringList{"import", "a", "--dry-run", "--force"} << 2
-                                          << false << "--force and --dry-run do not go together";
-    QTest::newRow("import without a bank") << QStringList{"import", "a.txt"} << 2 << false
-                                           << "import needs a file of questions and a bank file";
-    QTest::newRow("unknown format") << QStringList{"import", "a", "b", "--format", "qti"} << 2
-                                    << false << "unknown format 'qti'; give aiken or gift";
-    QTest::newRow("format in capitals") << QStringList{"import", "a", "b", "--format", "GIFT"} << 2
-                                        << false << "unknown format 'GIFT'";
-    QTest::newRow("--first other than 34") << QStringList{"import", "a", "b", "--first", "30"} << 2
-                                           << false << "exactly 34 questions: give --first 34";
+    QTest::newRow("build with --dry-run")
+        << QStringList{"build", "a", "b", "--dry-run"} << 2 << false << "go with import only";
+    QTest::newRow("unknown encoding") << QStringList{"import", "a", "b", "--encoding", "koi8-r"} << 2 << false
+                                      << "unknown encoding 'koi8-r'; give utf-8, windows-1251 or utf-16";
+    QTest::newRow("dry run with --force") << QStringList{"import", "a", "--dry-run", "--force"} << 2 << false
+                                          << "--force and --dry-run do not go together";
+    QTest::newRow("import without a bank")
+        << QStringList{"import", "a.txt"} << 2 << false << "import needs a file of questions and a bank file";
+    QTest::newRow("unknown format") << QStringList{"import", "a", "b", "--format", "qti"} << 2 << false
+                                    << "unknown format 'qti'; give aiken or gift";
+    QTest::newRow("format in capitals") << QStringList{"import", "a", "b", "--format", "GIFT"} << 2 << false
+                                        << "unknown format 'GIFT'";
+    QTest::newRow("--first other than 34")
+        << QStringList{"import", "a", "b", "--first", "30"} << 2 << false << "exactly 34 questions: give --first 34";
     QTest::newRow("--random other than 34")
-        << QStringList{"import", "a", "b", "--random", "35", "--seed", "1"} << 2 << false
-        << "give --random 34";
-    QTest::newRow("--random without --seed") << QStringList{"import", "a", "b", "--random", "34"}
-                                             << 2 << false << "--random needs --seed NUMBER";
-    QTest::newRow("--seed without --random") << QStringList{"import", "a", "b", "--seed", "1"} << 2
-                                             << false << "--seed goes with --random";
+        << QStringList{"import", "a", "b", "--random", "35", "--seed", "1"} << 2 << false << "give --random 34";
+    QTest::newRow("--random without --seed")
+        << QStringList{"import", "a", "b", "--random", "34"} << 2 << false << "--random needs --seed NUMBER";
+    QTest::newRow("--seed without --random")
+        << QStringList{"import", "a", "b", "--seed", "1"} << 2 << false << "--seed goes with --random";
     QTest::newRow("--first and --random")
-        << QStringList{"import", "a", "b", "--first", "34", "--random", "34", "--seed", "1"} << 2
-        << false << "give --first or --random, not both";
-    QTest::newRow("negative seed")
-        << QStringList{"import", "a", "b", "--random", "34", "--seed=-1"} << 2 << false
-        << "--seed takes a whole number from 0 to 4294967295, not '-1'";
-    QTest::newRow("seed beyond 32 bits")
-        << QStringList{"import", "a", "b", "--random", "34", "--seed", "4294967296"} << 2 << false
-        << "not '4294967296'";
-    QTest::newRow("export without --format") << QStringList{"export", "a.bmp"} << 2 << false
-                                             << "export needs --format aiken or --format gift";
+        << QStringList{"import", "a", "b", "--first", "34", "--random", "34", "--seed", "1"} << 2 << false
+        << "give --first or --random, not both";
+    QTest::newRow("negative seed") << QStringList{"import", "a", "b", "--random", "34", "--seed=-1"} << 2 << false
+                                   << "--seed takes a whole number from 0 to 4294967295, not '-1'";
+    QTest::newRow("seed beyond 32 bits") << QStringList{"import", "a", "b", "--random", "34", "--seed", "4294967296"}
+                                         << 2 << false << "not '4294967296'";
+    QTest::newRow("export without --format")
+        << QStringList{"export", "a.bmp"} << 2 << false << "export needs --format aiken or --format gift";
     QTest::newRow("export with two files")
-        << QStringList{"export", "a.bmp", "b.bmp", "--format", "aiken"} << 2 << false
-        << "export needs one bank file";
-    QTest::newRow("unknown option") << QStringList{"build", "a", "b", "--frob"} << 2 << false
-                                    << "frob";
+        << QStringList{"export", "a.bmp", "b.bmp", "--format", "aiken"} << 2 << false << "export needs one bank file";
+    QTest::newRow("unknown option") << QStringList{"build", "a", "b", "--frob"} << 2 << false << "frob";
 }
 
 void TestBankTool::commandLine()
@@ -274,8 +265,7 @@ void TestBankTool::commandLine()
 
     const Run run = runTool(args);
     QCOMPARE(run.code, code);
-    QVERIFY2(QString::fromUtf8(onStdout ? run.out : run.err).contains(expected),
-             run.out + run.err);
+    QVERIFY2(QString::fromUtf8(onStdout ? run.out : run.err).contains(expected), run.out + run.err);
 }
 
 void TestBankTool::shippedSourceBuildsShippedBank()
@@ -345,14 +335,14 @@ void TestBankTool::bankIsAnEightBitBitmapHoldingTheText()
     // The header fields that an image reader does not hand back.
     const char *const b = bank.constData();
     QCOMPARE(bank.left(2), QByteArray("BM"));
-    QCOMPARE(qFromLittleEndian<quint32>(b + 2), 9678u);      // file size
-    QCOMPARE(qFromLittleEndian<quint32>(b + 10), 1078u);     // pixel data offset
-    QCOMPARE(qFromLittleEndian<quint32>(b + 14), 40u);       // BITMAPINFOHEADER
-    QCOMPARE(qFromLittleEndian<quint32>(b + 30), 0u);        // BI_RGB
-    QCOMPARE(qFromLittleEndian<quint32>(b + 34), 8600u);     // image size
-    QCOMPARE(qFromLittleEndian<quint32>(b + 46), 256u);      // colours used
+    QCOMPARE(qFromLittleEndian<quint32>(b + 2), 9678u);   // file size
+    QCOMPARE(qFromLittleEndian<quint32>(b + 10), 1078u);  // pixel data offset
+    QCOMPARE(qFromLittleEndian<quint32>(b + 14), 40u);    // BITMAPINFOHEADER
+    QCOMPARE(qFromLittleEndian<quint32>(b + 30), 0u);     // BI_RGB
+    QCOMPARE(qFromLittleEndian<quint32>(b + 34), 8600u);  // image size
+    QCOMPARE(qFromLittleEndian<quint32>(b + 46), 256u);   // colours used
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(bank[54 + 4 * i + 3], '\0');                // reserved byte of each colour
+        QCOMPARE(bank[54 + 4 * i + 3], '\0');  // reserved byte of each colour
 
     QImage image;
     QVERIFY(image.load(bankPath, "BMP"));
@@ -369,9 +359,9 @@ void TestBankTool::bankIsAnEightBitBitmapHoldingTheText()
     QCOMPARE(qBlue(colours.first()), 0);
     QVERIFY(qRed(colours.last()) > 64 && qGreen(colours.last()) == 0 && qBlue(colours.last()) == 255);
     for (int i = 1; i < 256; ++i) {
-        const int step = qMax(qAbs(qRed(colours[i]) - qRed(colours[i - 1])),
-                              qMax(qAbs(qGreen(colours[i]) - qGreen(colours[i - 1])),
-                                   qAbs(qBlue(colours[i]) - qBlue(colours[i - 1]))));
+        const int step = qMax(
+            qAbs(qRed(colours[i]) - qRed(colours[i - 1])),
+            qMax(qAbs(qGreen(colours[i]) - qGreen(colours[i - 1])), qAbs(qBlue(colours[i]) - qBlue(colours[i - 1]))));
         QVERIFY2(step <= 8, qPrintable(QStringLiteral("colour %1 jumps by %2").arg(i).arg(step)));
     }
 
@@ -405,8 +395,7 @@ void TestBankTool::rejectsBadSource_data()
         {"line 5 (", "column 1", "U+FEFF"});
     row("carriage return inside an entry", sampleWithLine(12, QByteArray("Два\rстроки")),
         {"line 12 (", "column 4", "U+000D", "line break"});
-    row("CR only line ends", sourceText(sample, "\r"),
-        {"line 1 (", "U+000D", "line break", "found 1 line"});
+    row("CR only line ends", sourceText(sample, "\r"), {"line 1 (", "U+000D", "line break", "found 1 line"});
     row("line separator", sampleWithLine(3, QString::fromUtf8("а\u2028б")),
         {"line 3 (", "column 2", "U+2028", "line break"});
     row("paragraph separator", sampleWithLine(4, QString::fromUtf8("а\u2029б")),
@@ -420,8 +409,7 @@ void TestBankTool::rejectsBadSource_data()
 
     row("empty entry", sampleWithLine(33, QByteArray()), {"line 33 (question 7, other answer 1)", "empty entry"});
     row("entry of blanks", sampleWithLine(34, QByteArray("   ")), {"line 34 (", "only blanks"});
-    row("entry of a no-break space", sampleWithLine(35, QString(QChar(0xA0))),
-        {"line 35 (", "only blanks"});
+    row("entry of a no-break space", sampleWithLine(35, QString(QChar(0xA0))), {"line 35 (", "only blanks"});
 
     row("empty file", QByteArray(), {"no lines"});
     row("169 lines", sourceText(sample.mid(0, 169)),
@@ -433,13 +421,11 @@ void TestBankTool::rejectsBadSource_data()
 
     row("text one byte over the window", sourceText(linesTaking(TextWindowSize + 1)),
         {"8601 bytes", "1 byte more than the 8600-byte text window", "line 170 ("});
-    row("text far over the window", sourceText(linesTaking(9000)),
-        {"9000 bytes", "400 bytes more"});
+    row("text far over the window", sourceText(linesTaking(9000)), {"9000 bytes", "400 bytes more"});
 
     row("invalid UTF-8", sampleWithLine(15, QByteArray("ab\xC3(")),
         {"line 15 (", "column 3", "invalid UTF-8 (byte 0xC3)"});
-    row("overlong UTF-8", sampleWithLine(16, QByteArray("a\xC0\xAF")),
-        {"line 16 (", "column 2", "invalid UTF-8"});
+    row("overlong UTF-8", sampleWithLine(16, QByteArray("a\xC0\xAF")), {"line 16 (", "column 2", "invalid UTF-8"});
     row("UTF-8 of a surrogate", sampleWithLine(17, QByteArray("\xED\xA0\x80")),
         {"line 17 (", "column 1", "invalid UTF-8"});
     row("UTF-8 cut off at the end", sourceText(sample, "\n", false) + "\xD0",
@@ -559,8 +545,7 @@ void TestBankTool::programLoadsTheBank()
     const QStringList source = QString::fromUtf8(readAll(sourcePath)).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(source.size(), DealtLineCount);
     const QuestionTable *const tables[LinesPerQuestion] = {
-        &bank->QuestionTexts, &bank->CorrectAnswers, &bank->OtherAnswers1,
-        &bank->OtherAnswers2, &bank->OtherAnswers3};
+        &bank->QuestionTexts, &bank->CorrectAnswers, &bank->OtherAnswers1, &bank->OtherAnswers2, &bank->OtherAnswers3};
     for (const int question : {1, QuestionCount}) {
         for (int t = 0; t < LinesPerQuestion; ++t) {
             const QString line = source[(question - 1) * LinesPerQuestion + t];
@@ -588,7 +573,8 @@ void TestBankTool::helpIsRussianThenEnglish()
         QVERIFY2(help.indexOf(usage) < english, command);
         QVERIFY2(help.indexOf(usage, english) > english, command);
     }
-    for (const char *option : {"--format", "--first 34", "--random 34", "--seed", "--force", "--strict", "--encoding", "--dry-run"})
+    for (const char *option :
+         {"--format", "--first 34", "--random 34", "--seed", "--force", "--strict", "--encoding", "--dry-run"})
         QVERIFY2(help.lastIndexOf(QLatin1String(option)) > english, option);
 }
 
@@ -628,12 +614,10 @@ void TestBankTool::importRefuses_data()
           {"line 3, column 1: option C where B was expected"});
     aiken("aiken: option before the question", "A) 1\nB) 2\nC) 3\nD) 4\nANSWER: A\n\n",
           {"line 1, column 1: an option line with no question text before it"});
-    aiken("aiken: empty option", "Вопрос\nA) 1\nB)\nC) 3\nD) 4\nANSWER: A\n\n",
-          {"line 3: option B: empty entry"});
+    aiken("aiken: empty option", "Вопрос\nA) 1\nB)\nC) 3\nD) 4\nANSWER: A\n\n", {"line 3: option B: empty entry"});
     aiken("aiken: option of a no-break space", "Вопрос\nA) 1\nB) \u00A0\nC) 3\nD) 4\nANSWER: A\n\n",
           {"line 3: option B: the entry holds only blanks"});
-    aiken("aiken: character with no Windows-1251 byte",
-          "Вопрос\nA) 1\nB) 2\nC) Да ≈ нет\nD) 4\nANSWER: A\n\n",
+    aiken("aiken: character with no Windows-1251 byte", "Вопрос\nA) 1\nB) 2\nC) Да ≈ нет\nD) 4\nANSWER: A\n\n",
           {"line 4, column 7: option C: character U+2248 '≈' has no Windows-1251 byte"});
     aiken("aiken: tab inside an option", "Вопрос\nA) 1\nB) 2\nC) 3\nD) a\tb\nANSWER: A\n\n",
           {"line 5, column 5: option D: control character U+0009"});
@@ -663,7 +647,8 @@ void TestBankTool::importRefuses_data()
     gift("gift: no right answer", "Вопрос {~а ~б ~в ~г}\n\n", {"line 1, column 8: no right answer"});
     gift("gift: no answer marked", "Вопрос {а б в г}\n\n", {"line 1, column 8: no answer is marked"});
     gift("gift: description", "Просто текст\n\n", {"line 1, column 1: no answers in braces { }"});
-    gift("gift: braces not closed", "Вопрос {=а ~б ~в ~г\n\n", {"line 1, column 8: the answers opened with { are not closed"});
+    gift("gift: braces not closed", "Вопрос {=а ~б ~в ~г\n\n",
+         {"line 1, column 8: the answers opened with { are not closed"});
     gift("gift: title not closed", "::Заголовок Вопрос {=а ~б ~в ~г}\n\n",
          {"line 1, column 1: the title opened with :: is not closed"});
     gift("gift: no question text", "::Заголовок:: {=а ~б ~в ~г}\n\n", {"line 1, column 15: no question text before {"});
@@ -677,8 +662,7 @@ void TestBankTool::importRefuses_data()
          {"line 1, column 22: the question text shows a picture (<img>)"});
     gift("gift: HTML entity with no Windows-1251 byte", "[html]x &asymp; y {=а ~б ~в ~г}\n\n",
          {"line 1, column 9: question text: character U+2248"});
-    gift("gift: HTML that is empty", "[html]<p>&nbsp;</p> {=а ~б ~в ~г}\n\n",
-         {"no question text before {"});
+    gift("gift: HTML that is empty", "[html]<p>&nbsp;</p> {=а ~б ~в ~г}\n\n", {"no question text before {"});
     aiken("aiken: Russian letters out of order", "Вопрос\nА) 1\nБ) 2\nГ) 3\nВ) 4\nANSWER: А\n\n",
           {"line 4, column 1: option Г where В was expected"});
     gift("gift: empty answer", "Вопрос {=а ~ ~в ~г}\n\n", {"line 1: other answer: empty entry"});
@@ -718,8 +702,8 @@ void TestBankTool::importRefuses()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeAll(dir.filePath("questions.txt"), file));
-    const Run run = runTool({"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"),
-                             "--format", format, "--strict"});
+    const Run run =
+        runTool({"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"), "--format", format, "--strict"});
 
     QCOMPARE(run.code, 1);
     const QString err = QString::fromUtf8(run.err);
@@ -748,14 +732,13 @@ void TestBankTool::importAccepts_data()
         "  Вопрос  \r\n\tA.\tб\r\nB. а\r\n C. в\r\nD. г \r\nANSWER:B\r\n\r\n", {}, abcd);
     row("aiken: byte order mark", "aiken", "\xEF\xBB\xBFВопрос\nA) а\nB) б\nC) в\nD) г\nANSWER: A\n\n", {}, abcd);
     row("aiken: no blank line between questions", "aiken", "Вопрос\nA) а\nB) б\nC) в\nD) г\nANSWER: A\n", {}, abcd);
-    row("aiken: GIFT's signs are plain text", "aiken",
-        "a = b {c}?\nA) ~а\nB) #б\nC) в: г\nD) ::д\nANSWER: A\n\n", {}, {"a = b {c}?", "~а", "#б", "в: г", "::д"});
+    row("aiken: GIFT's signs are plain text", "aiken", "a = b {c}?\nA) ~а\nB) #б\nC) в: г\nD) ::д\nANSWER: A\n\n", {},
+        {"a = b {c}?", "~а", "#б", "в: г", "::д"});
 
     row("aiken: answer in small letters", "aiken", "Вопрос\nA) а\nB) б\nC) в\nD) г\nanswer: a\n\n", {}, abcd);
-    row("aiken: letters with no space after them", "aiken", "Вопрос\nA)б\nB)а\nC.в\nD)г\nANSWER: B\n\n", {},
+    row("aiken: letters with no space after them", "aiken", "Вопрос\nA)б\nB)а\nC.в\nD)г\nANSWER: B\n\n", {}, abcd);
+    row("aiken: Cyrillic look-alikes typed for A B C", "aiken", "Вопрос\nА) б\nВ) а\nС) в\nD) г\nANSWER: В\n\n", {},
         abcd);
-    row("aiken: Cyrillic look-alikes typed for A B C", "aiken", "Вопрос\nА) б\nВ) а\nС) в\nD) г\nANSWER: В\n\n",
-        {}, abcd);
     row("aiken: small letters", "aiken", "Вопрос\na) б\nb) а\nc) в\nd) г\nANSWER: b\n\n", {}, abcd);
     row("gift: answers on one line", "gift", "Вопрос {=а ~б ~в ~г}\n\n", {}, abcd);
     row("gift: Moodle's HTML export", "gift",
@@ -788,8 +771,8 @@ void TestBankTool::importAccepts_data()
         {"$CATEGORY lines ignored; the bank has no categories (line 1)"}, abcd);
     row("gift: comment lines", "gift", "// начало\nВопрос {=а ~б ~в ~г}\n// конец\n\n", {}, abcd);
     row("gift: as Moodle writes it", "gift",
-        "// question: 12  name: Т1\n::Т1::[html]Вопрос{\n\t=а\n\t~б\n\t~в\n\t~г\n}\n\n", {"titles (::title::) dropped", "(line 2)"},
-        abcd);
+        "// question: 12  name: Т1\n::Т1::[html]Вопрос{\n\t=а\n\t~б\n\t~в\n\t~г\n}\n\n",
+        {"titles (::title::) dropped", "(line 2)"}, abcd);
     row("gift: plain marker", "gift", "[plain]Вопрос {=а ~б ~в ~г}\n\n", {}, abcd);
     row("gift: moodle marker", "gift", "[moodle]Вопрос {=а ~б ~в ~г}\n\n", {}, abcd);
     row("gift: escapes", "gift", "В \\{1\\} \\= \\~ \\# \\: \\\\ {=а\\=б ~в\\~г ~д\\#е ~ж\\:з}\n\n", {},
@@ -953,10 +936,11 @@ void TestBankTool::exportWarnsWhatWillNotComeBack_data()
     QTest::newRow("aiken: an answer on its own reads as ANSWER")
         << "aiken" << 1 << "ANSWER: A"
         << "the exported text: line 1, column 1: an ANSWER line with no question before it";
-    QTest::newRow("gift: a question text that reads as a comment")
-        << "gift" << 6 << "// Второй вопрос" << "will not import back as it is";
+    QTest::newRow("gift: a question text that reads as a comment") << "gift" << 6 << "// Второй вопрос"
+                                                                   << "will not import back as it is";
     QTest::newRow("gift: a question text that reads as a format marker")
-        << "gift" << 1 << "[markdown]Вопрос" << "question 1, question text will import back as \"Вопрос\"";
+        << "gift" << 1 << "[markdown]Вопрос"
+        << "question 1, question text will import back as \"Вопрос\"";
     QTest::newRow("gift: a format marker that would be dropped")
         << "gift" << 1 << "[plain] Вопрос"
         << "question 1, question text will import back as \"Вопрос\", not \"[plain] Вопрос\"";
@@ -997,11 +981,12 @@ void TestBankTool::questionCount_data()
     QTest::addColumn<QString>("expected");
 
     const QString fewer = QStringLiteral("the file holds 33 questions; the bank needs exactly 34");
-    const QString more = QStringLiteral("the file holds 35 questions; the bank holds exactly 34: pick them "
-                                        "with --first 34 or --random 34 --seed NUMBER");
+    const QString more = QStringLiteral(
+        "the file holds 35 questions; the bank holds exactly 34: pick them "
+        "with --first 34 or --random 34 --seed NUMBER");
     QTest::newRow("33 questions") << "gift" << quizFile("gift", 33) << QStringList{} << fewer;
-    QTest::newRow("33 questions, --first 34") << "gift" << quizFile("gift", 33) << QStringList{"--first", "34"}
-                                              << fewer;
+    QTest::newRow("33 questions, --first 34")
+        << "gift" << quizFile("gift", 33) << QStringList{"--first", "34"} << fewer;
     QTest::newRow("33 questions, --random 34")
         << "aiken" << quizFile("aiken", 33) << QStringList{"--random", "34", "--seed", "5"} << fewer;
     QTest::newRow("35 questions") << "gift" << quizFile("gift", 35) << QStringList{} << more;
@@ -1023,9 +1008,8 @@ void TestBankTool::questionCount()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeAll(dir.filePath("questions.txt"), file));
-    const Run run = runTool(QStringList{"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"),
-                                        "--format", format}
-                            + pick);
+    const Run run = runTool(
+        QStringList{"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"), "--format", format} + pick);
     QCOMPARE(run.code, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(expected), run.err);
     QCOMPARE(filesIn(dir), QStringList{"questions.txt"});
@@ -1061,9 +1045,9 @@ void TestBankTool::pickAtRandomIsReproducible()
     QStringList listed;
     for (const int n : expected)
         listed << QString::number(n);
-    QVERIFY2(run.out.contains("picked at random with seed 1, of the file's 40 questions: "
-                              + listed.join(", ").toUtf8()),
-             run.out);
+    QVERIFY2(
+        run.out.contains("picked at random with seed 1, of the file's 40 questions: " + listed.join(", ").toUtf8()),
+        run.out);
     const Run print = runTool({"print", dir.filePath("one.bmp")});
     QCOMPARE(print.out, printedLines(expected));  // in the file's order
 
@@ -1122,31 +1106,33 @@ void TestBankTool::unsuitableQuestionsAreSkipped_data()
 
     // A mixed GIFT bank: four questions the bank cannot hold among 36 good ones.
     const QByteArray mixed = quizFile("gift", 10) + "Верно ли? {T}\n\n" + "Вопрос {=а ~б ~в ~г ~д}\n\n"
-                             + quizFile("gift", 10, 11) + "Сколько? {#4}\n\n"
-                             + "Вопрос {~%50%а ~%50%б ~в ~г}\n\n" + quizFile("gift", 16, 21);
-    const QString summary = "questions found: 40; suitable: 36; taken: %1; skipped: 4 (of another kind: 2, not "
-                            "four options with one right: 2)";
+        + quizFile("gift", 10, 11) + "Сколько? {#4}\n\n" + "Вопрос {~%50%а ~%50%б ~в ~г}\n\n"
+        + quizFile("gift", 16, 21);
+    const QString summary =
+        "questions found: 40; suitable: 36; taken: %1; skipped: 4 (of another kind: 2, not "
+        "four options with one right: 2)";
     QTest::newRow("mixed bank, first 34")
         << mixed << QStringList{"--first", "34"} << 0
         << QStringList{"line 71, column 11: skipped (true/false question): a true/false question ({T})",
                        "line 73, column 8: skipped (multiple-choice question): 5 options",
                        "line 145, column 11: skipped (numerical question)",
                        "line 147, column 10: skipped (multiple-choice question): answer weight %50%",
-                       "took the first 34 of the file's 36 suitable questions", summary.arg(34)}
+                       "took the first 34 of the file's 36 suitable questions",
+                       summary.arg(34)}
         << numbers(1, 34);
     QTest::newRow("mixed bank, no pick")
         << mixed << QStringList{} << 1
         << QStringList{"the file holds 36 suitable questions; the bank holds exactly 34: pick them with --first 34",
                        summary.arg(0)}
         << QList<int>{};
-    QTest::newRow("mixed bank, strict")
-        << mixed << QStringList{"--first", "34", "--strict"} << 1
-        << QStringList{"line 71, column 11: a true/false question", "line 147, column 10: answer weight %50%",
-                       "bank.bmp not written: 5 problems"}
-        << QList<int>{};
+    QTest::newRow("mixed bank, strict") << mixed << QStringList{"--first", "34", "--strict"} << 1
+                                        << QStringList{"line 71, column 11: a true/false question",
+                                                       "line 147, column 10: answer weight %50%",
+                                                       "bank.bmp not written: 5 problems"}
+                                        << QList<int>{};
     QTest::newRow("34 suitable of 36: no pick needed")
-        << "Верно ли? {T}\n\nСопоставьте {=а -> 1 =б -> 2 =в -> 3}\n\n" + quizFile("gift", 34)
-        << QStringList{} << 0 << QStringList{"line 1, column 11: skipped", "line 3, column 13: skipped (matching question)"}
+        << "Верно ли? {T}\n\nСопоставьте {=а -> 1 =б -> 2 =в -> 3}\n\n" + quizFile("gift", 34) << QStringList{} << 0
+        << QStringList{"line 1, column 11: skipped", "line 3, column 13: skipped (matching question)"}
         << numbers(1, 34);
     QTest::newRow("too few suitable")
         << quizFile("aiken", 33) + "Верно?\nA) Да\nB) Нет\nANSWER: A\n"
@@ -1156,7 +1142,8 @@ void TestBankTool::unsuitableQuestionsAreSkipped_data()
                        "bank.bmp not written: 1 problem"}
         << QList<int>{};
     QTest::newRow("a text the program cannot show")
-        << quizFileStartingWith("aiken", "Да ≈ нет?\nA) а\nB) б\nC) в\nD) г\nANSWER: A\n\n") + quizQuestion("aiken", goodQuestion(35))
+        << quizFileStartingWith("aiken", "Да ≈ нет?\nA) а\nB) б\nC) в\nD) г\nANSWER: A\n\n")
+            + quizQuestion("aiken", goodQuestion(35))
         << QStringList{"--first", "34"} << 0
         << QStringList{"line 1, column 4: skipped (multiple-choice question): question text: character U+2248",
                        "(with text the program cannot show: 1)"}
@@ -1207,7 +1194,7 @@ QByteArray letteredAiken(const QString &letters, int answer, int count = Questio
     return text.toUtf8();
 }
 
-} // namespace
+}  // namespace
 
 void TestBankTool::aikenLetterings_data()
 {
@@ -1219,7 +1206,8 @@ void TestBankTool::aikenLetterings_data()
     QTest::newRow("look-alikes А В С D, answer В") << letteredAiken("АВСD", 1) << QString();
     QTest::newRow("look-alikes, answer С") << letteredAiken("АВСD", 2) << QString();
     QTest::newRow("Latin and Russian mixed")
-        << letteredAiken("ABCD", 1, 17) + letteredAiken("АБВГ", 1, 17) << "line 121: the options are "
+        << letteredAiken("ABCD", 1, 17) + letteredAiken("АБВГ", 1, 17)
+        << "line 121: the options are "
            "lettered А, Б, В, Г here, but A, B, C, D in the question on line 1; letter them one way in the whole file";
 }
 
@@ -1267,8 +1255,8 @@ void TestBankTool::encodings_data()
     QTest::newRow("UTF-8 with a byte order mark") << "\xEF\xBB\xBF" + crlf << QStringList{} << 0 << QString();
     QTest::newRow("UTF-16 LE with a mark") << utf16(true, true) << QStringList{} << 0 << QString();
     QTest::newRow("UTF-16 BE with a mark") << utf16(false, true) << QStringList{} << 0 << QString();
-    QTest::newRow("UTF-16 with no mark")
-        << utf16(true, false) << QStringList{} << 0 << "note: the file has no byte order mark, but its zero bytes show UTF-16";
+    QTest::newRow("UTF-16 with no mark") << utf16(true, false) << QStringList{} << 0
+                                         << "note: the file has no byte order mark, but its zero bytes show UTF-16";
     QTest::newRow("UTF-16 forced") << utf16(true, false) << QStringList{"--encoding", "utf-16"} << 0 << QString();
     QTest::newRow("Windows-1251")
         << cp1251 << QStringList{} << 0
@@ -1294,9 +1282,8 @@ void TestBankTool::encodings()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeAll(dir.filePath("questions.txt"), file));
-    const Run run = runTool(QStringList{"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"),
-                                        "--format", "aiken"}
-                            + args);
+    const Run run = runTool(
+        QStringList{"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"), "--format", "aiken"} + args);
     QCOMPARE(run.code, code);
     const QString err = QString::fromUtf8(run.err);
     if (expected.isEmpty())
@@ -1315,8 +1302,7 @@ void TestBankTool::dryRunShowsTheChoiceAndWritesNothing()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeAll(dir.filePath("questions.txt"),
-                     "Верно ли? {T}\n\n" + quizFile("gift", 36, 1)));
+    QVERIFY(writeAll(dir.filePath("questions.txt"), "Верно ли? {T}\n\n" + quizFile("gift", 36, 1)));
     for (const QStringList &bank : {QStringList{}, QStringList{dir.filePath("bank.bmp")}}) {
         const Run run = runTool(QStringList{"import", dir.filePath("questions.txt")} + bank
                                 + QStringList{"--random", "34", "--seed", "7", "--dry-run"});
@@ -1350,9 +1336,9 @@ void TestBankTool::messagesInRussianUnderARussianLocale()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 1);
     const QString err = QString::fromUtf8(process.readAllStandardError());
-    for (const char *part : {"строка 1, столбец 11: пропущен (вопрос «верно/неверно»)",
-                             "подходят только 32 из 33 вопросов файла; в банке должно быть ровно 34",
-                             "bank.bmp не записан: 1 ошибка"})
+    for (const char *part :
+         {"строка 1, столбец 11: пропущен (вопрос «верно/неверно»)",
+          "подходят только 32 из 33 вопросов файла; в банке должно быть ровно 34", "bank.bmp не записан: 1 ошибка"})
         QVERIFY2(err.contains(QString::fromUtf8(part)), qPrintable(err));
 }
 

@@ -47,18 +47,30 @@ int latinIndex(char32_t c)
         return int(c - U'a');
     // The Cyrillic letters that look like Latin ones.
     switch (c) {
-    case U'а': return 0;
-    case U'в': return 1;
-    case U'с': return 2;
-    case U'е': return 4;
-    case U'н': return 7;
-    case U'к': return 10;
-    case U'м': return 12;
-    case U'о': return 14;
-    case U'р': return 15;
-    case U'т': return 19;
-    case U'х': return 23;
-    default: return -1;
+    case U'а':
+        return 0;
+    case U'в':
+        return 1;
+    case U'с':
+        return 2;
+    case U'е':
+        return 4;
+    case U'н':
+        return 7;
+    case U'к':
+        return 10;
+    case U'м':
+        return 12;
+    case U'о':
+        return 14;
+    case U'р':
+        return 15;
+    case U'т':
+        return 19;
+    case U'х':
+        return 23;
+    default:
+        return -1;
     }
 }
 
@@ -84,24 +96,26 @@ QString expectedLetters(Lettering lettering, int index, bool upper = true)
 
 QString letteringName(Lettering lettering)
 {
-    return lettering == Lettering::Latin ? QStringLiteral("A, B, C, D")
-                                         : QStringLiteral("А, Б, В, Г");
+    return lettering == Lettering::Latin ? QStringLiteral("A, B, C, D") : QStringLiteral("А, Б, В, Г");
 }
 
 class AikenReader
 {
 public:
-    explicit AikenReader(const SourceText &text) : m_text(text) {}
+    explicit AikenReader(const SourceText &text)
+        : m_text(text)
+    {
+    }
 
     ParsedQuiz read()
     {
         for (qsizetype i = 0; i < m_text.lines.size(); ++i)
             readLine(int(i + 1), m_text.lines[i]);
         if (m_pending) {
-            m_pending->found.fail({m_pending->found.line, 0},
-                                  BankText::tr("the question on line %1 ends without an ANSWER line")
-                                      .arg(m_pending->found.line),
-                                  Unsuitable::Unreadable);
+            m_pending->found.fail(
+                {m_pending->found.line, 0},
+                BankText::tr("the question on line %1 ends without an ANSWER line").arg(m_pending->found.line),
+                Unsuitable::Unreadable);
             finish();
         }
         return m_quiz;
@@ -118,8 +132,8 @@ private:
         bool broken = false;  // a problem of the options' order was named
     };
 
-    static ImportedEntry entry(int line, const QList<char32_t> &points, qsizetype begin,
-                               qsizetype end, const QString &label)
+    static ImportedEntry entry(int line, const QList<char32_t> &points, qsizetype begin, qsizetype end,
+                               const QString &label)
     {
         while (begin < end && isBlank(points[begin]))
             ++begin;
@@ -185,27 +199,24 @@ private:
             const bool russian = q.russian && russianIndex(first) == k;
             if (!latin && !russian) {
                 if (!q.broken) {
-                    q.found.fail({line, int(begin + 1)},
-                                 BankText::tr("option %1 where %2 was expected; the options go "
-                                              "A, B, C, D (or А, Б, В, Г) in order")
-                                     .arg(letter(first),
-                                          expectedLetters(q.latin ? Lettering::Latin
-                                                                  : Lettering::Russian,
-                                                          qMin(k, 25))),
-                                 Unsuitable::Unreadable);
+                    q.found.fail(
+                        {line, int(begin + 1)},
+                        BankText::tr("option %1 where %2 was expected; the options go "
+                                     "A, B, C, D (or А, Б, В, Г) in order")
+                            .arg(letter(first),
+                                 expectedLetters(q.latin ? Lettering::Latin : Lettering::Russian, qMin(k, 25))),
+                        Unsuitable::Unreadable);
                     q.broken = true;
                 }
             } else {
                 q.latin = latin;
                 q.russian = russian;
             }
-            q.options.append(entry(line, points, begin + 2, end,
-                                   BankText::tr("option %1").arg(letter(first))));
+            q.options.append(entry(line, points, begin + 2, end, BankText::tr("option %1").arg(letter(first))));
             return;
         }
 
-        const QString head =
-            QString::fromUcs4(points.constData() + begin, qMin<qsizetype>(end - begin, 7));
+        const QString head = QString::fromUcs4(points.constData() + begin, qMin<qsizetype>(end - begin, 7));
         if (head.compare(QLatin1String("ANSWER:"), Qt::CaseInsensitive) == 0) {
             readAnswer(line, points, begin, end);
             return;
@@ -235,8 +246,7 @@ private:
     void readAnswer(int line, const QList<char32_t> &points, qsizetype begin, qsizetype end)
     {
         if (!m_pending) {
-            m_quiz.problems.append({{line, int(begin + 1)},
-                                    BankText::tr("an ANSWER line with no question before it")});
+            m_quiz.problems.append({{line, int(begin + 1)}, BankText::tr("an ANSWER line with no question before it")});
             return;
         }
         Pending q = *m_pending;
@@ -268,8 +278,7 @@ private:
                     other = true;
             }
             if (letters.size() == 1 && !other) {
-                right = lettering == Lettering::Latin ? latinIndex(letters[0])
-                                                      : russianIndex(letters[0]);
+                right = lettering == Lettering::Latin ? latinIndex(letters[0]) : russianIndex(letters[0]);
                 if (right < 0) {
                     found.fail({line, int(at + 1)},
                                BankText::tr("ANSWER: '%1' is no option letter; the options are "
@@ -298,18 +307,18 @@ private:
                 found.kind = BankText::tr("true/false question");
             found.fail({found.line, 0},
                        BankText::tr("the question has %n option(s); the bank needs exactly four, "
-                                    "A to D", nullptr, int(count))
-                           + (count == 2 ? BankText::tr(" (a true/false question cannot be imported)")
-                                         : QString()),
+                                    "A to D",
+                                    nullptr, int(count))
+                           + (count == 2 ? BankText::tr(" (a true/false question cannot be imported)") : QString()),
                        count == 2 ? Unsuitable::OtherKind : Unsuitable::NotFourOne);
             return done();
         }
         if (right >= count) {
-            found.fail({line, int(at + 1)},
-                       BankText::tr("ANSWER: %1 names no option; the options are %2")
-                           .arg(written, lettering == Lettering::Latin ? QStringLiteral("A to D")
-                                                                      : QStringLiteral("А to Г")),
-                       Unsuitable::Unreadable);
+            found.fail(
+                {line, int(at + 1)},
+                BankText::tr("ANSWER: %1 names no option; the options are %2")
+                    .arg(written, lettering == Lettering::Latin ? QStringLiteral("A to D") : QStringLiteral("А to Г")),
+                Unsuitable::Unreadable);
             return done();
         }
         if (!found.problems.isEmpty() || right < 0)
@@ -320,12 +329,11 @@ private:
             m_lettering = std::pair(lettering, found.line);
         } else if (m_lettering->first != lettering && !m_mixReported) {
             m_mixReported = true;
-            m_quiz.problems.append(
-                {{q.options[0].start.line, 0},
-                 BankText::tr("the options are lettered %1 here, but %2 in the question on line "
-                              "%3; letter them one way in the whole file")
-                     .arg(letteringName(lettering), letteringName(m_lettering->first))
-                     .arg(m_lettering->second)});
+            m_quiz.problems.append({{q.options[0].start.line, 0},
+                                    BankText::tr("the options are lettered %1 here, but %2 in the question on line "
+                                                 "%3; letter them one way in the whole file")
+                                        .arg(letteringName(lettering), letteringName(m_lettering->first))
+                                        .arg(m_lettering->second)});
         }
 
         ImportedQuestion &question = found.question;
@@ -347,7 +355,7 @@ private:
     bool m_mixReported = false;
 };
 
-} // namespace
+}  // namespace
 
 namespace quiz {
 
@@ -370,4 +378,4 @@ QString writeAiken(const QList<QString> &entries)
     return out;
 }
 
-} // namespace quiz
+}  // namespace quiz

@@ -61,8 +61,7 @@ int checkBankTarget(const QString &sourcePath, const QString &bankPath, bool for
         return fail(BankText::tr("%1 is a folder; give the bank's file name").arg(bankPath));
     if (bankInfo.exists()) {
         if (bankInfo.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath())
-            return fail(BankText::tr("%1 is the source itself; write the bank to another file")
-                            .arg(bankPath));
+            return fail(BankText::tr("%1 is the source itself; write the bank to another file").arg(bankPath));
         if (!force)
             return fail(BankText::tr("%1 already exists; give --force to replace it").arg(bankPath));
     }
@@ -100,7 +99,7 @@ bool writeOut(const QByteArray &text)
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     return std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size())
-           && std::fflush(stdout) == 0;
+        && std::fflush(stdout) == 0;
 }
 
 // Reads a bank the way the program does; `lines` gets its 170 lines.
@@ -141,8 +140,7 @@ std::optional<BoxFit> boxFit()
 
 // A warning for every entry the test window would not show whole; `place`
 // names entry i's line.
-template <typename Place>
-void warnFit(const QList<QByteArray> &entries, Place place)
+template<typename Place> void warnFit(const QList<QByteArray> &entries, Place place)
 {
     const std::optional<BoxFit> fit = boxFit();
     if (!fit)
@@ -175,7 +173,7 @@ QString preview(const ImportResult &result)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 int BankCommands::build(const QString &sourcePath, const QString &bankPath, bool force)
 {
@@ -193,19 +191,17 @@ int BankCommands::build(const QString &sourcePath, const QString &bankPath, bool
         return fail(BankText::tr("%1: %n problem(s) in %2", nullptr, int(checked.problems.size()))
                         .arg(BankText::tr("%1 not written").arg(bankPath), sourcePath));
     }
-    warnFit(checked.entries, [&](int i) {
-        return describeProblem(sourcePath, {i + 1, 0, QString()});
-    });
+    warnFit(checked.entries, [&](int i) { return describeProblem(sourcePath, {i + 1, 0, QString()}); });
     if (const int failed = writeBank(bankPath, checked.entries))
         return failed;
 
-    std::printf("tester-bank: wrote %s: %d questions, %d of %d text window bytes used\n",
-                qUtf8Printable(bankPath), QuestionCount, checked.textBytes, TextWindowSize);
+    std::printf("tester-bank: wrote %s: %d questions, %d of %d text window bytes used\n", qUtf8Printable(bankPath),
+                QuestionCount, checked.textBytes, TextWindowSize);
     return 0;
 }
 
 int BankCommands::import(const QString &sourcePath, const QString &bankPath, bool force, bool dryRun,
-           const ImportOptions &options)
+                         const ImportOptions &options)
 {
     QByteArray source;
     QString error;
@@ -232,8 +228,8 @@ int BankCommands::import(const QString &sourcePath, const QString &bankPath, boo
         if (!result.summary.isEmpty() && result.questionCount > 0)
             writeErr(QStringLiteral("tester-bank: %1: %2\n").arg(sourcePath, result.summary));
         const QString what = dryRun ? BankText::tr("nothing to preview") : BankText::tr("%1 not written").arg(bankPath);
-        return fail(BankText::tr("%1: %n problem(s) in %2", nullptr, int(result.problems.size()))
-                        .arg(what, sourcePath));
+        return fail(
+            BankText::tr("%1: %n problem(s) in %2", nullptr, int(result.problems.size())).arg(what, sourcePath));
     }
 
     QString report;
@@ -242,8 +238,9 @@ int BankCommands::import(const QString &sourcePath, const QString &bankPath, boo
     } else {
         if (const int failed = writeBank(bankPath, result.entries))
             return failed;
-        report += BankText::tr("tester-bank: wrote %1: %2 questions from %3 (%4), %5 of %6 text "
-                               "window bytes used\n")
+        report += BankText::tr(
+                      "tester-bank: wrote %1: %2 questions from %3 (%4), %5 of %6 text "
+                      "window bytes used\n")
                       .arg(bankPath)
                       .arg(QuestionCount)
                       .arg(sourcePath, formatName(result.format))
@@ -263,10 +260,9 @@ int BankCommands::import(const QString &sourcePath, const QString &bankPath, boo
                       .arg(result.suitableCount)
                       .arg(numbers.join(QLatin1String(", ")));
     } else if (result.suitableCount > QuestionCount) {
-        report += (allSuitable
-                       ? BankText::tr("tester-bank: took the first %1 of the file's %2 questions\n")
-                       : BankText::tr("tester-bank: took the first %1 of the file's %2 suitable "
-                                      "questions\n"))
+        report += (allSuitable ? BankText::tr("tester-bank: took the first %1 of the file's %2 questions\n")
+                               : BankText::tr("tester-bank: took the first %1 of the file's %2 suitable "
+                                              "questions\n"))
                       .arg(QuestionCount)
                       .arg(result.suitableCount);
     }
@@ -289,9 +285,7 @@ int BankCommands::print(const QString &bankPath)
     if (!writeOut(text))
         return fail(BankText::tr("cannot write the text to standard output"));
     noteExtraLines(bankPath, bank);
-    warnFit(bank.lines, [&](int i) {
-        return describeProblem(bankPath, {i + 1, 0, QString()});
-    });
+    warnFit(bank.lines, [&](int i) { return describeProblem(bankPath, {i + 1, 0, QString()}); });
     return 0;
 }
 
@@ -314,8 +308,9 @@ int BankCommands::exportBank(const QString &bankPath, QuizFormat format)
     const QString name = BankText::tr("the exported text");
     const ImportResult reread = importQuiz(text, name, back);
     if (!reread.ok()) {
-        writeErr(BankText::tr("tester-bank: warning: the exported text will not import back "
-                                "as it is:\n"));
+        writeErr(
+            BankText::tr("tester-bank: warning: the exported text will not import back "
+                         "as it is:\n"));
         for (const QString &problem : reread.problems)
             writeErr(QStringLiteral("  ") + problem + QLatin1Char('\n'));
     } else {
@@ -323,7 +318,7 @@ int BankCommands::exportBank(const QString &bankPath, QuizFormat format)
             if (reread.entries[i] == bank.lines[i])
                 continue;
             writeErr(BankText::tr("tester-bank: warning: question %1, %2 will import back as "
-                                    "\"%3\", not \"%4\"\n")
+                                  "\"%3\", not \"%4\"\n")
                          .arg(i / LinesPerQuestion + 1)
                          .arg(entryRoleName(int(i % LinesPerQuestion)),
                               qStringFromWindows1251(reread.entries[i].toStdString()), entries[i]));

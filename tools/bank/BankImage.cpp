@@ -42,11 +42,26 @@ void putPaletteEntry(QByteArray &out, int i)
     const int f = hue % 255;
     int r = 0, g = 0, b = 0;
     switch (hue / 255) {
-    case 0: r = 255; g = f; break;         // red to yellow
-    case 1: r = 255 - f; g = 255; break;   // yellow to green
-    case 2: g = 255; b = f; break;         // green to cyan
-    case 3: g = 255 - f; b = 255; break;   // cyan to blue
-    default: r = f; b = 255; break;        // blue to violet
+    case 0:
+        r = 255;
+        g = f;
+        break;  // red to yellow
+    case 1:
+        r = 255 - f;
+        g = 255;
+        break;  // yellow to green
+    case 2:
+        g = 255;
+        b = f;
+        break;  // green to cyan
+    case 3:
+        g = 255 - f;
+        b = 255;
+        break;  // cyan to blue
+    default:
+        r = f;
+        b = 255;
+        break;  // blue to violet
     }
     out.append(char(b));
     out.append(char(g));
@@ -77,8 +92,7 @@ void appendPadding(QByteArray &out)
         outer = qMax(outer, squaredRadius(p));
     }
     for (int p = first; p < TextWindowSize; ++p) {
-        int index = outer == inner ? 0
-                                   : int(qint64(outer - squaredRadius(p)) * 255 / (outer - inner));
+        int index = outer == inner ? 0 : int(qint64(outer - squaredRadius(p)) * 255 / (outer - inner));
         if (index == 10)
             index = 11;
         if (index == 13)
@@ -87,7 +101,7 @@ void appendPadding(QByteArray &out)
     }
 }
 
-} // namespace
+}  // namespace
 
 QByteArray makeBankFile(const QList<QByteArray> &entries)
 {
@@ -130,8 +144,9 @@ BankReading readBankFile(const QByteArray &file, const QString &fileName)
 {
     BankReading result;
     if (file.size() < BankFileSize) {
-        result.error = BankText::tr("%1 is %2 bytes long, too short for a question bank "
-                                      "(at least %3 bytes: the text window runs from byte %4 to %5)")
+        result.error = BankText::tr(
+                           "%1 is %2 bytes long, too short for a question bank "
+                           "(at least %3 bytes: the text window runs from byte %4 to %5)")
                            .arg(fileName)
                            .arg(file.size())
                            .arg(BankFileSize)
@@ -141,11 +156,12 @@ BankReading readBankFile(const QByteArray &file, const QString &fileName)
     }
     // Split as the program splits: at CR, dropping LF.
     const auto lines = std::make_unique<BankLineTable>();
-    result.windowLines = storeWindowLines(
-        std::string_view(file.constData() + TextWindowOffset, TextWindowSize), *lines);
+    result.windowLines =
+        storeWindowLines(std::string_view(file.constData() + TextWindowOffset, TextWindowSize), *lines);
     if (result.windowLines < DealtLineCount) {
-        result.error = BankText::tr("%1 is not a question bank: its text window (bytes %2 to %3) "
-                                      "holds %4 complete lines, and the program needs %5")
+        result.error = BankText::tr(
+                           "%1 is not a question bank: its text window (bytes %2 to %3) "
+                           "holds %4 complete lines, and the program needs %5")
                            .arg(fileName)
                            .arg(TextWindowOffset)
                            .arg(BankFileSize - 1)

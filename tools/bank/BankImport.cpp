@@ -50,24 +50,27 @@ QString droppedText(Dropped kind)
 QString reasonText(Unsuitable reason)
 {
     switch (reason) {
-    case Unsuitable::OtherKind: return BankText::tr("of another kind");
-    case Unsuitable::NotFourOne: return BankText::tr("not four options with one right");
-    case Unsuitable::Text: return BankText::tr("with text the program cannot show");
-    case Unsuitable::Unreadable: return BankText::tr("not readable as a question");
-    case Unsuitable::None: break;
+    case Unsuitable::OtherKind:
+        return BankText::tr("of another kind");
+    case Unsuitable::NotFourOne:
+        return BankText::tr("not four options with one right");
+    case Unsuitable::Text:
+        return BankText::tr("with text the program cannot show");
+    case Unsuitable::Unreadable:
+        return BankText::tr("not readable as a question");
+    case Unsuitable::None:
+        break;
     }
     return {};
 }
 
 bool byPlace(const FormatProblem &a, const FormatProblem &b)
 {
-    const auto key = [](const TextPos &p) {
-        return std::pair(p.line == 0 ? INT_MAX : p.line, p.column);
-    };
+    const auto key = [](const TextPos &p) { return std::pair(p.line == 0 ? INT_MAX : p.line, p.column); };
     return key(a.at) < key(b.at);
 }
 
-} // namespace
+}  // namespace
 
 QList<int> pickAtRandom(int n, int count, quint32 seed)
 {
@@ -95,14 +98,11 @@ QList<int> pickAtRandom(int n, int count, quint32 seed)
     return order;
 }
 
-ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
-                        const ImportOptions &options)
+ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName, const ImportOptions &options)
 {
     ImportResult result;
     QList<FormatProblem> problems;
-    auto problem = [&](const TextPos &at, const QString &message) {
-        problems.append({at, message});
-    };
+    auto problem = [&](const TextPos &at, const QString &message) { problems.append({at, message}); };
     // The problems in the order of the file, those of the whole file last.
     auto finish = [&]() {
         std::stable_sort(problems.begin(), problems.end(), byPlace);
@@ -128,9 +128,10 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
         QString reason;
         const std::optional<QuizFormat> guessed = guessFormat(text, reason);
         if (!guessed) {
-            problem({}, BankText::tr("cannot tell the format: %1; give --format aiken or "
-                                     "--format gift")
-                            .arg(reason));
+            problem({},
+                    BankText::tr("cannot tell the format: %1; give --format aiken or "
+                                 "--format gift")
+                        .arg(reason));
             return finish();
         }
         result.format = *guessed;
@@ -151,8 +152,7 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
     for (auto it = dropped.cbegin(); it != dropped.cend(); ++it) {
         result.warnings.append(BankText::tr("%1: warning: %2 (%3 %4)")
                                    .arg(sourceName, droppedText(it.key()),
-                                        it.value().size() == 1 ? BankText::tr("line")
-                                                               : BankText::tr("lines"),
+                                        it.value().size() == 1 ? BankText::tr("line") : BankText::tr("lines"),
                                         lineList(it.value())));
     }
 
@@ -189,8 +189,8 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
         // One line for the question: where and why it first fails.
         const FormatProblem &first = found.problems.first();
         TextPos at = first.at.line > 0 ? first.at : TextPos{found.line, 0};
-        result.warnings.append(BankText::tr("%1: skipped (%2): %3")
-                                   .arg(place(sourceName, at), found.kind, first.message));
+        result.warnings.append(
+            BankText::tr("%1: skipped (%2): %3").arg(place(sourceName, at), found.kind, first.message));
         ++skipped[found.reason];
     }
     result.suitableCount = int(suitable.size());
@@ -218,23 +218,25 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
     }
     if (count < QuestionCount) {
         if (count == found) {
-            problem({}, BankText::tr("the file holds %n question(s); the bank needs exactly %1",
-                                     nullptr, found)
-                            .arg(QuestionCount));
+            problem({},
+                    BankText::tr("the file holds %n question(s); the bank needs exactly %1", nullptr, found)
+                        .arg(QuestionCount));
         } else {
-            problem({}, BankText::tr("only %1 of the file's %2 questions suit the bank; it needs "
-                                     "exactly %3")
-                            .arg(count)
-                            .arg(found)
-                            .arg(QuestionCount));
+            problem({},
+                    BankText::tr("only %1 of the file's %2 questions suit the bank; it needs "
+                                 "exactly %3")
+                        .arg(count)
+                        .arg(found)
+                        .arg(QuestionCount));
         }
     } else if (count > QuestionCount && options.pick == ImportOptions::Pick::All) {
-        problem({}, (count == found ? BankText::tr("the file holds %1 questions")
-                                    : BankText::tr("the file holds %1 suitable questions"))
-                            .arg(count)
-                        + BankText::tr("; the bank holds exactly %1: pick them with --first %1 or "
-                                       "--random %1 --seed NUMBER")
-                              .arg(QuestionCount));
+        problem({},
+                (count == found ? BankText::tr("the file holds %1 questions")
+                                : BankText::tr("the file holds %1 suitable questions"))
+                        .arg(count)
+                    + BankText::tr("; the bank holds exactly %1: pick them with --first %1 or "
+                                   "--random %1 --seed NUMBER")
+                          .arg(QuestionCount));
     }
     if (!problems.isEmpty())
         return finish();
@@ -259,7 +261,8 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
         problem({quiz.questions[firstOver].line, 0},
                 BankText::tr("the %1 questions take %2 bytes in Windows-1251 with CR LF after "
                              "each entry, %n byte(s) more than the %3-byte text window holds; the "
-                             "question on this line is the first that does not fit", nullptr, over)
+                             "question on this line is the first that does not fit",
+                             nullptr, over)
                     .arg(QuestionCount)
                     .arg(result.textBytes)
                     .arg(TextWindowSize));

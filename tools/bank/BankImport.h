@@ -22,15 +22,15 @@ struct ImportOptions
     std::optional<QuizFormat> format;        // guessed from the content when not given
     std::optional<SourceEncoding> encoding;  // guessed from the bytes when not given
     enum class Pick { All, First, Random } pick = Pick::All;
-    quint32 seed = 0;     // for Pick::Random
-    bool strict = false;  // refuse the file for any question the bank cannot hold
+    quint32 seed = 0;             // for Pick::Random
+    bool strict = false;          // refuse the file for any question the bank cannot hold
     const BoxFit *fit = nullptr;  // when given, warn of entries the test window cuts
 };
 
 struct ImportResult
 {
     QuizFormat format = QuizFormat::Aiken;
-    QString guessReason;        // set when the format was guessed
+    QString guessReason;  // set when the format was guessed
     SourceEncoding encoding = SourceEncoding::Utf8;
     int questionCount = 0;      // questions in the file
     int suitableCount = 0;      // of them, those the bank can hold
@@ -45,8 +45,7 @@ struct ImportResult
     bool ok() const { return problems.isEmpty(); }
 };
 
-ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName,
-                        const ImportOptions &options);
+ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName, const ImportOptions &options);
 
 // `count` of the indices 0 .. n-1, chosen uniformly at random from `seed` and
 // returned in increasing order. The same seed gives the same choice with every

@@ -1,7 +1,7 @@
 #include "BankSource.h"
 
-#include "CoreText.h"
 #include "BankText.h"
+#include "CoreText.h"
 #include "QuestionFile.h"
 
 #include <QHash>
@@ -35,14 +35,22 @@ QString codePoint(char32_t point)
 const char *lineBreakName(char32_t point)
 {
     switch (point) {
-    case 0x0A: return "line feed";
-    case 0x0B: return "vertical tab";
-    case 0x0C: return "form feed";
-    case 0x0D: return "carriage return";
-    case 0x85: return "next line";
-    case 0x2028: return "line separator";
-    case 0x2029: return "paragraph separator";
-    default: return nullptr;
+    case 0x0A:
+        return "line feed";
+    case 0x0B:
+        return "vertical tab";
+    case 0x0C:
+        return "form feed";
+    case 0x0D:
+        return "carriage return";
+    case 0x85:
+        return "next line";
+    case 0x2028:
+        return "line separator";
+    case 0x2029:
+        return "paragraph separator";
+    default:
+        return nullptr;
     }
 }
 
@@ -77,8 +85,9 @@ QString questionsWord(qsizetype n)
 
 QString layout()
 {
-    return BankText::tr("a bank needs exactly 170 lines: 34 questions of 5 lines each "
-                        "(question, right answer, three other answers)");
+    return BankText::tr(
+        "a bank needs exactly 170 lines: 34 questions of 5 lines each "
+        "(question, right answer, three other answers)");
 }
 
 QString lineCountProblem(qsizetype count)
@@ -96,16 +105,21 @@ QString lineCountProblem(qsizetype count)
     return found + BankText::tr(", line %1 is the first too many; ").arg(DealtLineCount + 1) + layout();
 }
 
-} // namespace
+}  // namespace
 
 QString entryRoleName(int index)
 {
     switch (index) {
-    case 0: return BankText::tr("question text");
-    case 1: return BankText::tr("right answer");
-    case 2: return BankText::tr("other answer 1");
-    case 3: return BankText::tr("other answer 2");
-    default: return BankText::tr("other answer 3");
+    case 0:
+        return BankText::tr("question text");
+    case 1:
+        return BankText::tr("right answer");
+    case 2:
+        return BankText::tr("other answer 1");
+    case 3:
+        return BankText::tr("other answer 2");
+    default:
+        return BankText::tr("other answer 3");
     }
 }
 
@@ -131,14 +145,14 @@ bool decodeUtf8(const QByteArray &bytes, QList<char32_t> &points, qsizetype &bad
             extra = 2;
             point = lead & 0x0F;
             if (lead == 0xE0)
-                low = 0xA0;   // overlong
+                low = 0xA0;  // overlong
             if (lead == 0xED)
                 high = 0x9F;  // surrogates
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             extra = 3;
             point = lead & 0x07;
             if (lead == 0xF0)
-                low = 0x90;   // overlong
+                low = 0x90;  // overlong
             if (lead == 0xF4)
                 high = 0x8F;  // above U+10FFFF
         } else {
@@ -202,28 +216,31 @@ CheckedEntry checkEntry(const QList<char32_t> &points)
     for (qsizetype i = 0; i < points.size(); ++i) {
         const char32_t point = points[i];
         if (const char *name = lineBreakName(point)) {
-            result.problems.append({i, BankText::tr("line break %1 (%2) inside the entry; "
-                                                      "each entry must stay on one line")
-                                           .arg(codePoint(point), QLatin1String(name))});
+            result.problems.append({i,
+                                    BankText::tr("line break %1 (%2) inside the entry; "
+                                                 "each entry must stay on one line")
+                                        .arg(codePoint(point), QLatin1String(name))});
             clean = false;
         } else if (isControl(point)) {
-            result.problems.append({i, BankText::tr("control character %1; the program would not "
-                                                      "show it as written")
-                                           .arg(codePoint(point))});
+            result.problems.append({i,
+                                    BankText::tr("control character %1; the program would not "
+                                                 "show it as written")
+                                        .arg(codePoint(point))});
             clean = false;
         } else if (const auto found = table.constFind(point); found != table.cend()) {
             result.bytes.append(*found);
             if (!QChar(char16_t(point)).isSpace())
                 blank = false;
         } else {
-            result.problems.append({i, BankText::tr("character %1 '%2' has no Windows-1251 byte")
-                                           .arg(codePoint(point), QString::fromUcs4(&point, 1))});
+            result.problems.append({i,
+                                    BankText::tr("character %1 '%2' has no Windows-1251 byte")
+                                        .arg(codePoint(point), QString::fromUcs4(&point, 1))});
             clean = false;
         }
     }
     if (clean && blank) {
-        result.problems.append({-1, points.isEmpty() ? BankText::tr("empty entry")
-                                                     : BankText::tr("the entry holds only blanks")});
+        result.problems.append(
+            {-1, points.isEmpty() ? BankText::tr("empty entry") : BankText::tr("the entry holds only blanks")});
     }
     return result;
 }
@@ -238,9 +255,7 @@ CheckedSource checkSource(const QByteArray &utf8)
     QList<char32_t> points;
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const int line = int(index + 1);
-        auto problem = [&](int column, const QString &message) {
-            result.problems.append({line, column, message});
-        };
+        auto problem = [&](int column, const QString &message) { result.problems.append({line, column, message}); };
 
         qsizetype badByte = 0;
         if (!decodeUtf8(lines[index], points, badByte)) {
@@ -278,15 +293,14 @@ CheckedSource checkSource(const QByteArray &utf8)
         QString where = BankText::tr("line %1").arg(firstOver);
         if (const QString role = entryRole(firstOver); !role.isEmpty())
             where += QStringLiteral(" (%1)").arg(role);
-        result.problems.append(
-            {0, 0,
-             BankText::tr("the text takes %1 bytes in Windows-1251 with CR LF after each line, "
-                            "%2 more than the %3-byte text window holds; %4 is the first "
-                            "line that does not fit")
-                 .arg(result.textBytes)
-                 .arg(bytesWord(result.textBytes - TextWindowSize))
-                 .arg(TextWindowSize)
-                 .arg(where)});
+        result.problems.append({0, 0,
+                                BankText::tr("the text takes %1 bytes in Windows-1251 with CR LF after each line, "
+                                             "%2 more than the %3-byte text window holds; %4 is the first "
+                                             "line that does not fit")
+                                    .arg(result.textBytes)
+                                    .arg(bytesWord(result.textBytes - TextWindowSize))
+                                    .arg(TextWindowSize)
+                                    .arg(where)});
     }
     return result;
 }

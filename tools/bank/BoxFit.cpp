@@ -11,12 +11,12 @@ namespace {
 
 // The test window's boxes as its form (forms/Unit2.ui) makes them under the
 // window's style sheet and Qt's Fusion style.
-constexpr int QuestionBoxWidth = 1081;   // Memo1, a QPlainTextEdit
+constexpr int QuestionBoxWidth = 1081;  // Memo1, a QPlainTextEdit
 constexpr int QuestionBoxHeight = 145;
-constexpr int AnswerBoxWidth = 1080;     // Edit1 to Edit4, QLineEdits
-constexpr int FrameWidth = 1;            // round both kinds of box
-constexpr int DocumentMargin = 4;        // QPlainTextEdit's, round its text
-constexpr int LineEditMargin = 2;        // QLineEdit's, left and right of its text
+constexpr int AnswerBoxWidth = 1080;  // Edit1 to Edit4, QLineEdits
+constexpr int FrameWidth = 1;         // round both kinds of box
+constexpr int DocumentMargin = 4;     // QPlainTextEdit's, round its text
+constexpr int LineEditMargin = 2;     // QLineEdit's, left and right of its text
 constexpr int FontPixels = 19;
 const char FontFamily[] = "Liberation Serif";
 
@@ -45,7 +45,7 @@ QList<qreal> questionLineHeights(const QFont &font, const QString &text)
     return heights;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<BoxFit> BoxFit::create(QString *missing)
 {
@@ -96,22 +96,23 @@ int BoxFit::answerRoom() const
 
 QString BoxFit::warning(int index, const QByteArray &windows1251) const
 {
-    const QString text =
-        qStringFromWindows1251(std::string_view(windows1251.constData(), size_t(windows1251.size())));
+    const QString text = qStringFromWindows1251(std::string_view(windows1251.constData(), size_t(windows1251.size())));
     if (index == 0) {
         const int lines = questionLines(text);
         if (lines <= m_shownLines)
             return {};
-        return BankText::tr("the question takes %n line(s) of the question box, which shows %1 "
-                            "without scrolling",
-                            nullptr, lines)
+        return BankText::tr(
+                   "the question takes %n line(s) of the question box, which shows %1 "
+                   "without scrolling",
+                   nullptr, lines)
             .arg(m_shownLines);
     }
     const int width = answerWidth(text);
     if (width <= AnswerRoom)
         return {};
-    return BankText::tr("the answer is %1 px wide, %n pixel(s) more than its box shows: the box "
-                        "hides its end",
-                        nullptr, width - AnswerRoom)
+    return BankText::tr(
+               "the answer is %1 px wide, %n pixel(s) more than its box shows: the box "
+               "hides its end",
+               nullptr, width - AnswerRoom)
         .arg(width);
 }

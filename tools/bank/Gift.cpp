@@ -116,7 +116,10 @@ std::optional<double> weightValue(const QString &text)
 class GiftReader
 {
 public:
-    explicit GiftReader(const SourceText &text) : m_text(text) {}
+    explicit GiftReader(const SourceText &text)
+        : m_text(text)
+    {
+    }
 
     ParsedQuiz read()
     {
@@ -163,21 +166,15 @@ private:
         }
     }
 
-    void fail(const TextPos &at, const QString &message, Unsuitable why)
-    {
-        m_found.fail(at, message, why);
-    }
+    void fail(const TextPos &at, const QString &message, Unsuitable why) { m_found.fail(at, message, why); }
 
-    void drop(Dropped kind, int line)
-    {
-        m_quiz.dropped.append({kind, line});
-    }
+    void drop(Dropped kind, int line) { m_quiz.dropped.append({kind, line}); }
 
     // The entry [from, to) of `t`, blanks at its ends removed. Plain text that
     // runs over a real line break is refused: the bank keeps each entry on one
     // line. HTML is made plain text, where a line break is a space.
-    ImportedEntry entry(const Toks &t, qsizetype from, qsizetype to, const TextPos &emptyAt,
-                        const QString &what, TextFormat format)
+    ImportedEntry entry(const Toks &t, qsizetype from, qsizetype to, const TextPos &emptyAt, const QString &what,
+                        TextFormat format)
     {
         trim(t, from, to);
         ImportedEntry e;
@@ -198,9 +195,7 @@ private:
         if (format == TextFormat::Html) {
             PlainText plain = htmlToText(e.points, e.where);
             if (plain.picture) {
-                fail(*plain.picture,
-                     BankText::tr("the %1 shows a picture (<img>); the bank holds text only")
-                         .arg(what),
+                fail(*plain.picture, BankText::tr("the %1 shows a picture (<img>); the bank holds text only").arg(what),
                      Unsuitable::Text);
             }
             e.points = plain.points;
@@ -256,15 +251,13 @@ private:
         const qsizetype open = findMark(t, U'{', from, to);
         if (open < 0) {
             m_found.kind = BankText::tr("description");
-            fail(questionStart,
-                 BankText::tr("no answers in braces { }: this is a description, not a question"),
+            fail(questionStart, BankText::tr("no answers in braces { }: this is a description, not a question"),
                  Unsuitable::OtherKind);
             return;
         }
         const qsizetype close = findMark(t, U'}', open + 1, to);
         if (close < 0) {
-            fail(t[open].pos, BankText::tr("the answers opened with { are not closed with }"),
-                 Unsuitable::Unreadable);
+            fail(t[open].pos, BankText::tr("the answers opened with { are not closed with }"), Unsuitable::Unreadable);
             return;
         }
         qsizetype afterFrom = close + 1;
@@ -281,8 +274,7 @@ private:
 
         ImportedQuestion &question = m_found.question;
         question.line = questionStart.line;
-        question.entries[0] =
-            entry(t, from, open, t[open].pos, BankText::tr("question text"), format);
+        question.entries[0] = entry(t, from, open, t[open].pos, BankText::tr("question text"), format);
         if (question.entries[0].points.isEmpty() && m_found.problems.isEmpty())
             fail(t[open].pos, BankText::tr("no question text before {"), Unsuitable::Unreadable);
 
@@ -327,14 +319,13 @@ private:
             qsizetype tfFrom = from;
             trim(t, tfFrom, tfTo);
             const QString word = textOf(t, tfFrom, tfTo);
-            if (word == QLatin1String("T") || word == QLatin1String("TRUE")
-                || word == QLatin1String("F") || word == QLatin1String("FALSE")) {
+            if (word == QLatin1String("T") || word == QLatin1String("TRUE") || word == QLatin1String("F")
+                || word == QLatin1String("FALSE")) {
                 otherKind(braceAt, BankText::tr("true/false question"),
                           BankText::tr("a true/false question ({%1}); the bank needs four "
                                        "options, one of them right")
                               .arg(word));
-            } else if (findMark(t, U'=', from, to) >= 0
-                       && findText(t, QLatin1StringView("->"), from, to) >= 0) {
+            } else if (findMark(t, U'=', from, to) >= 0 && findText(t, QLatin1StringView("->"), from, to) >= 0) {
                 otherKind(braceAt, BankText::tr("matching question"),
                           BankText::tr("a matching question (= … -> …); the bank needs four "
                                        "options, one of them right"));
@@ -387,8 +378,7 @@ private:
                              BankText::tr("answer weight %1: the bank has no partial credit; "
                                           "write = or %2 before the right answer and ~ or %3 "
                                           "before each other")
-                                 .arg(textOf(t, begin, percent + 1), QStringLiteral("%100%"),
-                                      QStringLiteral("%0%")),
+                                 .arg(textOf(t, begin, percent + 1), QStringLiteral("%100%"), QStringLiteral("%0%")),
                              Unsuitable::NotFourOne);
                         partial = true;
                     }
@@ -403,8 +393,7 @@ private:
                 end = hash;
             }
             const ImportedEntry e =
-                entry(t, begin, end, t[mark].pos,
-                      right ? BankText::tr("right answer") : BankText::tr("other answer"),
+                entry(t, begin, end, t[mark].pos, right ? BankText::tr("right answer") : BankText::tr("other answer"),
                       answerFormat);
             (right ? rights : others).append(e);
         }
@@ -412,8 +401,7 @@ private:
         if (partial)
             return;
         if (rights.isEmpty()) {
-            fail(braceAt, BankText::tr("no right answer: write = before the right one"),
-                 Unsuitable::NotFourOne);
+            fail(braceAt, BankText::tr("no right answer: write = before the right one"), Unsuitable::NotFourOne);
         } else if (rights.size() > 1) {
             fail(braceAt,
                  BankText::tr("several right answers: %1 answers are marked =; the bank has "
@@ -451,14 +439,14 @@ QString escapeGift(const QString &text)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 namespace quiz {
 
 bool isGiftFormatName(const QString &name)
 {
-    return name == QLatin1String("html") || name == QLatin1String("plain")
-           || name == QLatin1String("moodle") || name == QLatin1String("markdown");
+    return name == QLatin1String("html") || name == QLatin1String("plain") || name == QLatin1String("moodle")
+        || name == QLatin1String("markdown");
 }
 
 ParsedQuiz readGift(const SourceText &text)
@@ -481,4 +469,4 @@ QString writeGift(const QList<QString> &entries)
     return out;
 }
 
-} // namespace quiz
+}  // namespace quiz

@@ -23,21 +23,18 @@ bool isAsciiDigit(char32_t c)
 const QHash<QString, char32_t> &namedEntities()
 {
     static const QHash<QString, char32_t> table = {
-        {"nbsp", 0xA0},    {"amp", U'&'},     {"lt", U'<'},      {"gt", U'>'},
-        {"quot", U'"'},    {"apos", U'\''},   {"laquo", 0xAB},   {"raquo", 0xBB},
-        {"ldquo", 0x201C}, {"rdquo", 0x201D}, {"bdquo", 0x201E}, {"lsquo", 0x2018},
-        {"rsquo", 0x2019}, {"sbquo", 0x201A}, {"mdash", 0x2014}, {"ndash", 0x2013},
-        {"hellip", 0x2026}, {"copy", 0xA9},   {"reg", 0xAE},     {"trade", 0x2122},
-        {"deg", 0xB0},     {"plusmn", 0xB1},  {"times", 0xD7},   {"divide", 0xF7},
-        {"minus", 0x2212}, {"middot", 0xB7},  {"bull", 0x2022},  {"sect", 0xA7},
-        {"para", 0xB6},    {"euro", 0x20AC},  {"shy", 0xAD},     {"micro", 0xB5},
-        {"le", 0x2264},    {"ge", 0x2265},    {"ne", 0x2260},    {"asymp", 0x2248},
-        {"sup2", 0xB2},    {"sup3", 0xB3},    {"frac12", 0xBD},  {"frac14", 0xBC},
-        {"frac34", 0xBE},  {"larr", 0x2190},  {"rarr", 0x2192},  {"infin", 0x221E},
-        {"alpha", 0x3B1},  {"beta", 0x3B2},   {"gamma", 0x3B3},  {"delta", 0x3B4},
-        {"pi", 0x3C0},     {"sum", 0x2211},   {"radic", 0x221A}, {"prime", 0x2032},
-        {"iexcl", 0xA1},   {"cent", 0xA2},    {"pound", 0xA3},   {"yen", 0xA5},
-        {"curren", 0xA4},  {"brvbar", 0xA6},  {"not", 0xAC},     {"dagger", 0x2020},
+        {"nbsp", 0xA0},     {"amp", U'&'},      {"lt", U'<'},       {"gt", U'>'},       {"quot", U'"'},
+        {"apos", U'\''},    {"laquo", 0xAB},    {"raquo", 0xBB},    {"ldquo", 0x201C},  {"rdquo", 0x201D},
+        {"bdquo", 0x201E},  {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"sbquo", 0x201A},  {"mdash", 0x2014},
+        {"ndash", 0x2013},  {"hellip", 0x2026}, {"copy", 0xA9},     {"reg", 0xAE},      {"trade", 0x2122},
+        {"deg", 0xB0},      {"plusmn", 0xB1},   {"times", 0xD7},    {"divide", 0xF7},   {"minus", 0x2212},
+        {"middot", 0xB7},   {"bull", 0x2022},   {"sect", 0xA7},     {"para", 0xB6},     {"euro", 0x20AC},
+        {"shy", 0xAD},      {"micro", 0xB5},    {"le", 0x2264},     {"ge", 0x2265},     {"ne", 0x2260},
+        {"asymp", 0x2248},  {"sup2", 0xB2},     {"sup3", 0xB3},     {"frac12", 0xBD},   {"frac14", 0xBC},
+        {"frac34", 0xBE},   {"larr", 0x2190},   {"rarr", 0x2192},   {"infin", 0x221E},  {"alpha", 0x3B1},
+        {"beta", 0x3B2},    {"gamma", 0x3B3},   {"delta", 0x3B4},   {"pi", 0x3C0},      {"sum", 0x2211},
+        {"radic", 0x221A},  {"prime", 0x2032},  {"iexcl", 0xA1},    {"cent", 0xA2},     {"pound", 0xA3},
+        {"yen", 0xA5},      {"curren", 0xA4},   {"brvbar", 0xA6},   {"not", 0xAC},      {"dagger", 0x2020},
         {"Dagger", 0x2021}, {"permil", 0x2030}, {"lsaquo", 0x2039}, {"rsaquo", 0x203A},
     };
     return table;
@@ -46,9 +43,9 @@ const QHash<QString, char32_t> &namedEntities()
 // Tags after which a browser starts a new line or block: a space here.
 bool breaksText(const QString &name)
 {
-    static const QStringList names = {
-        "br", "p", "div", "li", "ul", "ol", "tr", "td", "th", "table", "h1", "h2", "h3",
-        "h4", "h5", "h6", "blockquote", "hr", "pre", "dd", "dt", "dl", "section", "caption"};
+    static const QStringList names = {"br",         "p",     "div", "li", "ul", "ol", "tr",      "td",
+                                      "th",         "table", "h1",  "h2", "h3", "h4", "h5",      "h6",
+                                      "blockquote", "hr",    "pre", "dd", "dt", "dl", "section", "caption"};
     return names.contains(name);
 }
 
@@ -143,7 +140,7 @@ qsizetype findAscii(const QList<char32_t> &p, qsizetype from, QLatin1StringView 
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 PlainText htmlToText(const QList<char32_t> &p, const QList<TextPos> &where)
 {

@@ -75,8 +75,9 @@ void decodeUtf16(const QByteArray &bytes, bool littleEndian, SourceText &text)
         if (!line.isEmpty() && line.last() == U'\r')
             line.removeLast();
         if (bad) {
-            text.problems.append({*bad, BankText::tr("invalid UTF-16 (a lone surrogate); save "
-                                                     "the file again as UTF-8 or UTF-16")});
+            text.problems.append({*bad,
+                                  BankText::tr("invalid UTF-16 (a lone surrogate); save "
+                                               "the file again as UTF-8 or UTF-16")});
             line.clear();
         }
         text.lines.append(line);
@@ -105,14 +106,14 @@ void decodeUtf16(const QByteArray &bytes, bool littleEndian, SourceText &text)
         line.append(point);
     }
     if (bytes.size() % 2 != 0) {
-        text.problems.append({{lineNumber, int(line.size() + 1)},
-                              BankText::tr("the file ends in the middle of a UTF-16 character")});
+        text.problems.append(
+            {{lineNumber, int(line.size() + 1)}, BankText::tr("the file ends in the middle of a UTF-16 character")});
     }
     if (!line.isEmpty() || bad)
         endLine();
 }
 
-} // namespace
+}  // namespace
 
 QString formatName(QuizFormat format)
 {
@@ -122,9 +123,12 @@ QString formatName(QuizFormat format)
 QString encodingName(SourceEncoding encoding)
 {
     switch (encoding) {
-    case SourceEncoding::Utf8: return QStringLiteral("UTF-8");
-    case SourceEncoding::Windows1251: return QStringLiteral("Windows-1251");
-    case SourceEncoding::Utf16: return QStringLiteral("UTF-16");
+    case SourceEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case SourceEncoding::Windows1251:
+        return QStringLiteral("Windows-1251");
+    case SourceEncoding::Utf16:
+        return QStringLiteral("UTF-16");
     }
     return {};
 }
@@ -145,19 +149,20 @@ SourceText decodeSourceText(const QByteArray &bytes, std::optional<SourceEncodin
     } else if (const std::optional<bool> le = looksLikeUtf16(bytes)) {
         text.encoding = SourceEncoding::Utf16;
         littleEndian = *le;
-        text.fallbackNote = FormatProblem{
-            {}, BankText::tr("the file has no byte order mark, but its zero bytes show UTF-16; "
-                             "reading it as UTF-16 (give --encoding to choose)")};
+        text.fallbackNote =
+            FormatProblem{{},
+                          BankText::tr("the file has no byte order mark, but its zero bytes show UTF-16; "
+                                       "reading it as UTF-16 (give --encoding to choose)")};
     } else {
         int line = 0, column = 0;
         char byte = 0;
         if (!isValidUtf8(bytes, line, column, byte)) {
             text.encoding = SourceEncoding::Windows1251;
-            text.fallbackNote = FormatProblem{
-                {line, column},
-                BankText::tr("byte %1 is no UTF-8; reading the file as Windows-1251 (give "
-                             "--encoding to choose)")
-                    .arg(hexByte(byte))};
+            text.fallbackNote =
+                FormatProblem{{line, column},
+                              BankText::tr("byte %1 is no UTF-8; reading the file as Windows-1251 (give "
+                                           "--encoding to choose)")
+                                  .arg(hexByte(byte))};
         }
     }
 
@@ -169,8 +174,8 @@ SourceText decodeSourceText(const QByteArray &bytes, std::optional<SourceEncodin
         for (qsizetype i = 0; i < lines.size(); ++i) {
             QList<char32_t> points;
             if (text.encoding == SourceEncoding::Windows1251) {
-                const QString decoded = qStringFromWindows1251(
-                    std::string_view(lines[i].constData(), std::size_t(lines[i].size())));
+                const QString decoded =
+                    qStringFromWindows1251(std::string_view(lines[i].constData(), std::size_t(lines[i].size())));
                 for (const char32_t c : decoded.toUcs4())
                     points.append(c);
             } else {
@@ -179,8 +184,7 @@ SourceText decodeSourceText(const QByteArray &bytes, std::optional<SourceEncodin
                     QList<char32_t> before;
                     qsizetype unused = 0;
                     decodeUtf8(lines[i].left(badByte), before, unused);
-                    text.problems.append({{int(i + 1), int(before.size() + 1)},
-                                          invalidUtf8Message(lines[i][badByte])});
+                    text.problems.append({{int(i + 1), int(before.size() + 1)}, invalidUtf8Message(lines[i][badByte])});
                     points.clear();
                 }
             }
@@ -208,8 +212,7 @@ std::optional<QuizFormat> guessFormat(const SourceText &text, QString &reason)
         const auto [begin, end] = trimmedRange(points);
         if (startsWith(points, begin, QLatin1StringView("//")))
             continue;
-        const QString head =
-            QString::fromUcs4(points.constData() + begin, qMin<qsizetype>(end - begin, 7));
+        const QString head = QString::fromUcs4(points.constData() + begin, qMin<qsizetype>(end - begin, 7));
         if (head.compare(QLatin1String("ANSWER:"), Qt::CaseInsensitive) == 0)
             ++answerLines;
         for (qsizetype i = begin; i < end; ++i) {
@@ -227,10 +230,10 @@ std::optional<QuizFormat> guessFormat(const SourceText &text, QString &reason)
         reason = BankText::tr("it has answers in braces { } and no ANSWER: lines");
         return QuizFormat::Gift;
     }
-    reason = answerLines > 0
-                 ? BankText::tr("it has both ANSWER: lines (Aiken) and answers in braces { } (GIFT)")
-                 : BankText::tr("it has neither ANSWER: lines (Aiken) nor answers in braces { } "
-                                "(GIFT)");
+    reason = answerLines > 0 ? BankText::tr("it has both ANSWER: lines (Aiken) and answers in braces { } (GIFT)")
+                             : BankText::tr(
+                                 "it has neither ANSWER: lines (Aiken) nor answers in braces { } "
+                                 "(GIFT)");
     return std::nullopt;
 }
 

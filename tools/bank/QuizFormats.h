@@ -56,10 +56,10 @@ struct FormatProblem
 // Why a question found in the file cannot go into the bank.
 enum class Unsuitable {
     None,
-    OtherKind,    // true/false, numerical, matching, short answer, essay, description ...
-    NotFourOne,   // not four options with exactly one right (partial credit included)
-    Text,         // a text the program cannot show as written
-    Unreadable,   // the question's own markup is broken
+    OtherKind,   // true/false, numerical, matching, short answer, essay, description ...
+    NotFourOne,  // not four options with exactly one right (partial credit included)
+    Text,        // a text the program cannot show as written
+    Unreadable,  // the question's own markup is broken
 };
 
 struct FoundQuestion
@@ -111,8 +111,7 @@ struct SourceText
 // at LF, with an optional CR before it; a CR that ends no line, a NUL, or a
 // byte sequence that is no character of the encoding is a problem, and that
 // line is left empty.
-SourceText decodeSourceText(const QByteArray &bytes,
-                            std::optional<SourceEncoding> forced = std::nullopt);
+SourceText decodeSourceText(const QByteArray &bytes, std::optional<SourceEncoding> forced = std::nullopt);
 
 // Aiken when the file has "ANSWER:" lines and no answers in braces, GIFT when
 // it is the other way round; nothing when both or neither. `reason` says what

@@ -50,4 +50,4 @@ QString writeGift(const QList<QString> &entries);
 // Whether a GIFT text is a format marker's name: "html", "plain" ...
 bool isGiftFormatName(const QString &name);
 
-} // namespace quiz
+}  // namespace quiz

@@ -187,7 +187,7 @@ bool measuresText(int argc, char *argv[])
     return false;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {
@@ -208,21 +208,17 @@ int main(int argc, char *argv[])
                                    QStringLiteral("Replace an existing bank."));
     const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("aiken or gift"),
                                     QStringLiteral("FORMAT"));
-    const QCommandLineOption first(QStringLiteral("first"), QStringLiteral("Take the first N."),
-                                   QStringLiteral("N"));
-    const QCommandLineOption random(QStringLiteral("random"), QStringLiteral("Take N at random."),
-                                    QStringLiteral("N"));
+    const QCommandLineOption first(QStringLiteral("first"), QStringLiteral("Take the first N."), QStringLiteral("N"));
+    const QCommandLineOption random(QStringLiteral("random"), QStringLiteral("Take N at random."), QStringLiteral("N"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("The seed for --random."),
                                   QStringLiteral("NUMBER"));
     const QCommandLineOption strict(QStringLiteral("strict"),
                                     QStringLiteral("Refuse the file for any unsuitable question."));
-    const QCommandLineOption encoding(QStringLiteral("encoding"),
-                                      QStringLiteral("utf-8, windows-1251 or utf-16"),
+    const QCommandLineOption encoding(QStringLiteral("encoding"), QStringLiteral("utf-8, windows-1251 or utf-16"),
                                       QStringLiteral("ENCODING"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
                                     QStringLiteral("Show the chosen questions; write nothing."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show the usage."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show the usage."));
     parser.addOptions({force, format, first, random, seed, strict, encoding, dryRun, help});
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
@@ -249,14 +245,14 @@ int main(int argc, char *argv[])
     if ((parser.isSet(first) || parser.isSet(random) || parser.isSet(seed) || parser.isSet(strict)
          || parser.isSet(encoding) || parser.isSet(dryRun))
         && !isImport)
-        return usageError(BankText::tr("--first, --random, --seed, --strict, --encoding and "
-                                       "--dry-run go with import only"));
+        return usageError(
+            BankText::tr("--first, --random, --seed, --strict, --encoding and "
+                         "--dry-run go with import only"));
     std::optional<QuizFormat> quizFormat;
     if (parser.isSet(format)) {
         quizFormat = parseFormat(parser.value(format));
         if (!quizFormat)
-            return usageError(BankText::tr("unknown format '%1'; give aiken or gift")
-                                  .arg(parser.value(format)));
+            return usageError(BankText::tr("unknown format '%1'; give aiken or gift").arg(parser.value(format)));
     }
 
     if (isBuild) {
@@ -282,8 +278,9 @@ int main(int argc, char *argv[])
         return usageError(dry ? BankText::tr("import --dry-run needs a file of questions")
                               : BankText::tr("import needs a file of questions and a bank file"));
     if (dry && parser.isSet(force))
-        return usageError(BankText::tr("--force and --dry-run do not go together: a dry run "
-                                       "writes nothing"));
+        return usageError(
+            BankText::tr("--force and --dry-run do not go together: a dry run "
+                         "writes nothing"));
     ImportOptions options;
     options.format = quizFormat;
     options.strict = parser.isSet(strict);
@@ -299,21 +296,20 @@ int main(int argc, char *argv[])
     const QString count = QString::number(QuestionCount);
     if (parser.isSet(first)) {
         if (parser.value(first) != count)
-            return usageError(BankText::tr("the bank holds exactly %1 questions: give --first %1")
-                                  .arg(count));
+            return usageError(BankText::tr("the bank holds exactly %1 questions: give --first %1").arg(count));
         options.pick = ImportOptions::Pick::First;
     }
     if (parser.isSet(random)) {
         if (parser.value(random) != count)
-            return usageError(BankText::tr("the bank holds exactly %1 questions: give --random %1")
-                                  .arg(count));
+            return usageError(BankText::tr("the bank holds exactly %1 questions: give --random %1").arg(count));
         if (!parser.isSet(seed))
-            return usageError(BankText::tr("--random needs --seed NUMBER, so that the same pick "
-                                             "can be made again"));
+            return usageError(
+                BankText::tr("--random needs --seed NUMBER, so that the same pick "
+                             "can be made again"));
         const std::optional<quint32> value = parseSeed(parser.value(seed));
         if (!value)
             return usageError(BankText::tr("--seed takes a whole number from 0 to 4294967295, "
-                                             "not '%1'")
+                                           "not '%1'")
                                   .arg(parser.value(seed)));
         options.pick = ImportOptions::Pick::Random;
         options.seed = *value;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <stdexcept>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,7 +65,7 @@ std::string setAppendOnly(const fs::path &path, bool on)
     return failure;
 }
 
-} // namespace
+}  // namespace
 
 AppendOnlyGuard::AppendOnlyGuard(fs::path path)
     : m_path(std::move(path))
@@ -82,7 +82,7 @@ AppendOnlyGuard::~AppendOnlyGuard()
 struct HelperProcess::Native
 {
     pid_t pid = -1;
-    int input = -1;   // the helper's standard input
+    int input = -1;  // the helper's standard input
     FILE *output = nullptr;
     int status = -1;  // once it has ended
 };

@@ -54,15 +54,14 @@ fs::path ownFolder()
     return fs::path(path).parent_path();
 }
 
-} // namespace
+}  // namespace
 
 HelperProcess::HelperProcess(const std::vector<std::string> &args)
     : m_native(new Native)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE childIn = nullptr, childOut = nullptr;
-    if (!CreatePipe(&childIn, &m_native->input, &inherit, 0)
-        || !CreatePipe(&m_native->output, &childOut, &inherit, 0))
+    if (!CreatePipe(&childIn, &m_native->input, &inherit, 0) || !CreatePipe(&m_native->output, &childOut, &inherit, 0))
         throw std::runtime_error("CreatePipe");
     SetHandleInformation(m_native->input, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(m_native->output, HANDLE_FLAG_INHERIT, 0);
@@ -77,8 +76,8 @@ HelperProcess::HelperProcess(const std::vector<std::string> &args)
     startup.hStdInput = childIn;
     startup.hStdOutput = childOut;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &m_native->process);
+    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                        &m_native->process);
     CloseHandle(childIn);
     CloseHandle(childOut);
     if (!started)
