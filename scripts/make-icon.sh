@@ -1,5 +1,6 @@
 #!/bin/bash
-# Draws the program icon (a ticked answer sheet) at 32 x 32 and 16 x 16 in 16 colours.
+# Draws the program icon (a ticked answer sheet) at 32 x 32 and 16 x 16 in 16 colours,
+# and the Windows program's icon resource in every size it needs.
 # The PNGs are checked in; run this only to change the picture. Needs ImageMagick.
 set -euo pipefail
 out="$(cd "$(dirname "$0")/.." && pwd)/app/icons"
@@ -44,5 +45,18 @@ for size in (32, 16):
 with open(f"{out}/TesterIcon.h", "w") as header:
     header.write("\n".join(parts))
 PY
-# The Windows program's icon resource: the same two pictures, 16 colours each.
-convert "$out/tester-16.png" "$out/tester-32.png" "$out/../../winapp/tester.ico"
+# The Windows program's icon resource, every size Windows asks for from 100 %
+# to 200 % and for Explorer's large views, 32-bit with alpha: 16 and 32 are
+# the pictures above, 48 and 256 the package's (packaging/icons/render.sh
+# draws them from tester.svg, the same picture), 20 and 24 made from its 256.
+# Windows expects the 256 as PNG, which is how ImageMagick keeps it.
+icons="$out/../../packaging/icons"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+for size in 20 24; do
+    convert "$icons/tester-256.png" -filter Lanczos -resize "${size}x${size}" -strip "PNG32:$tmp/$size.png"
+done
+convert "$out/tester-16.png" "PNG32:$tmp/16.png"
+convert "$out/tester-32.png" "PNG32:$tmp/32.png"
+convert "$tmp/16.png" "$tmp/20.png" "$tmp/24.png" "$tmp/32.png" "PNG32:$icons/tester-48.png" \
+    "PNG32:$icons/tester-256.png" "$out/../../winapp/tester.ico"
