@@ -105,15 +105,20 @@ void FileHandle::close()
         throwLastError();
 }
 
-FileHandle openExistingForReadWrite(const char *path)
+FileHandle openExistingForReading(const char *path)
 {
-    return openExistingOrThrow(path, GENERIC_READ | GENERIC_WRITE);
+    // Reading only: a lab's folder may let students read the bank and no more.
+    return openExistingOrThrow(path, GENERIC_READ);
 }
 
 FileHandle openExistingForAppend(const char *path)
 {
-    // Writing only: every write names the end of the file as its place.
-    return openExistingOrThrow(path, GENERIC_WRITE);
+    // Appending only, never writing over a byte: a lab's folder may let
+    // students append to the log and no more. Every write names the end of the
+    // file as its place all the same. Reading, which the program never does,
+    // is asked for because Windows locks bytes only through a handle that may
+    // read or write them; the attributes, to tell a read-only log.
+    return openExistingOrThrow(path, FILE_READ_DATA | FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE);
 }
 
 std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer,
@@ -205,12 +210,32 @@ SystemError closeFile(FileHandle::Native file)
     return CloseHandle(handleOf(file)) ? 0 : lastError();
 }
 
-bool cutBack(const FileHandle &file, std::int64_t size)
+namespace {
+
+bool setEnd(HANDLE handle, std::int64_t size)
 {
     LARGE_INTEGER to;
     to.QuadPart = size;
-    return SetFilePointerEx(handleOf(file.native()), to, nullptr, FILE_BEGIN)
-           && SetEndOfFile(handleOf(file.native()));
+    return SetFilePointerEx(handle, to, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+}
+
+} // namespace
+
+bool cutBack(const FileHandle &file, std::int64_t size)
+{
+    if (setEnd(handleOf(file.native()), size))
+        return true;
+    // The log's handle may only append: the same file once more, for writing,
+    // which only a user whose rights let them write the log gets.
+    if (GetLastError() != ERROR_ACCESS_DENIED)
+        return false;
+    const HANDLE writable = ReOpenFile(handleOf(file.native()), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    if (writable == INVALID_HANDLE_VALUE)
+        return false;
+    const bool cut = setEnd(writable, size);
+    CloseHandle(writable);
+    return cut;
 }
 
 FileHandle reopenForCutBack(const char *path)
