@@ -162,6 +162,28 @@ std::int64_t fileSize(const FileHandle &file)
     return std::int64_t(size.QuadPart);
 }
 
+namespace {
+
+// The bytes this user may still write on the file's volume; -1 when that
+// cannot be told.
+std::int64_t roomOnVolume(HANDLE handle)
+{
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= path.size())
+        return -1;
+    path.resize(length);
+    std::wstring root(path.size() + 1, L'\0');
+    ULARGE_INTEGER available;
+    if (!GetVolumePathNameW(path.c_str(), root.data(), DWORD(root.size()))
+        || !GetDiskFreeSpaceExW(root.c_str(), &available, nullptr, nullptr))
+        return -1;
+    return std::int64_t(available.QuadPart);
+}
+
+} // namespace
+
 SystemError reserveSpace(const FileHandle &file, std::int64_t size, std::int64_t bytes)
 {
     // Allocating beyond the end leaves the end where it is.
@@ -171,8 +193,14 @@ SystemError reserveSpace(const FileHandle &file, std::int64_t size, std::int64_t
                                    sizeof allocation))
         return 0;
     const SystemError err = lastError();
-    // A file system that cannot reserve: the write itself will tell.
-    return err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL ? err : 0;
+    if (err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL)
+        return err;
+    // A handle that may only append (allocating needs the right to write) or
+    // a file system that cannot reserve: the block is small, so room for it
+    // now is room for it a moment later. Nothing to go by: the write itself
+    // will tell.
+    const std::int64_t room = roomOnVolume(handleOf(file.native()));
+    return room >= 0 && room < bytes ? DiskFullError : 0;
 }
 
 SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size,
