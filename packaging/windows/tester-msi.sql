@@ -6,6 +6,7 @@ UPDATE `Property` SET `Value` = 'При удалении программы ра
 UPDATE `Property` SET `Value` = 'Преподаватели тестирования' WHERE `Property` = 'TEACHERS'
 UPDATE `Property` SET `Value` = 'Читают результаты и заменяют файл вопросов программы Tester' WHERE `Property` = 'TEACHERSCOMMENT'
 UPDATE `LaunchCondition` SET `Description` = 'Уже установлена более новая версия программы.' WHERE `Condition` = 'NOT WIX_DOWNGRADE_DETECTED'
+UPDATE `LaunchCondition` SET `Description` = 'Рабочая папка (WORKDIR) указывается полным путём, не корнем диска, например C:\Tester или \\сервер\общая папка\Tester.' WHERE `Description` = 'WORKDIR must be a full path.'
 UPDATE `Shortcut` SET `Name` = 'TESTER~1|Тестирование по ТИС', `Target` = '[#TesterExe]' WHERE `Shortcut` = 'StartMenu'
 -- 64-bit (256), permanent (16), never overwritten (128): a teacher's bank and
 -- the results stay as they are on a reinstall, an upgrade and an uninstall.

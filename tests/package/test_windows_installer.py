@@ -232,20 +232,26 @@ class InstallerTests(unittest.TestCase):
                 self.uninstall_setup()
 
     def test_a_folder_that_cannot_be_made_fails_the_install(self):
-        program = f"{os.path.basename(self.prefix.scratch)}\\program"
-        for name, option, fail in (
-                ("no such drive", r"/WORKDIR=Q:\Tester", ""),
-                ("not a full path", r"/WORKDIR=Tester", ""),
-                ("a drive's root", r"/WORKDIR=C:\\", ""),
-                ("a character Windows refuses", r'/WORKDIR="C:\Lab<Work"', ""),
-                ("rights that cannot be set", r"/WORKDIR=C:\%s\work" % os.path.basename(self.prefix.scratch),
-                 "temp.txt")):
-            with self.subTest(name):
-                status = self.prefix.run(f'"{Prefix.windows(SETUP)}" /S {option} /D=C:\\{program}', fail=fail)
-                self.assertNotEqual(status, 0)
-                self.assertFalse(os.path.exists(self.drive_c(program.replace("\\", "/") + "/Tester.exe")),
-                                 "nothing installed")
-                self.prefix.commands()
+        scratch = os.path.basename(self.prefix.scratch)
+        program = f"{scratch}\\program"
+        installers = [("setup.exe", f'"{Prefix.windows(SETUP)}" /S /WORKDIR={{}} /D=C:\\{program}', None)]
+        if MSI:
+            installers.append(("msi", f'msiexec /i "{Prefix.windows(MSI)}" /qn WORKDIR={{}} INSTALLDIR="C:\\{program}"',
+                               f'msiexec /x "{Prefix.windows(MSI)}" /qn'))
+        for installer, line, undo in installers:
+            for name, workdir, fail in (
+                    ("no such drive", r"Q:\Tester", ""),
+                    ("not a full path", r"Tester", ""),
+                    ("a drive's root", "C:\\", ""),
+                    ("a character Windows refuses", r'"C:\Lab<Work"', ""),
+                    ("rights that cannot be set", f"C:\\{scratch}\\work", "temp.txt")):
+                with self.subTest(installer=installer, case=name):
+                    if undo:
+                        self.addCleanup(self.prefix.run, undo)
+                    self.assertNotEqual(self.prefix.run(line.format(workdir), fail=fail), 0)
+                    self.assertFalse(os.path.exists(self.drive_c(program.replace("\\", "/") + "/Tester.exe")),
+                                     "nothing installed")
+                    self.prefix.commands()
 
     def test_msi_install_uninstall(self):
         if not MSI:
