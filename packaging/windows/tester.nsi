@@ -72,10 +72,11 @@ Var WorkDir
 !insertmacro MUI_PAGE_INSTFILES
 
 !define MUI_FINISHPAGE_TITLE "Установка завершена"
-!define MUI_FINISHPAGE_TEXT "Программа «${PRODUCT}» установлена. Ученики запускают её ярлыком в меню «Пуск».$\r$\n$\r$\nРабочая папка:$\r$\n$WorkDir$\r$\n$\r$\nПреподавателя, который должен читать результаты и заменять файл вопросов, добавьте в группу «${TEACHERS}» (см. памятку)."
+!define MUI_FINISHPAGE_TEXT "Ученики запускают программу ярлыком «${PRODUCT}» в меню «Пуск».$\r$\n$\r$\nРабочая папка: $WorkDir$\r$\n$\r$\nПреподавателей добавьте в группу «${TEACHERS}» (см. памятку)."
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README-ru.txt"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Открыть памятку"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_TEXT_LARGE
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "Программа «${PRODUCT}» будет удалена. Рабочая папка с файлом вопросов и журналом результатов остаётся на месте:$\r$\n$WorkDir"
