@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the MSI package: wixl on tester.wxs, then msibuild with the database
-# code page (Windows-1251) and the queries of tester-msi.sql.
+# code page (Windows-1251) and the queries of tester-msi.sql (@VERSION@ and
+# @UPGRADECODE@ filled in).
 #   make-msi.sh OUT.msi VERSION PUBLISHER Tester.exe rainbow.bmp README-ru.txt
 # wixl finds a file's Source only by a relative path: the files are staged.
 set -euo pipefail
@@ -19,7 +20,9 @@ printf '\r\n\r\n1251\t_ForceCodepage\r\n' >"$stage/_ForceCodepage.idt"
     exit 1
 }
 msibuild "$stage/tester.msi" -i "$stage/_ForceCodepage.idt"
-grep -v -e '^--' -e '^$' "$here/tester-msi.sql" | while IFS= read -r query; do
+upgrade_code=$(sed -n 's/.*UpgradeCode="\([^"]*\)".*/{\1}/p' "$here/tester.wxs" | tr a-f A-F)
+grep -v -e '^--' -e '^$' "$here/tester-msi.sql" |
+    sed "s/@VERSION@/$version/g; s/@UPGRADECODE@/$upgrade_code/g" | while IFS= read -r query; do
     msibuild "$stage/tester.msi" -q "$query"
 done
 mv "$stage/tester.msi" "$out"

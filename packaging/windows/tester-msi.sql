@@ -14,3 +14,8 @@ UPDATE `Component` SET `Attributes` = 400 WHERE `Component` = 'Bank'
 UPDATE `Component` SET `Attributes` = 400 WHERE `Component` = 'Log'
 -- The working folder's name stays for the next install, as setup.exe keeps it.
 UPDATE `Component` SET `Attributes` = 276 WHERE `Component` = 'WorkDirKey'
+-- A package of the same version built again (each build has a product code
+-- of its own) replaces the installed one instead of standing beside it:
+-- features migrated (1), both versions inclusive (256, 512).
+INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMin`, `VersionMax`, `Language`, `Attributes`, `Remove`, `ActionProperty`) VALUES ('@UPGRADECODE@', '@VERSION@', '@VERSION@', '', 769, '', 'WIX_SAME_VERSION_UPGRADE_DETECTED')
+UPDATE `Property` SET `Value` = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;WIX_SAME_VERSION_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'
