@@ -69,7 +69,6 @@ def shortcut_strings(path):
     return target, strings.get("workdir")
 
 
-
 TEACHERS = "Преподаватели тестирования"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 
@@ -163,8 +162,9 @@ class InstallerTests(unittest.TestCase):
         return self.prefix.drive_c(path)
 
     def shortcut(self):
-        """The Start menu shortcut: the one for all users, as on Windows; Wine's msi puts a
-        per-machine package's shortcut in the menu of the user who installs it."""
+        """The Start menu shortcut: the one for all users, as on Windows; Wine 8's msi puts a
+        per-machine package's shortcut in the menu of the user who installs it (its
+        ProgramMenuFolder does not follow ALLUSERS)."""
         found = [self.drive_c(SHORTCUT)] + glob.glob(self.drive_c(PER_USER_SHORTCUT))
         found = [path for path in found if os.path.exists(path)]
         self.assertEqual(len(found), 1, "one shortcut")
