@@ -2,7 +2,7 @@
 """The Windows installers under Wine, silent, as a lab's administrator runs
 them from cmd:
 
-    test_windows_installer.py SETUP.exe PACKAGE.msi|"" COMMAND_STUB.exe WINEPREFIX
+    test_windows_installer.py SETUP.exe PACKAGE.msi|none COMMAND_STUB.exe WINEPREFIX
 
 setup.exe installs into the prefix with a working folder of its own; the
 Start menu shortcut (its target and its working folder) and the uninstall
@@ -304,7 +304,7 @@ class InstallerTests(unittest.TestCase):
 
 def main():
     global SETUP, MSI, STUB, PREFIX, WINE
-    SETUP, MSI, STUB, PREFIX = (os.path.abspath(a) if a else "" for a in sys.argv[1:5])
+    SETUP, MSI, STUB, PREFIX = (os.path.abspath(a) if a != "none" else "" for a in sys.argv[1:5])
     WINE = next((p for p in ("/usr/lib/wine/wine64", shutil.which("wine64") or "") if p and os.access(p, os.X_OK)),
                 None)
     if not WINE or not os.path.isfile(SETUP):
