@@ -48,11 +48,14 @@ private:
     Native m_native = Closed;
 };
 
-// Opens an existing file for reading and writing; never creates one. Other
+// Opens an existing file to read it (the bank); never creates one. Other
 // programs may read and write it meanwhile. A read-only file, and anything
 // that is no regular file on a disk (a folder, a device, a pipe, also behind a
-// link), is refused with code 5, for the superuser too.
-FileHandle openExistingForReadWrite(const char *path);
+// link), is refused with code 5, for the superuser too. POSIX opens it for
+// reading and writing, so a file this user may not write is refused as well;
+// Windows asks for reading only, so a bank the folder's rights let students
+// only read still loads, and its read-only attribute alone refuses it.
+FileHandle openExistingForReading(const char *path);
 
 // Reads from byte `offset` on until `size` bytes are in, the file ends or a
 // read fails, and returns the count read: setting the position and reading in
@@ -66,7 +69,9 @@ std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffe
 
 // Opens an existing log for appending only: nothing is read, and every write
 // goes after the last byte, so a log the system keeps append-only can be
-// used. Never creates one. A read-only log, and anything that is no regular
+// used (on Windows the handle may append but not write over the log's bytes;
+// it may read them, because Windows locks bytes only through a handle that
+// may read or write them). Never creates one. A read-only log, and anything that is no regular
 // file (a device such as /dev/null would swallow the block), is refused with
 // code 5.
 FileHandle openExistingForAppend(const char *path);
@@ -94,7 +99,8 @@ SystemError flushToDisk(FileHandle::Native file);
 SystemError closeFile(FileHandle::Native file);
 
 // Cuts the file back to `size` bytes. False when the system refuses (an
-// append-only log) and the bytes after `size` stay.
+// append-only log, or on Windows a user whose rights let them only append)
+// and the bytes after `size` stay.
 bool cutBack(const FileHandle &file, std::int64_t size);
 // Opens the log again to cut it back after a failed close; an empty handle
 // (Closed) when it cannot be opened. Never throws.

@@ -77,7 +77,7 @@ void dealBankLines(TQuestionBank &bank)
 
 void loadQuestionFile(const char *path, TQuestionBank &bank)
 {
-    FileHandle file = openExistingForReadWrite(path);
+    FileHandle file = openExistingForReading(path);
 
     // One positioned read of the whole window; the outcome is that of setting
     // the position and reading a byte at a time: the lines finished before the

@@ -22,7 +22,8 @@ build=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-l10n-tools fonts-liber
 # (tests/gui/xsession.py names it; a minimal Debian's "sans" is another).
 demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3 fonts-dejavu-core)
 package=(dpkg-dev lintian)
-windows=(g++-mingw-w64-x86-64-posix wine64 nsis python3 fonts-dejavu-core)
+windows=(g++-mingw-w64-x86-64-posix wine64 nsis python3 fonts-dejavu-core
+         wixl msitools)                          # the MSI package: wixl builds it, msibuild finishes it
 test=(
     clang libclang-rt-14-dev libbenchmark-dev                 # fuzzer, benchmarks
     libxdamage-dev libxtst-dev dbus-daemon                    # start-up and response benchmarks

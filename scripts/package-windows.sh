@@ -2,7 +2,8 @@
 # Builds the Windows edition for a lab, from this checkout, on Debian 12:
 #   dist/tester-VERSION-windows-x64.zip   Tester.exe, rainbow.bmp, an empty temp.txt, README-ru.txt
 #   dist/tester-VERSION-setup.exe         the installer (NSIS)
-# Needs: scripts/install-deps.sh windows (the cross compiler, Wine, NSIS).
+#   dist/tester-VERSION.msi               the same as a Windows Installer package (wixl)
+# Needs: scripts/install-deps.sh windows (the cross compiler, Wine, NSIS, wixl).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-win-release
@@ -12,7 +13,7 @@ dist=$root/dist
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Tester windows_installer >/dev/null
+cmake --build "$build" -j"$(nproc)" --target Tester windows_readme windows_installer windows_msi >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 exe=$build/winapp/Tester.exe
 
@@ -22,15 +23,17 @@ mkdir -p "$stage/Tester" "$dist"
 cp "$exe" "$stage/Tester/Tester.exe"
 cp "$root/data/rainbow.bmp" "$stage/Tester/rainbow.bmp"
 : >"$stage/Tester/temp.txt"
-# Notepad reads UTF-8 with a byte-order mark on every Windows; lines end in CR LF.
-{ printf '\xef\xbb\xbf'; sed "s/@VERSION@/$version/g; s/\$/\r/" "$root/packaging/windows/README-ru.txt"; } \
-    >"$stage/Tester/README-ru.txt"
+# As the installers have it: with a byte-order mark and CR LF, for Notepad.
+cp "$build/packaging/windows/README-ru.txt" "$stage/Tester/README-ru.txt"
 zip=$dist/tester-$version-windows-x64.zip
 rm -f "$zip"
 (cd "$stage" && python3 -m zipfile -c "$zip" Tester)
 
 setup=$dist/tester-$version-setup.exe
 cp "$build/tester-$version-setup.exe" "$setup"
+msi=$dist/tester-$version.msi
+cp "$build/tester-$version.msi" "$msi"
 
 echo "$zip"
 echo "$setup"
+echo "$msi"

@@ -91,8 +91,10 @@ void FileHandle::close()
         throwFromErrno();
 }
 
-FileHandle openExistingForReadWrite(const char *path)
+FileHandle openExistingForReading(const char *path)
 {
+    // Reading and writing, as the program has always opened its bank: a bank
+    // this user may not write is refused with code 5.
     return openExisting(path, O_RDWR);
 }
 

@@ -105,15 +105,20 @@ void FileHandle::close()
         throwLastError();
 }
 
-FileHandle openExistingForReadWrite(const char *path)
+FileHandle openExistingForReading(const char *path)
 {
-    return openExistingOrThrow(path, GENERIC_READ | GENERIC_WRITE);
+    // Reading only: a lab's folder may let students read the bank and no more.
+    return openExistingOrThrow(path, GENERIC_READ);
 }
 
 FileHandle openExistingForAppend(const char *path)
 {
-    // Writing only: every write names the end of the file as its place.
-    return openExistingOrThrow(path, GENERIC_WRITE);
+    // Appending only, never writing over a byte: a lab's folder may let
+    // students append to the log and no more. Every write names the end of the
+    // file as its place all the same. Reading, which the program never does,
+    // is asked for because Windows locks bytes only through a handle that may
+    // read or write them; the attributes, to tell a read-only log.
+    return openExistingOrThrow(path, FILE_READ_DATA | FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE);
 }
 
 std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer,
@@ -157,6 +162,28 @@ std::int64_t fileSize(const FileHandle &file)
     return std::int64_t(size.QuadPart);
 }
 
+namespace {
+
+// The bytes this user may still write on the file's volume; -1 when that
+// cannot be told.
+std::int64_t roomOnVolume(HANDLE handle)
+{
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= path.size())
+        return -1;
+    path.resize(length);
+    std::wstring root(path.size() + 1, L'\0');
+    ULARGE_INTEGER available;
+    if (!GetVolumePathNameW(path.c_str(), root.data(), DWORD(root.size()))
+        || !GetDiskFreeSpaceExW(root.c_str(), &available, nullptr, nullptr))
+        return -1;
+    return std::int64_t(available.QuadPart);
+}
+
+} // namespace
+
 SystemError reserveSpace(const FileHandle &file, std::int64_t size, std::int64_t bytes)
 {
     // Allocating beyond the end leaves the end where it is.
@@ -166,8 +193,14 @@ SystemError reserveSpace(const FileHandle &file, std::int64_t size, std::int64_t
                                    sizeof allocation))
         return 0;
     const SystemError err = lastError();
-    // A file system that cannot reserve: the write itself will tell.
-    return err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL ? err : 0;
+    if (err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL)
+        return err;
+    // A handle that may only append (allocating needs the right to write) or
+    // a file system that cannot reserve: the block is small, so room for it
+    // now is room for it a moment later. Nothing to go by: the write itself
+    // will tell.
+    const std::int64_t room = roomOnVolume(handleOf(file.native()));
+    return room >= 0 && room < bytes ? DiskFullError : 0;
 }
 
 SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size,
@@ -205,12 +238,32 @@ SystemError closeFile(FileHandle::Native file)
     return CloseHandle(handleOf(file)) ? 0 : lastError();
 }
 
-bool cutBack(const FileHandle &file, std::int64_t size)
+namespace {
+
+bool setEnd(HANDLE handle, std::int64_t size)
 {
     LARGE_INTEGER to;
     to.QuadPart = size;
-    return SetFilePointerEx(handleOf(file.native()), to, nullptr, FILE_BEGIN)
-           && SetEndOfFile(handleOf(file.native()));
+    return SetFilePointerEx(handle, to, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+}
+
+} // namespace
+
+bool cutBack(const FileHandle &file, std::int64_t size)
+{
+    if (setEnd(handleOf(file.native()), size))
+        return true;
+    // The log's handle may only append: the same file once more, for writing,
+    // which only a user whose rights let them write the log gets.
+    if (GetLastError() != ERROR_ACCESS_DENIED)
+        return false;
+    const HANDLE writable = ReOpenFile(handleOf(file.native()), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    if (writable == INVALID_HANDLE_VALUE)
+        return false;
+    const bool cut = setEnd(writable, size);
+    CloseHandle(writable);
+    return cut;
 }
 
 FileHandle reopenForCutBack(const char *path)

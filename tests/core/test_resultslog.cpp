@@ -517,3 +517,56 @@ TEST_CASE("copies finishing together leave whole blocks")
     }
     CHECK(nextOf.size() == std::size_t(processes));
 }
+
+#ifdef _WIN32
+// What a handle may do, as the system granted it (NtQueryObject's basic
+// information); Wine keeps the rights asked for though it enforces no others.
+ACCESS_MASK grantedAccess(const FileHandle &file)
+{
+    struct BasicInformation
+    {
+        ULONG attributes;
+        ACCESS_MASK grantedAccess;
+        ULONG handleCount, pointerCount, reserved[10];
+    } info{};
+    using Query = LONG(WINAPI *)(HANDLE, int, void *, ULONG, ULONG *);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+    REQUIRE(bool(query));
+    REQUIRE(query(reinterpret_cast<HANDLE>(file.native()), 0 /* ObjectBasicInformation */, &info,
+                  sizeof info, nullptr)
+            == 0);
+    return info.grantedAccess;
+}
+
+// A lab's folder may let students only append to the log and only read the
+// bank: the program asks for no more, so those rights are enough for a test.
+TEST_CASE("the log's handle may append but not write over it; the bank's may only read")
+{
+    struct Row
+    {
+        const char *name;
+        FileHandle (*open)(const char *);
+        ACCESS_MASK needed, never;
+    };
+    const ACCESS_MASK anyChange = FILE_WRITE_DATA | FILE_WRITE_ATTRIBUTES | FILE_WRITE_EA | DELETE
+                                  | WRITE_DAC | WRITE_OWNER;
+    const Row rows[] = {
+        {"log", openExistingForAppend, FILE_APPEND_DATA | FILE_READ_DATA, anyChange},
+        {"bank", openExistingForReading, FILE_READ_DATA, anyChange | FILE_APPEND_DATA},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            ScratchFolder dir;
+            const fs::path path = dir.file("file");
+            writeFile(path, "earlier\r\n");
+            const FileHandle file = row.open(pathArg(path).c_str());
+            const ACCESS_MASK granted = grantedAccess(file);
+            INFO("granted access " << granted);
+            CHECK((granted & row.needed) == row.needed);
+            CHECK((granted & row.never) == 0);
+        }
+    }
+}
+#endif

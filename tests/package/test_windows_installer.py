@@ -1,28 +1,43 @@
 #!/usr/bin/python3
-"""The Windows installer under Wine, silent, as a lab's administrator runs it:
+"""The Windows installers under Wine, silent, as a lab's administrator runs
+them from cmd:
 
-    test_windows_installer.py SETUP.exe WINEPREFIX
+    test_windows_installer.py SETUP.exe PACKAGE.msi|none COMMAND_STUB.exe WINEPREFIX
 
-Installs into the prefix with a working folder of its own, reads the Start
-menu shortcut (its target and its working folder), changes the bank and the
-log and installs again (both stay as they were), then uninstalls (the program
-and the shortcut go, the working folder and its results stay).
+setup.exe installs into the prefix with a working folder of its own; the
+Start menu shortcut (its target and its working folder) and the uninstall
+entry are read back; the bank and the log are changed and it installs again
+(both stay as they were), then uninstalls (the program and the shortcut go,
+the working folder and its results stay). /WORKDIR= is given as cmd passes
+it, quoted or not, and a folder that cannot be made fails the install. The
+MSI package does the same through msiexec.
+
+Wine keeps no rights and no groups, so icacls.exe and net.exe in the prefix
+are replaced by a stub for the run (and put back after it) that writes down
+each command line: the lab's rights are checked as the commands the
+installers run.
 """
 
+import glob
 import os
+import re
 import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import unittest
+from pathlib import Path
 
-SETUP = PREFIX = WINE = WINESERVER = None
+SETUP = MSI = STUB = PREFIX = WINE = None
 SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Тестирование по ТИС.lnk"
+PER_USER_SHORTCUT = "users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Тестирование по ТИС.lnk"
 
 
 def shortcut_strings(path):
     """Target path (from the link's LinkInfo) and working folder of a .lnk file."""
-    data = open(path, "rb").read()
+    with open(path, "rb") as link:
+        data = link.read()
     flags = struct.unpack_from("<I", data, 0x14)[0]
     pos = 0x4C
     if flags & 0x01:  # HasLinkTargetIDList
@@ -54,62 +69,261 @@ def shortcut_strings(path):
     return target, strings.get("workdir")
 
 
-class InstallerTests(unittest.TestCase):
+TEACHERS = "Преподаватели тестирования"
+UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 
-    def wine(self, *args):
-        env = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
-        env.pop("DISPLAY", None)
-        return subprocess.run([WINE, *args], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, timeout=120).returncode
+
+def lab_rights(workdir):
+    """The commands that give a working folder the lab's rights, as the stub writes them down."""
+    return [
+        f'net localgroup "{TEACHERS}" /add /comment:"Читают результаты и заменяют файл вопросов программы Tester"',
+        f'icacls "{workdir}" /reset /T /Q',
+        f'icacls "{workdir}" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F '
+        f'"{TEACHERS}":(OI)(CI)F *S-1-5-32-545:(RX) /Q',
+        f'icacls "{workdir}\\rainbow.bmp" /grant:r *S-1-5-32-545:(R) /Q',
+        f'icacls "{workdir}\\temp.txt" /grant:r *S-1-5-32-545:(RD,RA,REA,RC,S,AD) /Q',
+    ]
+
+
+def open_rights(workdir):
+    """Without the lab's rights: every user may change the folder's files."""
+    return [f'icacls "{workdir}" /grant *S-1-5-32-545:(OI)(CI)M /T /Q']
+
+
+class Prefix:
+    """Runs command lines in the Wine prefix as cmd runs them, with the stub in place of icacls and net."""
+
+    def __init__(self):
+        self.scratch = tempfile.mkdtemp(dir=os.path.join(PREFIX, "drive_c"), prefix="tester-installer-")
+        self.log = os.path.join(self.scratch, "commands.log")
 
     def drive_c(self, path):
         return os.path.join(PREFIX, "drive_c", path)
 
-    def test_install_reinstall_uninstall(self):
-        work = self.drive_c("tester-installer-test/work")
-        shutil.rmtree(self.drive_c("tester-installer-test"), ignore_errors=True)
-        self.addCleanup(shutil.rmtree, self.drive_c("tester-installer-test"), True)
-        self.assertEqual(self.wine(SETUP, "/S", r"/WORKDIR=C:\tester-installer-test\work"), 0)
+    def run(self, line, fail=""):
+        """Exit status of LINE in cmd; the stub fails a command that holds FAIL."""
+        with open(os.path.join(self.scratch, "run.bat"), "w", encoding="cp866", newline="\r\n") as bat:
+            bat.write(f"@{line}\n@exit /b %errorlevel%\n")
+        env = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEDLLOVERRIDES="icacls.exe,net.exe=n",
+                   TESTER_COMMAND_LOG=self.windows(self.log), TESTER_COMMAND_FAIL=fail)
+        env.pop("DISPLAY", None)
+        return subprocess.run([WINE, "cmd", "/c", self.windows(os.path.join(self.scratch, "run.bat"))], env=env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=120).returncode
 
-        program = self.drive_c("Program Files/Tester/Tester.exe")
-        self.assertTrue(os.path.isfile(program), "Tester.exe in Program Files")
+    @staticmethod
+    def windows(path):
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+    def commands(self):
+        """The command lines the stub saw since the last call: program name and arguments,
+        a folder as FOLDER rather than FOLDER\\. (the MSI's way of quoting it), without
+        setup.exe's question whether the teachers' group is there."""
+        try:
+            with open(self.log, encoding="utf-8") as log:
+                lines = log.read().splitlines()
+        except FileNotFoundError:
+            lines = []
+        if os.path.exists(self.log):
+            os.remove(self.log)
+        seen = []
+        for line in lines:
+            match = re.match(r'^"?[A-Za-z]:\\windows\\system32\\(\w+)\.exe"? (.*)$', line)
+            program, args = (match.group(1), match.group(2)) if match else ("?", line)
+            if program == "net" and "/add" not in args:
+                continue
+            seen.append(f"{program} {args}".replace('\\."', '"'))
+        return seen
+
+    def registry(self, key):
+        """The values of a registry key, as reg prints them (ASCII ones are what is compared)."""
+        env = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all")
+        env.pop("DISPLAY", None)
+        out = subprocess.run([WINE, "reg", "query", key], env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60).stdout
+        values = {}
+        for line in out.decode("utf-8", "replace").splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[1].startswith("REG_"):
+                values[parts[0]] = parts[2] if len(parts) == 3 else ""
+        return values
+
+    def cleanup(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+class InstallerTests(unittest.TestCase):
+
+    def setUp(self):
+        self.prefix = Prefix()
+        self.addCleanup(self.prefix.cleanup)
+
+    def drive_c(self, path):
+        return self.prefix.drive_c(path)
+
+    def shortcut(self):
+        """The Start menu shortcut: the one for all users, as on Windows; Wine 8's msi puts a
+        per-machine package's shortcut in the menu of the user who installs it (its
+        ProgramMenuFolder does not follow ALLUSERS)."""
+        found = [self.drive_c(SHORTCUT)] + glob.glob(self.drive_c(PER_USER_SHORTCUT))
+        found = [path for path in found if os.path.exists(path)]
+        self.assertEqual(len(found), 1, "one shortcut")
+        return found[0]
+
+    def assertInstalledIn(self, workdir_windows):
+        work = self.drive_c(workdir_windows[3:].replace("\\", "/"))
         with open(os.path.join(work, "rainbow.bmp"), "rb") as bank:
             self.assertEqual(len(bank.read()), 9678, "the shipped bank in the working folder")
         self.assertEqual(os.path.getsize(os.path.join(work, "temp.txt")), 0, "an empty results log")
-        target, workdir = shortcut_strings(self.drive_c(SHORTCUT))
+        target, workdir = shortcut_strings(self.shortcut())
         self.assertEqual(target, r"C:\Program Files\Tester\Tester.exe", "the shortcut's program")
-        self.assertEqual(workdir, r"C:\tester-installer-test\work", "the shortcut's working folder")
+        self.assertEqual(workdir.rstrip("\\"), workdir_windows, "the shortcut's working folder")
+        return work
+
+    def uninstall_setup(self):
+        self.assertEqual(self.prefix.run(r'"C:\Program Files\Tester\uninstall.exe" /S _?=C:\Program Files\Tester'), 0)
+
+    def test_install_reinstall_uninstall(self):
+        workdir = r"C:\%s\work" % os.path.basename(self.prefix.scratch)
+        self.assertEqual(self.prefix.run(f'"{Prefix.windows(SETUP)}" /S /WORKDIR={workdir}'), 0)
+
+        program = self.drive_c("Program Files/Tester/Tester.exe")
+        self.assertTrue(os.path.isfile(program), "Tester.exe in Program Files")
+        self.assertTrue(os.path.isfile(self.drive_c("Program Files/Tester/README-ru.txt")), "the read-me")
+        work = self.assertInstalledIn(workdir)
+        self.assertEqual(self.prefix.commands(), lab_rights(workdir), "the lab's rights, by default")
+        entry = self.prefix.registry(UNINSTALL + r"\Tester")
+        for name, value in (("Publisher", "Tester"), ("DisplayVersion", "1.0"),
+                            ("InstallLocation", r"C:\Program Files\Tester"), ("NoModify", "0x1"),
+                            ("NoRepair", "0x1")):
+            self.assertEqual(entry.get(name), value, f"the uninstall entry's {name}")
+        self.assertGreater(int(entry.get("EstimatedSize", "0"), 16), 1000, "the size in KiB, Tester.exe's at least")
 
         # A teacher's own bank and a log with results survive another install.
         with open(os.path.join(work, "rainbow.bmp"), "wb") as bank:
             bank.write(b"own bank")
         with open(os.path.join(work, "temp.txt"), "wb") as log:
             log.write(b"results\r\n")
-        self.assertEqual(self.wine(SETUP, "/S"), 0)
+        self.assertEqual(self.prefix.run(f'"{Prefix.windows(SETUP)}" /S /NORIGHTS'), 0)
         with open(os.path.join(work, "rainbow.bmp"), "rb") as bank:
             self.assertEqual(bank.read(), b"own bank")
         with open(os.path.join(work, "temp.txt"), "rb") as log:
             self.assertEqual(log.read(), b"results\r\n")
-        self.assertEqual(shortcut_strings(self.drive_c(SHORTCUT))[1], r"C:\tester-installer-test\work",
+        self.assertEqual(shortcut_strings(self.drive_c(SHORTCUT))[1], workdir,
                          "the working folder of the earlier install is kept")
+        self.assertEqual(self.prefix.commands(), open_rights(workdir), "/NORIGHTS")
 
-        uninstaller = self.drive_c("Program Files/Tester/uninstall.exe")
-        self.assertEqual(self.wine(uninstaller, "/S", r"_?=C:\Program Files\Tester"), 0)
+        self.uninstall_setup()
         self.assertFalse(os.path.exists(program), "Tester.exe after uninstalling")
         self.assertFalse(os.path.exists(self.drive_c(SHORTCUT)), "the shortcut after uninstalling")
         with open(os.path.join(work, "temp.txt"), "rb") as log:
             self.assertEqual(log.read(), b"results\r\n", "the results stay")
 
+    def test_work_folder_as_cmd_passes_it(self):
+        base = "C:\\" + os.path.basename(self.prefix.scratch)
+        for name, option, workdir in (
+                ("quoted value", f'/WORKDIR="{base}\\Lab Work\\Tester"', f"{base}\\Lab Work\\Tester"),
+                ("quoted option", f'"/WORKDIR={base}\\Lab Work 2\\Tester\\"', f"{base}\\Lab Work 2\\Tester"),
+                ("bare value before /D", f"/WORKDIR={base}\\bare /D=C:\\Program Files\\Tester", f"{base}\\bare")):
+            with self.subTest(name):
+                self.assertEqual(self.prefix.run(f'"{Prefix.windows(SETUP)}" /S {option}'), 0)
+                self.assertInstalledIn(workdir)
+                self.assertEqual(self.prefix.commands(), lab_rights(workdir))
+                self.uninstall_setup()
+
+    def test_a_folder_that_cannot_be_made_fails_the_install(self):
+        scratch = os.path.basename(self.prefix.scratch)
+        program = f"{scratch}\\program"
+        installers = [("setup.exe", f'"{Prefix.windows(SETUP)}" /S /WORKDIR={{}} /D=C:\\{program}', None)]
+        if MSI:
+            installers.append(("msi", f'msiexec /i "{Prefix.windows(MSI)}" /qn WORKDIR={{}} INSTALLDIR="C:\\{program}"',
+                               f'msiexec /x "{Prefix.windows(MSI)}" /qn'))
+        for installer, line, undo in installers:
+            for name, workdir, fail in (
+                    ("no such drive", r"Q:\Tester", ""),
+                    ("not a full path", r"Tester", ""),
+                    ("a drive's root", "C:\\", ""),
+                    ("a character Windows refuses", r'"C:\Lab<Work"', ""),
+                    ("rights that cannot be set", f"C:\\{scratch}\\work", "temp.txt")):
+                with self.subTest(installer=installer, case=name):
+                    if undo:
+                        self.addCleanup(self.prefix.run, undo)
+                    self.assertNotEqual(self.prefix.run(line.format(workdir), fail=fail), 0)
+                    self.assertFalse(os.path.exists(self.drive_c(program.replace("\\", "/") + "/Tester.exe")),
+                                     "nothing installed")
+                    self.prefix.commands()
+
+    def test_msi_install_uninstall(self):
+        if not MSI:
+            self.skipTest("no MSI package (scripts/install-deps.sh windows: wixl, msitools)")
+        msi = Prefix.windows(MSI)
+        code = subprocess.run(["msiinfo", "export", MSI, "Property"], stdout=subprocess.PIPE, text=True,
+                              check=True).stdout
+        product = re.search(r"^ProductCode\t(\S+)", code, re.M).group(1)
+        base = "C:\\" + os.path.basename(self.prefix.scratch)
+        # A working folder with a teacher's bank and results already in it keeps them.
+        kept = f"{base}\\Kept Work"
+        kept_path = self.drive_c(kept[3:].replace("\\", "/"))
+        os.makedirs(kept_path)
+        for name, data in (("rainbow.bmp", b"own bank"), ("temp.txt", b"results\r\n")):
+            with open(os.path.join(kept_path, name), "wb") as file:
+                file.write(data)
+        for name, options, workdir, rights in (
+                ("lab rights", f'WORKDIR="{base}\\MSI Work\\Tester"', f"{base}\\MSI Work\\Tester", lab_rights),
+                ("NORIGHTS=1, an existing folder", f'WORKDIR="{kept}" NORIGHTS=1', kept, open_rights)):
+            with self.subTest(name):
+                self.addCleanup(self.prefix.run, f'msiexec /x "{msi}" /qn')
+                self.assertEqual(self.prefix.run(f'msiexec /i "{msi}" /qn {options}'), 0)
+                self.assertTrue(os.path.isfile(self.drive_c("Program Files/Tester/Tester.exe")))
+                self.assertTrue(os.path.isfile(self.drive_c("Program Files/Tester/README-ru.txt")))
+                if workdir == kept:
+                    for file, data in (("rainbow.bmp", b"own bank"), ("temp.txt", b"results\r\n")):
+                        self.assertEqual(Path(kept_path, file).read_bytes(), data, f"{file} is not replaced")
+                    self.assertEqual(shortcut_strings(self.shortcut())[1].rstrip("\\"), workdir)
+                else:
+                    self.assertInstalledIn(workdir)
+                self.assertEqual(self.prefix.commands(), rights(workdir))
+                entry = self.prefix.registry(UNINSTALL + "\\" + product)
+                for value_name, value in (("Publisher", "Tester"), ("DisplayVersion", "1.0"),
+                                          ("InstallLocation", "C:\\Program Files\\Tester\\"),
+                                          ("NoModify", "0x1"), ("NoRepair", "0x1")):
+                    self.assertEqual(entry.get(value_name), value, f"the uninstall entry's {value_name}")
+
+                work = self.drive_c(workdir[3:].replace("\\", "/"))
+                with open(os.path.join(work, "temp.txt"), "ab") as log:
+                    log.write(b"more\r\n")
+                before = {f: Path(work, f).read_bytes() for f in ("rainbow.bmp", "temp.txt")}
+                self.assertEqual(self.prefix.run(f'msiexec /x "{msi}" /qn'), 0)
+                self.assertFalse(os.path.exists(self.drive_c("Program Files/Tester/Tester.exe")))
+                self.assertEqual(glob.glob(self.drive_c(PER_USER_SHORTCUT)) + glob.glob(self.drive_c(SHORTCUT)), [],
+                                 "the shortcut after uninstalling")
+                after = {f: Path(work, f).read_bytes() for f in ("rainbow.bmp", "temp.txt")}
+                self.assertEqual(after, before, "the bank and the results stay")
+                self.assertEqual(self.prefix.commands(), [], "uninstalling changes no rights")
+
 
 def main():
-    global SETUP, PREFIX, WINE, WINESERVER
-    SETUP, PREFIX = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    global SETUP, MSI, STUB, PREFIX, WINE
+    SETUP, MSI, STUB, PREFIX = (os.path.abspath(a) if a != "none" else "" for a in sys.argv[1:5])
     WINE = next((p for p in ("/usr/lib/wine/wine64", shutil.which("wine64") or "") if p and os.access(p, os.X_OK)),
                 None)
     if not WINE or not os.path.isfile(SETUP):
         print("skipped: no wine64 or no installer (scripts/install-deps.sh windows)")
         sys.exit(77)
-    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
+    # The stub in place of the system's icacls and net for the run; theirs back after it.
+    system32 = os.path.join(PREFIX, "drive_c", "windows", "system32")
+    kept = tempfile.mkdtemp()
+    try:
+        for name in ("icacls.exe", "net.exe"):
+            shutil.copy2(os.path.join(system32, name), kept)
+            shutil.copy2(STUB, os.path.join(system32, name))
+        result = unittest.main(argv=[sys.argv[0], *sys.argv[5:]], verbosity=2, exit=False).result
+    finally:
+        for name in ("icacls.exe", "net.exe"):
+            if os.path.exists(os.path.join(kept, name)):
+                shutil.copy2(os.path.join(kept, name), os.path.join(system32, name))
+        shutil.rmtree(kept, ignore_errors=True)
+    sys.exit(0 if result.wasSuccessful() else 1)
 
 
 if __name__ == "__main__":
