@@ -14,21 +14,33 @@ const SystemError DiskFullError = ERROR_DISK_FULL;
 int tableCodeForSystemError(int err)
 {
     switch (err) {
-    case ERROR_FILE_NOT_FOUND: return IoCodes::FileNotFound;
-    case ERROR_PATH_NOT_FOUND: return IoCodes::InvalidFilename;
-    case ERROR_TOO_MANY_OPEN_FILES: return IoCodes::TooManyOpenFiles;
-    case ERROR_ACCESS_DENIED: return IoCodes::AccessDenied;
+    case ERROR_FILE_NOT_FOUND:
+        return IoCodes::FileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+        return IoCodes::InvalidFilename;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return IoCodes::TooManyOpenFiles;
+    case ERROR_ACCESS_DENIED:
+        return IoCodes::AccessDenied;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return IoCodes::DiskFull;
-    default: return 0;
+    case ERROR_HANDLE_DISK_FULL:
+        return IoCodes::DiskFull;
+    default:
+        return 0;
     }
 }
 
 namespace {
 
-HANDLE handleOf(FileHandle::Native native) { return reinterpret_cast<HANDLE>(native); }
+HANDLE handleOf(FileHandle::Native native)
+{
+    return reinterpret_cast<HANDLE>(native);
+}
 
-SystemError lastError() { return SystemError(GetLastError()); }
+SystemError lastError()
+{
+    return SystemError(GetLastError());
+}
 
 [[noreturn]] void throwLastError()
 {
@@ -48,8 +60,8 @@ std::wstring widePath(const char *path)
 
 HANDLE openExisting(const char *path, DWORD access)
 {
-    return CreateFileW(widePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(widePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 FileHandle openExistingOrThrow(const char *path, DWORD access)
@@ -91,7 +103,7 @@ OVERLAPPED at(std::int64_t offset)
 // bytes it covers, and a teacher may be reading the log meanwhile.
 constexpr std::int64_t LockByte = 0x7FFFFFFFFFFFFFF0;
 
-} // namespace
+}  // namespace
 
 FileHandle::~FileHandle()
 {
@@ -121,8 +133,8 @@ FileHandle openExistingForAppend(const char *path)
     return openExistingOrThrow(path, FILE_READ_DATA | FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE);
 }
 
-std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer,
-                        std::int64_t size, SystemError &failure)
+std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer, std::int64_t size,
+                        SystemError &failure)
 {
     failure = 0;
     std::int64_t done = 0;
@@ -130,8 +142,8 @@ std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffe
         OVERLAPPED where = at(offset + done);
         const std::int64_t chunk = size - done;
         DWORD got = 0;
-        if (!ReadFile(handleOf(file.native()), buffer + done, DWORD(chunk > 0x10000000 ? 0x10000000 : chunk),
-                      &got, &where)) {
+        if (!ReadFile(handleOf(file.native()), buffer + done, DWORD(chunk > 0x10000000 ? 0x10000000 : chunk), &got,
+                      &where)) {
             const SystemError err = lastError();
             if (err != ERROR_HANDLE_EOF)  // a read at the end: the file has no more
                 failure = err;
@@ -147,8 +159,7 @@ std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffe
 SystemError tryLock(const FileHandle &file)
 {
     OVERLAPPED where = at(LockByte);
-    if (LockFileEx(handleOf(file.native()), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                   &where))
+    if (LockFileEx(handleOf(file.native()), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where))
         return 0;
     const SystemError err = lastError();
     return err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING ? LockBusy : err;
@@ -169,8 +180,8 @@ namespace {
 std::int64_t roomOnVolume(HANDLE handle)
 {
     std::wstring path(32768, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0 || length >= path.size())
         return -1;
     path.resize(length);
@@ -182,15 +193,14 @@ std::int64_t roomOnVolume(HANDLE handle)
     return std::int64_t(available.QuadPart);
 }
 
-} // namespace
+}  // namespace
 
 SystemError reserveSpace(const FileHandle &file, std::int64_t size, std::int64_t bytes)
 {
     // Allocating beyond the end leaves the end where it is.
     FILE_ALLOCATION_INFO allocation{};
     allocation.AllocationSize.QuadPart = size + bytes;
-    if (SetFileInformationByHandle(handleOf(file.native()), FileAllocationInfo, &allocation,
-                                   sizeof allocation))
+    if (SetFileInformationByHandle(handleOf(file.native()), FileAllocationInfo, &allocation, sizeof allocation))
         return 0;
     const SystemError err = lastError();
     if (err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL)
@@ -203,8 +213,7 @@ SystemError reserveSpace(const FileHandle &file, std::int64_t size, std::int64_t
     return room >= 0 && room < bytes ? DiskFullError : 0;
 }
 
-SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size,
-                       std::size_t &written)
+SystemError writeAtEnd(FileHandle::Native file, const char *data, std::size_t size, std::size_t &written)
 {
     // Both halves of the offset all ones: the write goes after the file's last byte.
     OVERLAPPED end{};
@@ -247,7 +256,7 @@ bool setEnd(HANDLE handle, std::int64_t size)
     return SetFilePointerEx(handle, to, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
 }
 
-} // namespace
+}  // namespace
 
 bool cutBack(const FileHandle &file, std::int64_t size)
 {
@@ -257,8 +266,7 @@ bool cutBack(const FileHandle &file, std::int64_t size)
     // which only a user whose rights let them write the log gets.
     if (GetLastError() != ERROR_ACCESS_DENIED)
         return false;
-    const HANDLE writable = ReOpenFile(handleOf(file.native()), GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    const HANDLE writable = ReOpenFile(handleOf(file.native()), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
     if (writable == INVALID_HANDLE_VALUE)
         return false;
     const bool cut = setEnd(writable, size);

@@ -533,8 +533,7 @@ ACCESS_MASK grantedAccess(const FileHandle &file)
     const auto query = reinterpret_cast<Query>(
         reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
     REQUIRE(bool(query));
-    REQUIRE(query(reinterpret_cast<HANDLE>(file.native()), 0 /* ObjectBasicInformation */, &info,
-                  sizeof info, nullptr)
+    REQUIRE(query(reinterpret_cast<HANDLE>(file.native()), 0 /* ObjectBasicInformation */, &info, sizeof info, nullptr)
             == 0);
     return info.grantedAccess;
 }
@@ -549,8 +548,8 @@ TEST_CASE("the log's handle may append but not write over it; the bank's may onl
         FileHandle (*open)(const char *);
         ACCESS_MASK needed, never;
     };
-    const ACCESS_MASK anyChange = FILE_WRITE_DATA | FILE_WRITE_ATTRIBUTES | FILE_WRITE_EA | DELETE
-                                  | WRITE_DAC | WRITE_OWNER;
+    const ACCESS_MASK anyChange =
+        FILE_WRITE_DATA | FILE_WRITE_ATTRIBUTES | FILE_WRITE_EA | DELETE | WRITE_DAC | WRITE_OWNER;
     const Row rows[] = {
         {"log", openExistingForAppend, FILE_APPEND_DATA | FILE_READ_DATA, anyChange},
         {"bank", openExistingForReading, FILE_READ_DATA, anyChange | FILE_APPEND_DATA},

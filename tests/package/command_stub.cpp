@@ -28,7 +28,7 @@ std::string utf8(const std::wstring &text)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
