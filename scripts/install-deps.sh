@@ -23,7 +23,8 @@ build=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-l10n-tools fonts-liber
 demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3 fonts-dejavu-core)
 package=(dpkg-dev lintian)
 windows=(g++-mingw-w64-x86-64-posix wine64 nsis python3 fonts-dejavu-core
-         wixl msitools)                          # the MSI package: wixl builds it, msibuild finishes it
+         wixl msitools                           # the MSI package: wixl builds it, msibuild finishes it
+         dpkg-dev xz-utils bzip2)                # Debian's sources of the tools' workbook library
 test=(
     clang libclang-rt-14-dev libbenchmark-dev                 # fuzzer, benchmarks
     libxdamage-dev libxtst-dev dbus-daemon                    # start-up and response benchmarks
