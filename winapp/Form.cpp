@@ -415,6 +415,14 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_MOUSEACTIVATE:
+        // Closed from outside while inactive (Wine asks as a click on the
+        // close button would): the window goes without taking the focus.
+        if (LOWORD(lParam) == HTCLOSE)
+            return MA_NOACTIVATE;
+        if (shell.refusesActivation && shell.refusesActivation(m_hwnd, LOWORD(lParam)))
+            return MA_NOACTIVATE;
+        break;
     case WM_SYSCOMMAND:
         // Minimising a window minimises the program, as its task-bar entry does.
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {

@@ -12,6 +12,10 @@ Shell *theShell = nullptr;
 constexpr wchar_t AppClass[] = L"TesterApplication";
 constexpr wchar_t InfoClass[] = L"TesterInformation";
 constexpr int OkId = IDOK;
+// How long after a box closes the window manager's offers of the focus to
+// another window are refused (see Shell::m_boxClosedOver).
+constexpr UINT_PTR HandBackTimer = 1;
+constexpr UINT HandBackMilliseconds = 1000;
 
 // Centres the box about to be shown on the screen: the system would centre
 // it on its owner.
@@ -101,7 +105,8 @@ Shell::Shell(std::wstring title)
     Form::setShellLinks({m_appWindow, [this](HWND window) { focusEntered(window); },
                          [this](Form *form) { closeWindow(form); },
                          [this](HWND window) { windowDestroyed(window); },
-                         [this](const std::function<void()> &action) { run(action); }});
+                         [this](const std::function<void()> &action) { run(action); },
+                         [this](HWND window, UINT hitTest) { return refusesActivation(window, hitTest); }});
 }
 
 Shell::~Shell()
@@ -125,6 +130,16 @@ LRESULT CALLBACK Shell::appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
         if (LOWORD(wParam) != WA_INACTIVE && shell && shell->m_lastActiveForm
             && IsWindowVisible(shell->m_lastActiveForm) && !IsIconic(hwnd)) {
             SetActiveWindow(shell->m_lastActiveForm);
+            return 0;
+        }
+        break;
+    case WM_MOUSEACTIVATE:
+        if (shell && shell->refusesActivation(hwnd, LOWORD(lParam)))
+            return MA_NOACTIVATE;
+        break;
+    case WM_TIMER:
+        if (wParam == HandBackTimer && shell) {
+            shell->endBoxHandBack();
             return 0;
         }
         break;
@@ -172,17 +187,54 @@ void Shell::focusEntered(HWND window)
         run(found->second);
 }
 
+bool Shell::refusesActivation(HWND window, UINT hitTest)
+{
+    HWND beneath = m_boxClosedOver;
+    if (!beneath)
+        return false;
+    // Wine offers the window manager's focus as a click on the window's
+    // menu, which no window of the program has; a real click has another
+    // hit-test code. A window manager may offer it to the same window again
+    // before it hears that the focus went elsewhere, so every such offer to
+    // another window is refused until the hand-back ends.
+    if (hitTest == HTMENU && window != beneath && m_forms.count(window) && IsWindowVisible(beneath)
+        && IsWindowEnabled(beneath))
+        return true;
+    // The focus offered to the window beneath (or to the task-bar entry,
+    // which passes it there) or a real click: the hand-back is over.
+    endBoxHandBack();
+    return false;
+}
+
+void Shell::armBoxHandBack(HWND beneath)
+{
+    m_boxClosedOver = beneath;
+    // The window manager answers a box's going at once; a user who switches
+    // windows a moment later means it.
+    SetTimer(m_appWindow, HandBackTimer, HandBackMilliseconds, nullptr);
+}
+
+void Shell::endBoxHandBack()
+{
+    if (m_boxClosedOver)
+        KillTimer(m_appWindow, HandBackTimer);
+    m_boxClosedOver = nullptr;
+}
+
 void Shell::windowDestroyed(HWND window)
 {
     m_bookkeeping.windowDestroyed(window);
     m_forms.erase(window);
     if (m_lastActiveForm == window)
         m_lastActiveForm = nullptr;
+    if (m_boxClosedOver == window)
+        endBoxHandBack();
 }
 
 void Shell::showModeless(Form *form)
 {
     HWND hwnd = form->handle();
+    endBoxHandBack();
     if (IsIconic(m_appWindow))
         ShowWindow(m_appWindow, SW_RESTORE);
     ShowWindow(hwnd, IsWindowVisible(hwnd) ? SW_SHOW : SW_SHOWNORMAL);
@@ -226,6 +278,7 @@ int Shell::showModal(Form *form)
 {
     HWND hwnd = form->handle();
     HWND activeBefore = GetActiveWindow();
+    endBoxHandBack();
     m_bookkeeping.modalShowingBegins(hwnd);
     const std::vector<HWND> disabled = disableWindows(hwnd);
     ShowWindow(hwnd, SW_SHOWNORMAL);
@@ -295,22 +348,26 @@ void Shell::run(const std::function<void()> &action)
     }
 }
 
-void Shell::restoreActivation(HWND active, HWND focus)
+void Shell::restoreActivation(HWND window, HWND focus)
 {
-    if (active && IsWindow(active) && IsWindowVisible(active))
-        SetActiveWindow(active);
-    if (focus && IsWindow(focus) && IsWindowVisible(focus))
+    if (!window || !IsWindow(window) || !IsWindowVisible(window))
+        return;
+    SetActiveWindow(window);
+    // Only a control of that window: a box shown while a window was being
+    // activated finds the focus still in the window the activation came from,
+    // and setting it there would activate that window instead.
+    if (focus && IsChild(window, focus) && IsWindowVisible(focus))
         SetFocus(focus);
 }
 
 void Shell::showErrorBox(const std::string &windows1251Message)
 {
     const std::wstring text = wideText(errorBoxText(windows1251Message));
-    HWND active = GetActiveWindow();
     HWND focus = GetFocus();
     // A system box owned by the active window, which gets the focus back when
     // it closes; every window of the program is disabled while it is up.
     HWND owner = boxOwner();
+    endBoxHandBack();
     const std::vector<HWND> disabled = disableWindows(owner);
     centreHook = SetWindowsHookExW(WH_CBT, centreOnScreen, nullptr, GetCurrentThreadId());
     MessageBoxW(owner, text.c_str(), m_title.c_str(), MB_OK | MB_ICONERROR | MB_APPLMODAL);
@@ -319,12 +376,13 @@ void Shell::showErrorBox(const std::string &windows1251Message)
         centreHook = nullptr;
     }
     enableAgain(disabled);
-    restoreActivation(active, focus);
+    restoreActivation(owner, focus);
+    armBoxHandBack(owner);
 }
 
 void Shell::showInformation(const std::wstring &text)
 {
-    HWND active = GetActiveWindow();
+    HWND owner = boxOwner();
     HWND focus = GetFocus();
 
     // Text in the system's message font, wrapped at half the screen's width.
@@ -352,7 +410,7 @@ void Shell::showInformation(const std::wstring &text)
 
     InfoBoxState state;
     HWND box = CreateWindowExW(exStyle, InfoClass, m_title.c_str(), style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                               (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, boxOwner(), nullptr,
+                               (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, owner, nullptr,
                                GetModuleHandleW(nullptr), &state);
     HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
                                  margin, margin, textWidth, textHeight, box, nullptr, GetModuleHandleW(nullptr),
@@ -364,6 +422,7 @@ void Shell::showInformation(const std::wstring &text)
     SendMessageW(ok, WM_SETFONT, WPARAM(font), FALSE);
 
     // A modal window of the program: it takes part in the activation rule.
+    endBoxHandBack();
     m_bookkeeping.modalShowingBegins(box);
     const std::vector<HWND> disabled = disableWindows(box);
     ShowWindow(box, SW_SHOWNORMAL);
@@ -377,7 +436,8 @@ void Shell::showInformation(const std::wstring &text)
     m_bookkeeping.modalShowingEnds();
     DestroyWindow(box);
     DeleteObject(font);
-    restoreActivation(active, focus);
+    restoreActivation(owner, focus);
+    armBoxHandBack(owner);
 }
 
 bool Shell::dispatchOne()
@@ -388,6 +448,14 @@ bool Shell::dispatchOne()
         m_quit = true;
         PostQuitMessage(0);  // for the loops outside this one
         return false;
+    }
+    // The user's own key or click: what the focus does next is the user's.
+    switch (msg.message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN:
+        endBoxHandBack();
+        break;
     }
     // Tab, arrows, Enter on a focused button and Esc, as in a dialog.
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);

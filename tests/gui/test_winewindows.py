@@ -24,8 +24,8 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_realwindows as real  # noqa: E402
 from test_realwindows import (  # noqa: E402
-    ACTIVATE_FORM1, BOX_TITLE, FINISH_BUTTON, OPTIONS, SAVE_BUTTON, START_BUTTON, TASKS, marked_bank, scenario,
-    stop_on_signal)
+    ACTIVATE_FORM1, ACTIVATE_FORM2, BOX_TITLE, FINISH_BUTTON, OPTIONS, SAVE_BUTTON, START_BUTTON, TASKS, marked_bank,
+    scenario, stop_on_signal)
 from xsession import missing_tools  # noqa: E402
 
 WINE_OPTIONS = argparse.Namespace(wine=None, wineserver=None, prefix=None, helper=None)
@@ -235,15 +235,42 @@ class WineWindowTests(real.RealWindowTests):
 
     # --- scenarios of the Linux program that differ here -----------------------------
 
+    @scenario("a missing rainbow.bmp: one error box; the test window gets the focus back without an activation, "
+              "takes a save, and with the bank back a new press starts the test")
     def test_h_missing_bank(self):
-        self.skipTest("the error box comes up inside the showing of the test window, before the "
-                      "harness can hand that window the X focus, so openbox gives the focus back to "
-                      "the start window when the box closes (see wait_program_active); the box's "
-                      "text is test_w1, a box closing over the test window test_w2 and test_w3")
+        start = self.launch(with_bank=False)
+        self.session.click(start, *START_BUTTON)
+        box = self.window(BOX_TITLE, "the error box")
+        self.wait(lambda: self.count(ACTIVATE_FORM2) == 1, "the test window's activation")
+        test = self.window(real.TEST_TITLE, "the test window to stay shown under the error box")
+        self.wait_program_active(box, "the error box to take the focus")
+        self.assert_centred(box, "the error box")
+        self.session.key("Return")
+        self.wait_gone(BOX_TITLE, "the error box to close after Return")
+        # Whichever window the window manager hands the focus to as the box
+        # goes, the program gives it back to the test window, unasked.
+        self.wait_active(test, "the focus to come back to the test window")
+        self.assert_activations(1, "after the error box closed")
+        self.assertEqual(self.box_texts(), ["File not found."], "error boxes")
 
-    def test_i_close_inactive_test_window(self):
-        self.skipTest("Wine activates a window before it closes it at the window manager's request "
-                      "(WM_DELETE_WINDOW), as a click on its close button would")
+        # The empty test window is usable: a save shows no box.
+        image = self.settled_capture(test, "the empty test window")
+        self.session.click(test, *SAVE_BUTTON)
+        self.settled_capture(test, "the counter to move on after a save", not_counter=image.region(*real.COUNTER))
+        self.assert_activations(1, "after a save in the empty test window")
+        self.assertEqual(self.visible(BOX_TITLE), [], "a box after the save")
+        self.assertEqual(self.box_texts(), ["File not found."], "error boxes")
+        self.assertEqual(self.results_log(), b"", "temp.txt")
+
+        # With the bank back, a new press starts the test.
+        with open(os.path.join(self.workdir, "rainbow.bmp"), "wb") as bank:
+            bank.write(marked_bank())
+        self.session.activate(start)
+        self.wait_active(start, "the start window to become active")
+        test = self.start_test(start)
+        self.assert_activations(2, "after the press with the bank back")
+        self.right_box(self.settled_capture(test, "task 1 to be painted"), 1)
+        self.assertEqual(self.box_texts(), ["File not found."], "error boxes")
 
     @scenario("started as LABTEST.EXE, the program is called Labtest")
     def test_k_started_through_link(self):
