@@ -3,6 +3,8 @@
 #include "Cp1251.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include <commctrl.h>
 #include <initguid.h>
@@ -51,6 +53,78 @@ void registerClass()
 }
 
 } // namespace
+
+namespace {
+
+// The column after the rightmost ink of `text` drawn as DrawText draws it
+// with `flags` into `area`, the ink let run past the area's right edge: the
+// system's measure of a text can fall short of what it draws.
+LONG inkRightEdge(HDC reference, const std::wstring &text, RECT area, UINT flags)
+{
+    const int width = 2 * int(area.right) + 64, height = std::max<int>(1, area.bottom);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HDC dc = CreateCompatibleDC(reference);
+    HBITMAP bitmap = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    LONG right = 0;
+    if (dc && bitmap && bits) {
+        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+        HGDIOBJ oldFont = SelectObject(dc, GetCurrentObject(reference, OBJ_FONT));
+        RECT all{0, 0, width, height};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, text.c_str(), int(text.size()), &area, flags | DT_NOCLIP);
+        GdiFlush();
+        const auto *pixels = static_cast<const std::uint32_t *>(bits);
+        for (int y = 0; y < height; ++y) {
+            for (int x = width - 1; x >= right; --x) {
+                if ((pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] & 0xFFFFFFu) != 0xFFFFFFu) {
+                    right = x + 1;
+                    break;
+                }
+            }
+        }
+        SelectObject(dc, oldFont);
+        SelectObject(dc, oldBitmap);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (dc)
+        DeleteDC(dc);
+    return right;
+}
+
+} // namespace
+
+SIZE staticTextSize(HWND label, const std::wstring &text, int wrapWidth, int *inkRoom)
+{
+    const LONG style = GetWindowLongW(label, GWL_STYLE);
+    UINT flags = DT_EXPANDTABS | DT_WORDBREAK;
+    flags |= (style & SS_TYPEMASK) == SS_CENTER ? DT_CENTER : (style & SS_TYPEMASK) == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+    if (style & SS_NOPREFIX)
+        flags |= DT_NOPREFIX;
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, wrapWidth, 0};
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, flags | DT_CALCRECT);
+    // As wide as the text's ink reaches when it is drawn at that width.
+    r.right = std::max(r.right, inkRightEdge(dc, text, r, flags));
+    if (inkRoom) {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        *inkRoom = std::max<int>(4, metrics.tmAveCharWidth + metrics.tmOverhang);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return {r.right - r.left, r.bottom - r.top};
+}
 
 std::wstring wideText(const std::string &windows1251)
 {
@@ -159,13 +233,8 @@ void Form::createControl(const ControlSpec &spec, int id)
                                 m_hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(hwnd, WM_SETFONT, WPARAM(font(spec.font)), FALSE);
     if (spec.kind == ControlKind::Label) {
-        // Sized to its text, as a label is.
-        HDC dc = GetDC(hwnd);
-        HGDIOBJ old = SelectObject(dc, font(spec.font));
-        SIZE size{};
-        GetTextExtentPoint32W(dc, spec.text, int(wcslen(spec.text)), &size);
-        SelectObject(dc, old);
-        ReleaseDC(hwnd, dc);
+        // Sized to its text, as a label is, measured as the label draws it.
+        const SIZE size = staticTextSize(hwnd, spec.text, std::numeric_limits<short>::max());
         SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (spec.kind == ControlKind::Memo)

@@ -17,13 +17,58 @@ constexpr int OkId = IDOK;
 constexpr UINT_PTR HandBackTimer = 1;
 constexpr UINT HandBackMilliseconds = 1000;
 
-// Centres the box about to be shown on the screen: the system would centre
-// it on its owner.
+// The system's box sizes its text label to the text's measure, so the last
+// glyph's ink may touch the label's edge or be cut by it: the label and the
+// box are widened by the room the program keeps beyond its own labels' text,
+// the buttons kept in the middle.
+void widenTextLabel(HWND box)
+{
+    HWND label = nullptr;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[16] = {};
+        GetClassNameW(child, cls, 16);
+        const LONG type = GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK;
+        if (lstrcmpiW(cls, L"STATIC") == 0 && type != SS_ICON && GetWindowTextLengthW(child) > 0)
+            label = child;
+    }
+    if (!label)
+        return;
+    std::wstring text(std::size_t(GetWindowTextLengthW(label)) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(label, text.data(), int(text.size()))));
+    RECT labelRect;
+    GetWindowRect(label, &labelRect);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&labelRect), 2);
+    int room = 0;
+    const SIZE size = staticTextSize(label, text, labelRect.right - labelRect.left, &room);
+    const int wider = size.cx + room - (labelRect.right - labelRect.left);
+    if (wider <= 0)
+        return;
+    SetWindowPos(label, nullptr, 0, 0, labelRect.right - labelRect.left + wider, labelRect.bottom - labelRect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[16] = {};
+        GetClassNameW(child, cls, 16);
+        if (lstrcmpiW(cls, L"BUTTON") != 0)
+            continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&r), 2);
+        SetWindowPos(child, nullptr, r.left + wider / 2, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT outer;
+    GetWindowRect(box, &outer);
+    SetWindowPos(box, nullptr, 0, 0, outer.right - outer.left + wider, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Gives the box about to be shown its text's room and centres it on the
+// screen: the system would centre it on its owner.
 HHOOK centreHook = nullptr;
 LRESULT CALLBACK centreOnScreen(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_ACTIVATE) {
         HWND box = reinterpret_cast<HWND>(wParam);
+        widenTextLabel(box);
         RECT r;
         GetWindowRect(box, &r);
         const int w = r.right - r.left, h = r.bottom - r.top;
@@ -390,36 +435,36 @@ void Shell::showInformation(const std::wstring &text)
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    RECT textRect{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
-    DrawTextW(dc, text.c_str(), int(text.size()), &textRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-
-    const int margin = 12, buttonWidth = 75, buttonHeight = 25, gap = 12;
-    // A little room beyond the measure: the label must not wrap its last word.
-    const int textWidth = textRect.right + 4, textHeight = textRect.bottom;
-    const int clientWidth = std::max(textWidth, buttonWidth) + 2 * margin;
-    const int clientHeight = margin + textHeight + gap + buttonHeight + margin;
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;  // no icon in the caption
-    RECT outer{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    const int w = outer.right - outer.left, h = outer.bottom - outer.top;
-
     InfoBoxState state;
-    HWND box = CreateWindowExW(exStyle, InfoClass, m_title.c_str(), style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                               (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, owner, nullptr,
+    HWND box = CreateWindowExW(exStyle, InfoClass, m_title.c_str(), style, 0, 0, 0, 0, owner, nullptr,
                                GetModuleHandleW(nullptr), &state);
-    HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                 margin, margin, textWidth, textHeight, box, nullptr, GetModuleHandleW(nullptr),
-                                 nullptr);
-    HWND ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                              (clientWidth - buttonWidth) / 2, margin + textHeight + gap, buttonWidth, buttonHeight,
+    HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0,
+                                 0, box, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
                               box, reinterpret_cast<HMENU>(INT_PTR(OkId)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(label, WM_SETFONT, WPARAM(font), FALSE);
     SendMessageW(ok, WM_SETFONT, WPARAM(font), FALSE);
+
+    // The box is sized from its text as the label draws it, with room for
+    // the last glyph's ink; the button grows with the font.
+    int room = 0;
+    const SIZE textSize = staticTextSize(label, text, GetSystemMetrics(SM_CXSCREEN) / 2, &room);
+    const SIZE okSize = staticTextSize(label, L"OK", GetSystemMetrics(SM_CXSCREEN));
+    const int margin = 12, gap = 12;
+    const int buttonWidth = std::max<int>(75, 4 * okSize.cx), buttonHeight = std::max<int>(25, 2 * okSize.cy);
+    const int textWidth = textSize.cx + room, textHeight = textSize.cy;
+    const int clientWidth = std::max(textWidth, buttonWidth) + 2 * margin;
+    const int clientHeight = margin + textHeight + gap + buttonHeight + margin;
+    RECT outer{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    const int w = outer.right - outer.left, h = outer.bottom - outer.top;
+    SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(label, nullptr, margin, margin, textWidth, textHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(ok, nullptr, (clientWidth - buttonWidth) / 2, margin + textHeight + gap, buttonWidth, buttonHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 
     // A modal window of the program: it takes part in the activation rule.
     endBoxHandBack();

@@ -172,6 +172,69 @@ class WineWindowTests(real.RealWindowTests):
         self.wait(lambda: self.box_texts(), "the error box's text")
         self.assertEqual(self.box_texts(), ["File not found."])
 
+    def set_dpi(self, dpi):
+        """The prefix's screen resolution (HKCU\\Control Panel\\Desktop LogPixels),
+        which a program reads as it starts; the registry is written when the
+        Wine server has ended."""
+        self.stop_wine()
+        env = dict(os.environ, WINEPREFIX=WINE_OPTIONS.prefix, WINEDEBUG="-all")
+        subprocess.run([WINE_OPTIONS.wine, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=env, check=True,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([WINE_OPTIONS.wineserver, "-w"], env=env, check=True)
+
+    def assert_text_whole(self, box, what):
+        """The box's text stands clear of its label's right edge. A box keeps
+        the label's right edge at least as far from its right side as its
+        first ink (the text's, or the icon's) stands from its left side, so
+        ink that reaches that far is cut or touches the edge."""
+        image = self.settled_capture(box, f"{what} to be painted")
+        columns = [x for x in range(image.width)
+                   if image.count(x, 0, x, image.height - 1, real.is_ink)]
+        self.assertTrue(columns, f"{what}: no text")
+        left_gap, right_gap = columns[0], image.width - 1 - columns[-1]
+        self.assertGreater(right_gap, left_gap,
+                           f"{what}: the text's last ink column {columns[-1]} reaches the label's right edge "
+                           f"(box {image.width} wide, its first ink at {left_gap})")
+
+    @scenario("the error box and the information box show their whole text at 96, 120, 144 and 192 dpi")
+    def test_w5_boxes_show_whole_text(self):
+        self.addCleanup(self.set_dpi, 96)  # after Wine has stopped
+        bank_path = os.path.join(self.workdir, "rainbow.bmp")
+        for dpi in (96, 120, 144, 192):
+            self.set_dpi(dpi)
+            if os.path.exists(bank_path):
+                os.remove(bank_path)
+            start = self.launch(with_bank=False)
+            self.session.click(start, *START_BUTTON)
+            box = self.window(BOX_TITLE, f"the error box at {dpi} dpi")
+            self.assert_text_whole(box, f"the error box at {dpi} dpi")
+            self.wait_program_active(box, "the error box to take the focus")
+            self.session.key("Return")
+            self.wait_gone(BOX_TITLE, "the error box to close")
+
+            with open(bank_path, "wb") as bank:
+                bank.write(marked_bank())
+            # A click into the test window first: for a moment after a box
+            # closes, the program keeps the window manager from handing the
+            # focus to the start window, unless the user has acted since.
+            test = self.window(real.TEST_TITLE, "the test window")
+            self.session.click(test, *real.TEST_WINDOW_FREE_SPOT)
+            self.session.activate(start)
+            self.wait_active(start, "the start window to become active")
+            test = self.start_test(start)
+            # All tasks saved by keys: a click gives "Сохранить" the focus, Enter saves the rest.
+            self.session.click(test, *SAVE_BUTTON)
+            self.session.xdotool("key", "--delay", "20", *["Return"] * (TASKS - 1))
+            self.wait(lambda: self.share(self.session.capture(test), real.FINISH_AREA, real.is_ink) > 0.01,
+                      "'ЗАВЕРШИТЬ' after the last save")
+            self.session.click(test, *FINISH_BUTTON)
+            box = self.window(BOX_TITLE, f"the information box at {dpi} dpi")
+            self.assert_text_whole(box, f"the information box at {dpi} dpi")
+            self.wait_program_active(box, "the information box to take the focus")
+            self.session.key("Return")
+            self.assertEqual(self.wait_exit("after the information box closed"), 0, "exit status")
+
     def reach_end_state(self):
         """A test saved 34 times; returns the test window in its end state."""
         start = self.launch(bank=marked_bank())

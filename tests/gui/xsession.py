@@ -28,7 +28,8 @@ FRAME_FONT = "DejaVu Sans"
 # openbox's).
 WINDOW_MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
-    "xfwm4": ["dbus-run-session", "xfwm4", "--compositor=off", "--sm-client-disable"],  # settings over D-Bus
+    # Its settings come over D-Bus; no accessibility bus, which would outlive the session.
+    "xfwm4": ["env", "NO_AT_BRIDGE=1", "dbus-run-session", "xfwm4", "--compositor=off", "--sm-client-disable"],
     "metacity": ["metacity", "--no-composite", "--sm-disable"],
     "icewm": ["icewm"],
 }
