@@ -16,6 +16,7 @@ ShellLinks shell;  // set by the shell (Form::setShellLinks)
 
 constexpr wchar_t FormClass[] = L"TesterForm";
 constexpr UINT_PTR NoTabsInMemo = 1;
+constexpr UINT_PTR RadioFocusRing = 2;
 
 // A memo takes Enter but not Tab, and entering it selects nothing: Tab moves
 // on to the next control, as in the program's other windows.
@@ -32,6 +33,48 @@ LRESULT CALLBACK memoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         return code;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// A radio button without a caption has no text for the system to draw its
+// focus rectangle around: it gets a dotted one around the whole button while
+// it has the focus. Drawn with a pen, not by inverting, so that drawing it
+// again over a part the button has not repainted changes nothing.
+void drawRadioFocusRing(HWND hwnd)
+{
+    if (GetFocus() != hwnd || (SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS))
+        return;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HDC dc = GetDC(hwnd);
+    LOGBRUSH ink{BS_SOLID, GetSysColor(COLOR_WINDOWTEXT), 0};
+    HPEN pen = ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &ink, 0, nullptr);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    ReleaseDC(hwnd, dc);
+}
+
+LRESULT CALLBACK radioProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_KILLFOCUS:
+        InvalidateRect(hwnd, nullptr, TRUE);  // the ring goes with the focus
+        break;
+    case WM_PAINT:
+    case WM_SETFOCUS:
+    case WM_UPDATEUISTATE:
+    case WM_ENABLE:
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+    case WM_LBUTTONUP:
+        drawRadioFocusRing(hwnd);
+        break;
+    }
+    return result;
 }
 
 void registerClass()
@@ -151,6 +194,9 @@ Form::Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int 
                              shell.owner, nullptr, GetModuleHandleW(nullptr), this);
     for (int i = 0; i < count; ++i)
         createControl(controls[i], 100 + i);
+    // The focused control shows its focus rectangle from the start, not only
+    // once a key has been pressed.
+    SendMessageW(m_hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 Form::~Form()
@@ -239,6 +285,8 @@ void Form::createControl(const ControlSpec &spec, int id)
     }
     if (spec.kind == ControlKind::Memo)
         SetWindowSubclass(hwnd, memoProc, NoTabsInMemo, 0);
+    if (spec.kind == ControlKind::Radio && !*spec.text)
+        SetWindowSubclass(hwnd, radioProc, RadioFocusRing, 0);
     if (spec.background != SystemColour)
         m_backgrounds[hwnd] = spec.background;
     m_byName[spec.name] = hwnd;

@@ -69,6 +69,7 @@ LRESULT CALLBACK centreOnScreen(int code, WPARAM wParam, LPARAM lParam)
     if (code == HCBT_ACTIVATE) {
         HWND box = reinterpret_cast<HWND>(wParam);
         widenTextLabel(box);
+        SendMessageW(box, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         RECT r;
         GetWindowRect(box, &r);
         const int w = r.right - r.left, h = r.bottom - r.top;
@@ -446,6 +447,7 @@ void Shell::showInformation(const std::wstring &text)
                               box, reinterpret_cast<HMENU>(INT_PTR(OkId)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(label, WM_SETFONT, WPARAM(font), FALSE);
     SendMessageW(ok, WM_SETFONT, WPARAM(font), FALSE);
+    SendMessageW(box, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 
     // The box is sized from its text as the label draws it, with room for
     // the last glyph's ink; the button grows with the font.

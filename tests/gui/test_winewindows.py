@@ -164,6 +164,38 @@ class WineWindowTests(real.RealWindowTests):
         self.assertEqual([text for text in descriptions if "Правильный ответ на вопрос" in text],
                          [name.split(": ", 1)[1] for name in chosen if "Правильный ответ на вопрос" in name])
 
+    @scenario("the focused control shows a dotted focus rectangle from the start, a radio button without a caption too")
+    def test_w6_focus_cues(self):
+        start = self.launch(bank=marked_bank())
+        test = self.start_test(start)
+        self.settled_capture(test, "task 1 to be painted")
+
+        def black(rgb):
+            return max(rgb) < 64
+
+        def ring(image, option):
+            """Black on the outline of a radio button's 16 x 16 square (its panel is olive)."""
+            x0, y0 = real.RADIO_X - 8, real.RADIO_Y[option - 1] - 8
+            return sum(image.count(x0, y, x0 + 15, y, black) for y in (y0, y0 + 15)) + \
+                sum(image.count(x, y0 + 1, x, y0 + 14, black) for x in (x0, x0 + 15))
+
+        def save_band(image):
+            """Black along the inside of "Сохранить"'s top edge, where its focus rectangle runs."""
+            x0, y0, x1, _ = real.SAVE_AREA
+            return image.count(x0 + 10, y0 + 2, x1 - 10, y0 + 6, black)
+
+        # Mouse clicks only: no key has been pressed in the program.
+        self.session.click(test, real.RADIO_X, real.RADIO_Y[1])
+        image = self.settled_capture(test, "the second radio button focused")
+        self.assertGreater(ring(image, 2), 12, "no focus rectangle on the focused radio button")
+        self.assertEqual(ring(image, 3), 0, "a focus rectangle on a radio button without the focus")
+        radio_focused = save_band(image)
+
+        self.session.click(test, *SAVE_BUTTON)
+        image = self.settled_capture(test, "'Сохранить' focused", not_counter=image.region(*real.COUNTER))
+        self.assertGreater(save_band(image) - radio_focused, 200, "no focus rectangle on the focused button")
+        self.assertEqual(ring(image, 2), 0, "the radio button keeps its focus rectangle without the focus")
+
     @scenario("the error box says the message with its full stop")
     def test_w1_error_box_text(self):
         start = self.launch(with_bank=False)
