@@ -56,6 +56,12 @@ inline constexpr COLORREF Yellow = RGB(255, 255, 0);
 inline constexpr COLORREF Olive = RGB(128, 128, 0);
 inline constexpr COLORREF Red = RGB(255, 0, 0);
 
+// The size of the text a static control draws: measured on the control's own
+// DC, in its font, with the DrawText flags its style draws with, the lines
+// wrapped at `wrapWidth`. `inkRoom`, if given, gets the room to leave beyond
+// that width so that the last glyph's ink stays clear of the control's edge.
+SIZE staticTextSize(HWND label, const std::wstring &text, int wrapWidth, int *inkRoom = nullptr);
+
 // Text for the window system: the program's texts are Windows-1251 bytes.
 std::wstring wideText(const std::string &windows1251);
 std::string windows1251Text(const std::wstring &text);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <utility>
+#include <cstdint>
+#include <limits>
 
 #include <commctrl.h>
 #include <initguid.h>
@@ -16,6 +18,7 @@ ShellLinks shell;  // set by the shell (Form::setShellLinks)
 constexpr wchar_t FormClass[] = L"TesterForm";
 constexpr UINT_PTR NoTabsInMemo = 1;
 constexpr UINT_PTR AccessibleHook = 2;
+constexpr UINT_PTR RadioFocusRing = 3;
 
 // A memo takes Enter but not Tab, and entering it selects nothing: Tab moves
 // on to the next control, as in the program's other windows.
@@ -104,6 +107,48 @@ void annotate(HWND hwnd, const MSAAPROPID &property, const std::wstring &text)
     Annotations::instance().set(hwnd, property, text);
 }
 
+// A radio button without a caption has no text for the system to draw its
+// focus rectangle around: it gets a dotted one around the whole button while
+// it has the focus. Drawn with a pen, not by inverting, so that drawing it
+// again over a part the button has not repainted changes nothing.
+void drawRadioFocusRing(HWND hwnd)
+{
+    if (GetFocus() != hwnd || (SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS))
+        return;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HDC dc = GetDC(hwnd);
+    LOGBRUSH ink{BS_SOLID, GetSysColor(COLOR_WINDOWTEXT), 0};
+    HPEN pen = ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &ink, 0, nullptr);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    ReleaseDC(hwnd, dc);
+}
+
+LRESULT CALLBACK radioProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_KILLFOCUS:
+        InvalidateRect(hwnd, nullptr, TRUE);  // the ring goes with the focus
+        break;
+    case WM_PAINT:
+    case WM_SETFOCUS:
+    case WM_UPDATEUISTATE:
+    case WM_ENABLE:
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+    case WM_LBUTTONUP:
+        drawRadioFocusRing(hwnd);
+        break;
+    }
+    return result;
+}
+
 void registerClass()
 {
     static bool registered = false;
@@ -123,6 +168,78 @@ void registerClass()
 }
 
 } // namespace
+
+namespace {
+
+// The column after the rightmost ink of `text` drawn as DrawText draws it
+// with `flags` into `area`, the ink let run past the area's right edge: the
+// system's measure of a text can fall short of what it draws.
+LONG inkRightEdge(HDC reference, const std::wstring &text, RECT area, UINT flags)
+{
+    const int width = 2 * int(area.right) + 64, height = std::max<int>(1, area.bottom);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HDC dc = CreateCompatibleDC(reference);
+    HBITMAP bitmap = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    LONG right = 0;
+    if (dc && bitmap && bits) {
+        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+        HGDIOBJ oldFont = SelectObject(dc, GetCurrentObject(reference, OBJ_FONT));
+        RECT all{0, 0, width, height};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, text.c_str(), int(text.size()), &area, flags | DT_NOCLIP);
+        GdiFlush();
+        const auto *pixels = static_cast<const std::uint32_t *>(bits);
+        for (int y = 0; y < height; ++y) {
+            for (int x = width - 1; x >= right; --x) {
+                if ((pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] & 0xFFFFFFu) != 0xFFFFFFu) {
+                    right = x + 1;
+                    break;
+                }
+            }
+        }
+        SelectObject(dc, oldFont);
+        SelectObject(dc, oldBitmap);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (dc)
+        DeleteDC(dc);
+    return right;
+}
+
+} // namespace
+
+SIZE staticTextSize(HWND label, const std::wstring &text, int wrapWidth, int *inkRoom)
+{
+    const LONG style = GetWindowLongW(label, GWL_STYLE);
+    UINT flags = DT_EXPANDTABS | DT_WORDBREAK;
+    flags |= (style & SS_TYPEMASK) == SS_CENTER ? DT_CENTER : (style & SS_TYPEMASK) == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+    if (style & SS_NOPREFIX)
+        flags |= DT_NOPREFIX;
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, wrapWidth, 0};
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, flags | DT_CALCRECT);
+    // As wide as the text's ink reaches when it is drawn at that width.
+    r.right = std::max(r.right, inkRightEdge(dc, text, r, flags));
+    if (inkRoom) {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        *inkRoom = std::max<int>(4, metrics.tmAveCharWidth + metrics.tmOverhang);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return {r.right - r.left, r.bottom - r.top};
+}
 
 std::wstring wideText(const std::string &windows1251)
 {
@@ -149,6 +266,9 @@ Form::Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int 
                              shell.owner, nullptr, GetModuleHandleW(nullptr), this);
     for (int i = 0; i < count; ++i)
         createControl(controls[i], 100 + i);
+    // The focused control shows its focus rectangle from the start, not only
+    // once a key has been pressed.
+    SendMessageW(m_hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 Form::~Form()
@@ -232,17 +352,14 @@ void Form::createControl(const ControlSpec &spec, int id)
     SendMessageW(hwnd, WM_SETFONT, WPARAM(font(spec.font)), FALSE);
     SetWindowSubclass(hwnd, accessibleProc, AccessibleHook, 0);
     if (spec.kind == ControlKind::Label) {
-        // Sized to its text, as a label is.
-        HDC dc = GetDC(hwnd);
-        HGDIOBJ old = SelectObject(dc, font(spec.font));
-        SIZE size{};
-        GetTextExtentPoint32W(dc, spec.text, int(wcslen(spec.text)), &size);
-        SelectObject(dc, old);
-        ReleaseDC(hwnd, dc);
+        // Sized to its text, as a label is, measured as the label draws it.
+        const SIZE size = staticTextSize(hwnd, spec.text, std::numeric_limits<short>::max());
         SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (spec.kind == ControlKind::Memo)
         SetWindowSubclass(hwnd, memoProc, NoTabsInMemo, 0);
+    if (spec.kind == ControlKind::Radio && !*spec.text)
+        SetWindowSubclass(hwnd, radioProc, RadioFocusRing, 0);
     if (spec.background != SystemColour)
         m_backgrounds[hwnd] = spec.background;
     m_byName[spec.name] = hwnd;
@@ -467,6 +584,14 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
             scroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam);
             return 0;
         }
+        break;
+    case WM_MOUSEACTIVATE:
+        // Closed from outside while inactive (Wine asks as a click on the
+        // close button would): the window goes without taking the focus.
+        if (LOWORD(lParam) == HTCLOSE)
+            return MA_NOACTIVATE;
+        if (shell.refusesActivation && shell.refusesActivation(m_hwnd, LOWORD(lParam)))
+            return MA_NOACTIVATE;
         break;
     case WM_SYSCOMMAND:
         // Minimising a window minimises the program, as its task-bar entry does.

@@ -24,6 +24,9 @@ struct ShellLinks
     std::function<void(HWND)> destroyed;
     // Runs an action; an error that escapes it is shown.
     std::function<void(const std::function<void()> &)> runAction;
+    // The window system offers the focus to a window (WM_MOUSEACTIVATE with
+    // this hit-test code); true refuses it.
+    std::function<bool(HWND, UINT)> refusesActivation;
 };
 
 class Form

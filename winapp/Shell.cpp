@@ -12,14 +12,64 @@ Shell *theShell = nullptr;
 constexpr wchar_t AppClass[] = L"TesterApplication";
 constexpr wchar_t InfoClass[] = L"TesterInformation";
 constexpr int OkId = IDOK;
+// How long after a box closes the window manager's offers of the focus to
+// another window are refused (see Shell::m_boxClosedOver).
+constexpr UINT_PTR HandBackTimer = 1;
+constexpr UINT HandBackMilliseconds = 1000;
 
-// Centres the box about to be shown on the screen: the system would centre
-// it on its owner.
+// The system's box sizes its text label to the text's measure, so the last
+// glyph's ink may touch the label's edge or be cut by it: the label and the
+// box are widened by the room the program keeps beyond its own labels' text,
+// the buttons kept in the middle.
+void widenTextLabel(HWND box)
+{
+    HWND label = nullptr;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[16] = {};
+        GetClassNameW(child, cls, 16);
+        const LONG type = GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK;
+        if (lstrcmpiW(cls, L"STATIC") == 0 && type != SS_ICON && GetWindowTextLengthW(child) > 0)
+            label = child;
+    }
+    if (!label)
+        return;
+    std::wstring text(std::size_t(GetWindowTextLengthW(label)) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(label, text.data(), int(text.size()))));
+    RECT labelRect;
+    GetWindowRect(label, &labelRect);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&labelRect), 2);
+    int room = 0;
+    const SIZE size = staticTextSize(label, text, labelRect.right - labelRect.left, &room);
+    const int wider = size.cx + room - (labelRect.right - labelRect.left);
+    if (wider <= 0)
+        return;
+    SetWindowPos(label, nullptr, 0, 0, labelRect.right - labelRect.left + wider, labelRect.bottom - labelRect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[16] = {};
+        GetClassNameW(child, cls, 16);
+        if (lstrcmpiW(cls, L"BUTTON") != 0)
+            continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&r), 2);
+        SetWindowPos(child, nullptr, r.left + wider / 2, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT outer;
+    GetWindowRect(box, &outer);
+    SetWindowPos(box, nullptr, 0, 0, outer.right - outer.left + wider, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Gives the box about to be shown its text's room and centres it on the
+// screen: the system would centre it on its owner.
 HHOOK centreHook = nullptr;
 LRESULT CALLBACK centreOnScreen(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_ACTIVATE) {
         HWND box = reinterpret_cast<HWND>(wParam);
+        widenTextLabel(box);
+        SendMessageW(box, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         RECT r;
         GetWindowRect(box, &r);
         const int w = r.right - r.left, h = r.bottom - r.top;
@@ -101,7 +151,8 @@ Shell::Shell(std::wstring title)
     Form::setShellLinks({m_appWindow, [this](HWND window) { focusEntered(window); },
                          [this](Form *form) { closeWindow(form); },
                          [this](HWND window) { windowDestroyed(window); },
-                         [this](const std::function<void()> &action) { run(action); }});
+                         [this](const std::function<void()> &action) { run(action); },
+                         [this](HWND window, UINT hitTest) { return refusesActivation(window, hitTest); }});
 }
 
 Shell::~Shell()
@@ -125,6 +176,16 @@ LRESULT CALLBACK Shell::appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
         if (LOWORD(wParam) != WA_INACTIVE && shell && shell->m_lastActiveForm
             && IsWindowVisible(shell->m_lastActiveForm) && !IsIconic(hwnd)) {
             SetActiveWindow(shell->m_lastActiveForm);
+            return 0;
+        }
+        break;
+    case WM_MOUSEACTIVATE:
+        if (shell && shell->refusesActivation(hwnd, LOWORD(lParam)))
+            return MA_NOACTIVATE;
+        break;
+    case WM_TIMER:
+        if (wParam == HandBackTimer && shell) {
+            shell->endBoxHandBack();
             return 0;
         }
         break;
@@ -172,17 +233,54 @@ void Shell::focusEntered(HWND window)
         run(found->second);
 }
 
+bool Shell::refusesActivation(HWND window, UINT hitTest)
+{
+    HWND beneath = m_boxClosedOver;
+    if (!beneath)
+        return false;
+    // Wine offers the window manager's focus as a click on the window's
+    // menu, which no window of the program has; a real click has another
+    // hit-test code. A window manager may offer it to the same window again
+    // before it hears that the focus went elsewhere, so every such offer to
+    // another window is refused until the hand-back ends.
+    if (hitTest == HTMENU && window != beneath && m_forms.count(window) && IsWindowVisible(beneath)
+        && IsWindowEnabled(beneath))
+        return true;
+    // The focus offered to the window beneath (or to the task-bar entry,
+    // which passes it there) or a real click: the hand-back is over.
+    endBoxHandBack();
+    return false;
+}
+
+void Shell::armBoxHandBack(HWND beneath)
+{
+    m_boxClosedOver = beneath;
+    // The window manager answers a box's going at once; a user who switches
+    // windows a moment later means it.
+    SetTimer(m_appWindow, HandBackTimer, HandBackMilliseconds, nullptr);
+}
+
+void Shell::endBoxHandBack()
+{
+    if (m_boxClosedOver)
+        KillTimer(m_appWindow, HandBackTimer);
+    m_boxClosedOver = nullptr;
+}
+
 void Shell::windowDestroyed(HWND window)
 {
     m_bookkeeping.windowDestroyed(window);
     m_forms.erase(window);
     if (m_lastActiveForm == window)
         m_lastActiveForm = nullptr;
+    if (m_boxClosedOver == window)
+        endBoxHandBack();
 }
 
 void Shell::showModeless(Form *form)
 {
     HWND hwnd = form->handle();
+    endBoxHandBack();
     if (IsIconic(m_appWindow))
         ShowWindow(m_appWindow, SW_RESTORE);
     ShowWindow(hwnd, IsWindowVisible(hwnd) ? SW_SHOW : SW_SHOWNORMAL);
@@ -226,6 +324,7 @@ int Shell::showModal(Form *form)
 {
     HWND hwnd = form->handle();
     HWND activeBefore = GetActiveWindow();
+    endBoxHandBack();
     m_bookkeeping.modalShowingBegins(hwnd);
     const std::vector<HWND> disabled = disableWindows(hwnd);
     ShowWindow(hwnd, SW_SHOWNORMAL);
@@ -295,22 +394,26 @@ void Shell::run(const std::function<void()> &action)
     }
 }
 
-void Shell::restoreActivation(HWND active, HWND focus)
+void Shell::restoreActivation(HWND window, HWND focus)
 {
-    if (active && IsWindow(active) && IsWindowVisible(active))
-        SetActiveWindow(active);
-    if (focus && IsWindow(focus) && IsWindowVisible(focus))
+    if (!window || !IsWindow(window) || !IsWindowVisible(window))
+        return;
+    SetActiveWindow(window);
+    // Only a control of that window: a box shown while a window was being
+    // activated finds the focus still in the window the activation came from,
+    // and setting it there would activate that window instead.
+    if (focus && IsChild(window, focus) && IsWindowVisible(focus))
         SetFocus(focus);
 }
 
 void Shell::showErrorBox(const std::string &windows1251Message)
 {
     const std::wstring text = wideText(errorBoxText(windows1251Message));
-    HWND active = GetActiveWindow();
     HWND focus = GetFocus();
     // A system box owned by the active window, which gets the focus back when
     // it closes; every window of the program is disabled while it is up.
     HWND owner = boxOwner();
+    endBoxHandBack();
     const std::vector<HWND> disabled = disableWindows(owner);
     centreHook = SetWindowsHookExW(WH_CBT, centreOnScreen, nullptr, GetCurrentThreadId());
     MessageBoxW(owner, text.c_str(), m_title.c_str(), MB_OK | MB_ICONERROR | MB_APPLMODAL);
@@ -319,12 +422,13 @@ void Shell::showErrorBox(const std::string &windows1251Message)
         centreHook = nullptr;
     }
     enableAgain(disabled);
-    restoreActivation(active, focus);
+    restoreActivation(owner, focus);
+    armBoxHandBack(owner);
 }
 
 void Shell::showInformation(const std::wstring &text)
 {
-    HWND active = GetActiveWindow();
+    HWND owner = boxOwner();
     HWND focus = GetFocus();
 
     // Text in the system's message font, wrapped at half the screen's width.
@@ -332,38 +436,40 @@ void Shell::showInformation(const std::wstring &text)
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    RECT textRect{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
-    DrawTextW(dc, text.c_str(), int(text.size()), &textRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-
-    const int margin = 12, buttonWidth = 75, buttonHeight = 25, gap = 12;
-    // A little room beyond the measure: the label must not wrap its last word.
-    const int textWidth = textRect.right + 4, textHeight = textRect.bottom;
-    const int clientWidth = std::max(textWidth, buttonWidth) + 2 * margin;
-    const int clientHeight = margin + textHeight + gap + buttonHeight + margin;
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;  // no icon in the caption
-    RECT outer{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    const int w = outer.right - outer.left, h = outer.bottom - outer.top;
-
     InfoBoxState state;
-    HWND box = CreateWindowExW(exStyle, InfoClass, m_title.c_str(), style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                               (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, boxOwner(), nullptr,
+    HWND box = CreateWindowExW(exStyle, InfoClass, m_title.c_str(), style, 0, 0, 0, 0, owner, nullptr,
                                GetModuleHandleW(nullptr), &state);
-    HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                 margin, margin, textWidth, textHeight, box, nullptr, GetModuleHandleW(nullptr),
-                                 nullptr);
-    HWND ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                              (clientWidth - buttonWidth) / 2, margin + textHeight + gap, buttonWidth, buttonHeight,
+    HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0,
+                                 0, box, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
                               box, reinterpret_cast<HMENU>(INT_PTR(OkId)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(label, WM_SETFONT, WPARAM(font), FALSE);
     SendMessageW(ok, WM_SETFONT, WPARAM(font), FALSE);
+    SendMessageW(box, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+
+    // The box is sized from its text as the label draws it, with room for
+    // the last glyph's ink; the button grows with the font.
+    int room = 0;
+    const SIZE textSize = staticTextSize(label, text, GetSystemMetrics(SM_CXSCREEN) / 2, &room);
+    const SIZE okSize = staticTextSize(label, L"OK", GetSystemMetrics(SM_CXSCREEN));
+    const int margin = 12, gap = 12;
+    const int buttonWidth = std::max<int>(75, 4 * okSize.cx), buttonHeight = std::max<int>(25, 2 * okSize.cy);
+    const int textWidth = textSize.cx + room, textHeight = textSize.cy;
+    const int clientWidth = std::max(textWidth, buttonWidth) + 2 * margin;
+    const int clientHeight = margin + textHeight + gap + buttonHeight + margin;
+    RECT outer{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    const int w = outer.right - outer.left, h = outer.bottom - outer.top;
+    SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(label, nullptr, margin, margin, textWidth, textHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(ok, nullptr, (clientWidth - buttonWidth) / 2, margin + textHeight + gap, buttonWidth, buttonHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 
     // A modal window of the program: it takes part in the activation rule.
+    endBoxHandBack();
     m_bookkeeping.modalShowingBegins(box);
     const std::vector<HWND> disabled = disableWindows(box);
     ShowWindow(box, SW_SHOWNORMAL);
@@ -377,7 +483,8 @@ void Shell::showInformation(const std::wstring &text)
     m_bookkeeping.modalShowingEnds();
     DestroyWindow(box);
     DeleteObject(font);
-    restoreActivation(active, focus);
+    restoreActivation(owner, focus);
+    armBoxHandBack(owner);
 }
 
 bool Shell::dispatchOne()
@@ -388,6 +495,14 @@ bool Shell::dispatchOne()
         m_quit = true;
         PostQuitMessage(0);  // for the loops outside this one
         return false;
+    }
+    // The user's own key or click: what the focus does next is the user's.
+    switch (msg.message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN:
+        endBoxHandBack();
+        break;
     }
     // Tab, arrows, Enter on a focused button and Esc, as in a dialog.
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);

@@ -31,6 +31,9 @@ public:
 
     // The keyboard focus entered one of the program's windows.
     void focusEntered(HWND window);
+    // The window system offers the focus to `window` (WM_MOUSEACTIVATE with
+    // `hitTest`); true refuses it (see m_boxClosedOver).
+    bool refusesActivation(HWND window, UINT hitTest);
     void windowDestroyed(HWND window);
 
     void showModeless(Form *form);
@@ -48,7 +51,11 @@ public:
 private:
     // Takes and dispatches one message; false once the quit request came.
     bool dispatchOne();
-    void restoreActivation(HWND active, HWND focus);
+    // After a box: `window` active again, the focus back on `focus` if it is one of its controls.
+    void restoreActivation(HWND window, HWND focus);
+    // The hand-back after a box (m_boxClosedOver) begins and ends.
+    void armBoxHandBack(HWND beneath);
+    void endBoxHandBack();
     // A box's owner: the program's active window, to which the focus returns.
     HWND boxOwner() const;
     // Disables the program's windows but `except` for a modal showing; the
@@ -66,5 +73,13 @@ private:
     std::map<HWND, int> m_modalResult;  // windows being shown modally
     ActivationBookkeeping m_bookkeeping;
     HWND m_lastActiveForm = nullptr;
+    // The window a box has just closed over. The box hands the activation
+    // back to it, but the window manager, which under Wine may never have
+    // given that window the X focus, may hand the focus on to another window
+    // of the program as the box goes. Those offers are refused, so the window
+    // beneath stays active without a new activation. The hand-back ends when
+    // the focus is offered to the window beneath, at the user's first key or
+    // click in the program, or a second after the box closed.
+    HWND m_boxClosedOver = nullptr;
     bool m_quit = false;
 };

@@ -25,8 +25,8 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_realwindows as real  # noqa: E402
 from test_realwindows import (  # noqa: E402
-    ACTIVATE_FORM1, BOX_TITLE, FINISH_BUTTON, OPTIONS, SAVE_BUTTON, START_BUTTON, TASKS, marked_bank, scenario,
-    stop_on_signal)
+    ACTIVATE_FORM1, ACTIVATE_FORM2, BOX_TITLE, FINISH_BUTTON, OPTIONS, SAVE_BUTTON, START_BUTTON, TASKS, marked_bank,
+    scenario, stop_on_signal)
 from xsession import missing_tools  # noqa: E402
 
 WINE_OPTIONS = argparse.Namespace(wine=None, wineserver=None, prefix=None, helper=None, probe=None)
@@ -170,6 +170,38 @@ class WineWindowTests(real.RealWindowTests):
         self.assertEqual([text for text in descriptions if "Правильный ответ на вопрос" in text],
                          [name.split(": ", 1)[1] for name in chosen if "Правильный ответ на вопрос" in name])
 
+    @scenario("the focused control shows a dotted focus rectangle from the start, a radio button without a caption too")
+    def test_w6_focus_cues(self):
+        start = self.launch(bank=marked_bank())
+        test = self.start_test(start)
+        self.settled_capture(test, "task 1 to be painted")
+
+        def black(rgb):
+            return max(rgb) < 64
+
+        def ring(image, option):
+            """Black on the outline of a radio button's 16 x 16 square (its panel is olive)."""
+            x0, y0 = real.RADIO_X - 8, real.RADIO_Y[option - 1] - 8
+            return sum(image.count(x0, y, x0 + 15, y, black) for y in (y0, y0 + 15)) + \
+                sum(image.count(x, y0 + 1, x, y0 + 14, black) for x in (x0, x0 + 15))
+
+        def save_band(image):
+            """Black along the inside of "Сохранить"'s top edge, where its focus rectangle runs."""
+            x0, y0, x1, _ = real.SAVE_AREA
+            return image.count(x0 + 10, y0 + 2, x1 - 10, y0 + 6, black)
+
+        # Mouse clicks only: no key has been pressed in the program.
+        self.session.click(test, real.RADIO_X, real.RADIO_Y[1])
+        image = self.settled_capture(test, "the second radio button focused")
+        self.assertGreater(ring(image, 2), 12, "no focus rectangle on the focused radio button")
+        self.assertEqual(ring(image, 3), 0, "a focus rectangle on a radio button without the focus")
+        radio_focused = save_band(image)
+
+        self.session.click(test, *SAVE_BUTTON)
+        image = self.settled_capture(test, "'Сохранить' focused", not_counter=image.region(*real.COUNTER))
+        self.assertGreater(save_band(image) - radio_focused, 200, "no focus rectangle on the focused button")
+        self.assertEqual(ring(image, 2), 0, "the radio button keeps its focus rectangle without the focus")
+
     @scenario("the error box says the message with its full stop")
     def test_w1_error_box_text(self):
         start = self.launch(with_bank=False)
@@ -177,6 +209,69 @@ class WineWindowTests(real.RealWindowTests):
         self.window(BOX_TITLE, "the error box")
         self.wait(lambda: self.box_texts(), "the error box's text")
         self.assertEqual(self.box_texts(), ["File not found."])
+
+    def set_dpi(self, dpi):
+        """The prefix's screen resolution (HKCU\\Control Panel\\Desktop LogPixels),
+        which a program reads as it starts; the registry is written when the
+        Wine server has ended."""
+        self.stop_wine()
+        env = dict(os.environ, WINEPREFIX=WINE_OPTIONS.prefix, WINEDEBUG="-all")
+        subprocess.run([WINE_OPTIONS.wine, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=env, check=True,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([WINE_OPTIONS.wineserver, "-w"], env=env, check=True)
+
+    def assert_text_whole(self, box, what):
+        """The box's text stands clear of its label's right edge. A box keeps
+        the label's right edge at least as far from its right side as its
+        first ink (the text's, or the icon's) stands from its left side, so
+        ink that reaches that far is cut or touches the edge."""
+        image = self.settled_capture(box, f"{what} to be painted")
+        columns = [x for x in range(image.width)
+                   if image.count(x, 0, x, image.height - 1, real.is_ink)]
+        self.assertTrue(columns, f"{what}: no text")
+        left_gap, right_gap = columns[0], image.width - 1 - columns[-1]
+        self.assertGreater(right_gap, left_gap,
+                           f"{what}: the text's last ink column {columns[-1]} reaches the label's right edge "
+                           f"(box {image.width} wide, its first ink at {left_gap})")
+
+    @scenario("the error box and the information box show their whole text at 96, 120, 144 and 192 dpi")
+    def test_w5_boxes_show_whole_text(self):
+        self.addCleanup(self.set_dpi, 96)  # after Wine has stopped
+        bank_path = os.path.join(self.workdir, "rainbow.bmp")
+        for dpi in (96, 120, 144, 192):
+            self.set_dpi(dpi)
+            if os.path.exists(bank_path):
+                os.remove(bank_path)
+            start = self.launch(with_bank=False)
+            self.session.click(start, *START_BUTTON)
+            box = self.window(BOX_TITLE, f"the error box at {dpi} dpi")
+            self.assert_text_whole(box, f"the error box at {dpi} dpi")
+            self.wait_program_active(box, "the error box to take the focus")
+            self.session.key("Return")
+            self.wait_gone(BOX_TITLE, "the error box to close")
+
+            with open(bank_path, "wb") as bank:
+                bank.write(marked_bank())
+            # A click into the test window first: for a moment after a box
+            # closes, the program keeps the window manager from handing the
+            # focus to the start window, unless the user has acted since.
+            test = self.window(real.TEST_TITLE, "the test window")
+            self.session.click(test, *real.TEST_WINDOW_FREE_SPOT)
+            self.session.activate(start)
+            self.wait_active(start, "the start window to become active")
+            test = self.start_test(start)
+            # All tasks saved by keys: a click gives "Сохранить" the focus, Enter saves the rest.
+            self.session.click(test, *SAVE_BUTTON)
+            self.session.xdotool("key", "--delay", "20", *["Return"] * (TASKS - 1))
+            self.wait(lambda: self.share(self.session.capture(test), real.FINISH_AREA, real.is_ink) > 0.01,
+                      "'ЗАВЕРШИТЬ' after the last save")
+            self.session.click(test, *FINISH_BUTTON)
+            box = self.window(BOX_TITLE, f"the information box at {dpi} dpi")
+            self.assert_text_whole(box, f"the information box at {dpi} dpi")
+            self.wait_program_active(box, "the information box to take the focus")
+            self.session.key("Return")
+            self.assertEqual(self.wait_exit("after the information box closed"), 0, "exit status")
 
     def reach_end_state(self):
         """A test saved 34 times; returns the test window in its end state."""
@@ -241,15 +336,42 @@ class WineWindowTests(real.RealWindowTests):
 
     # --- scenarios of the Linux program that differ here -----------------------------
 
+    @scenario("a missing rainbow.bmp: one error box; the test window gets the focus back without an activation, "
+              "takes a save, and with the bank back a new press starts the test")
     def test_h_missing_bank(self):
-        self.skipTest("the error box comes up inside the showing of the test window, before the "
-                      "harness can hand that window the X focus, so openbox gives the focus back to "
-                      "the start window when the box closes (see wait_program_active); the box's "
-                      "text is test_w1, a box closing over the test window test_w2 and test_w3")
+        start = self.launch(with_bank=False)
+        self.session.click(start, *START_BUTTON)
+        box = self.window(BOX_TITLE, "the error box")
+        self.wait(lambda: self.count(ACTIVATE_FORM2) == 1, "the test window's activation")
+        test = self.window(real.TEST_TITLE, "the test window to stay shown under the error box")
+        self.wait_program_active(box, "the error box to take the focus")
+        self.assert_centred(box, "the error box")
+        self.session.key("Return")
+        self.wait_gone(BOX_TITLE, "the error box to close after Return")
+        # Whichever window the window manager hands the focus to as the box
+        # goes, the program gives it back to the test window, unasked.
+        self.wait_active(test, "the focus to come back to the test window")
+        self.assert_activations(1, "after the error box closed")
+        self.assertEqual(self.box_texts(), ["File not found."], "error boxes")
 
-    def test_i_close_inactive_test_window(self):
-        self.skipTest("Wine activates a window before it closes it at the window manager's request "
-                      "(WM_DELETE_WINDOW), as a click on its close button would")
+        # The empty test window is usable: a save shows no box.
+        image = self.settled_capture(test, "the empty test window")
+        self.session.click(test, *SAVE_BUTTON)
+        self.settled_capture(test, "the counter to move on after a save", not_counter=image.region(*real.COUNTER))
+        self.assert_activations(1, "after a save in the empty test window")
+        self.assertEqual(self.visible(BOX_TITLE), [], "a box after the save")
+        self.assertEqual(self.box_texts(), ["File not found."], "error boxes")
+        self.assertEqual(self.results_log(), b"", "temp.txt")
+
+        # With the bank back, a new press starts the test.
+        with open(os.path.join(self.workdir, "rainbow.bmp"), "wb") as bank:
+            bank.write(marked_bank())
+        self.session.activate(start)
+        self.wait_active(start, "the start window to become active")
+        test = self.start_test(start)
+        self.assert_activations(2, "after the press with the bank back")
+        self.right_box(self.settled_capture(test, "task 1 to be painted"), 1)
+        self.assertEqual(self.box_texts(), ["File not found."], "error boxes")
 
     @scenario("started as LABTEST.EXE, the program is called Labtest")
     def test_k_started_through_link(self):

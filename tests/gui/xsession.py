@@ -23,6 +23,16 @@ REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwininfo", "xprop",
 PROBE_TITLE = "xsession-probe"
 # The window frames' title font (see _pin_frame_font).
 FRAME_FONT = "DejaVu Sans"
+# The window manager, openbox unless TESTER_WINDOW_MANAGER names another of
+# these for a run by hand (the frames' sizes that some scenarios check are
+# openbox's).
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    # Its settings come over D-Bus; no accessibility bus, which would outlive the session.
+    "xfwm4": ["env", "NO_AT_BRIDGE=1", "dbus-run-session", "xfwm4", "--compositor=off", "--sm-client-disable"],
+    "metacity": ["metacity", "--no-composite", "--sm-disable"],
+    "icewm": ["icewm"],
+}
 
 
 class XSessionError(RuntimeError):
@@ -209,25 +219,29 @@ class XSession:
         cache = os.path.join(self.logdir, "openbox-cache")
         os.makedirs(config, exist_ok=True)
         os.makedirs(cache, exist_ok=True)
-        self._pin_frame_font(config)
-        log = self._log("openbox.log")
+        name = os.environ.get("TESTER_WINDOW_MANAGER", "openbox")
+        if name not in WINDOW_MANAGERS:
+            raise XSessionError(f"TESTER_WINDOW_MANAGER={name}: not one of {', '.join(WINDOW_MANAGERS)}")
+        if name == "openbox":
+            self._pin_frame_font(config)
+        log = self._log(f"{name}.log")
         self.openbox = subprocess.Popen(
-            ["openbox", "--sm-disable"],
+            WINDOW_MANAGERS[name],
             env=self.env(XDG_CONFIG_HOME=config, XDG_CACHE_HOME=cache),
             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
 
         def managing():
             if self.openbox.poll() is not None:
-                raise XSessionError(f"openbox exited with status {self.openbox.returncode}; "
+                raise XSessionError(f"{name} exited with status {self.openbox.returncode}; "
                                     f"see {log.name}")
             out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
             return "window id" in out
 
-        wait_until(managing, timeout, f"openbox to announce itself on {self.display}")
+        wait_until(managing, timeout, f"{name} to announce itself on {self.display}")
         # openbox announces itself before it is done starting, and a window
         # that asks to be mapped in between is never mapped. So a probe
         # window must come up first; one that does not is replaced.
-        wait_until(self._probe_window_mapped, timeout, f"openbox to map a first window on {self.display}")
+        wait_until(self._probe_window_mapped, timeout, f"{name} to map a first window on {self.display}")
 
     @staticmethod
     def _pin_frame_font(config):
