@@ -10,13 +10,13 @@
 #include <string>
 
 enum class ControlKind {
-    Label,        // static text, sized to its text
-    CounterLabel, // static text of fixed size, centred at the top
-    Memo,         // multi-line edit box, word-wrapped
-    Edit,         // single-line edit box
-    Button,       // push button
-    GroupBox,     // panel without a caption, under its radio buttons
-    Radio,        // radio button without a caption
+    Label,         // static text, sized to its text
+    CounterLabel,  // static text of fixed size, centred at the top
+    Memo,          // multi-line edit box, word-wrapped
+    Edit,          // single-line edit box
+    Button,        // push button
+    GroupBox,      // panel without a caption, under its radio buttons
+    Radio,         // radio button without a caption
 };
 
 // An RGB colour, or none (the system's colour for the control).

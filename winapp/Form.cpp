@@ -3,9 +3,9 @@
 #include "Cp1251.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include <commctrl.h>
 #include <initguid.h>
@@ -167,7 +167,7 @@ void registerClass()
     registered = true;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -216,7 +216,7 @@ LONG inkRightEdge(HDC reference, const std::wstring &text, RECT area, UINT flags
     return right;
 }
 
-} // namespace
+}  // namespace
 
 SIZE staticTextSize(HWND label, const std::wstring &text, int wrapWidth, int *inkRoom)
 {
@@ -261,9 +261,9 @@ Form::Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int 
 {
     registerClass();
     // Owned by the application window: that one bears the task-bar entry.
-    m_hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                             outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-                             shell.owner, nullptr, GetModuleHandleW(nullptr), this);
+    m_hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, outer.left,
+                             outer.top, outer.right - outer.left, outer.bottom - outer.top, shell.owner, nullptr,
+                             GetModuleHandleW(nullptr), this);
     for (int i = 0; i < count; ++i)
         createControl(controls[i], 100 + i);
     // The focused control shows its focus rectangle from the start, not only
@@ -288,8 +288,8 @@ HFONT Form::font(const FontSpec &spec)
     if (!font) {
         // A negative height asks for the character height. Russian: where the
         // face has no Cyrillic, Windows takes the nearest face that has.
-        font = CreateFontW(-spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                           RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+        font = CreateFontW(-spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | (spec.face == SerifFace ? FF_ROMAN : FF_SWISS), spec.face);
     }
     return font;
@@ -347,8 +347,8 @@ void Form::createControl(const ControlSpec &spec, int id)
     if (spec.visible)
         style |= WS_VISIBLE;
 
-    HWND hwnd = CreateWindowExW(exStyle, windowClass, spec.text, style, spec.left, spec.top, width, height,
-                                m_hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(exStyle, windowClass, spec.text, style, spec.left, spec.top, width, height, m_hwnd,
+                                reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(hwnd, WM_SETFONT, WPARAM(font(spec.font)), FALSE);
     SetWindowSubclass(hwnd, accessibleProc, AccessibleHook, 0);
     if (spec.kind == ControlKind::Label) {
@@ -408,14 +408,28 @@ void Form::scroll(int bar, WPARAM request)
     GetScrollInfo(m_hwnd, bar, &info);
     int position = info.nPos;
     switch (LOWORD(request)) {
-    case SB_LINEUP: position -= 16; break;
-    case SB_LINEDOWN: position += 16; break;
-    case SB_PAGEUP: position -= int(info.nPage); break;
-    case SB_PAGEDOWN: position += int(info.nPage); break;
+    case SB_LINEUP:
+        position -= 16;
+        break;
+    case SB_LINEDOWN:
+        position += 16;
+        break;
+    case SB_PAGEUP:
+        position -= int(info.nPage);
+        break;
+    case SB_PAGEDOWN:
+        position += int(info.nPage);
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: position = info.nTrackPos; break;
-    case SB_TOP: position = info.nMin; break;
-    case SB_BOTTOM: position = info.nMax; break;
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    case SB_TOP:
+        position = info.nMin;
+        break;
+    case SB_BOTTOM:
+        position = info.nMax;
+        break;
     }
     const int largest = std::max(0, info.nMax - int(info.nPage) + 1);
     position = std::clamp(position, 0, largest);
@@ -427,8 +441,8 @@ void Form::scroll(int bar, WPARAM request)
     info.fMask = SIF_POS;
     info.nPos = position;
     SetScrollInfo(m_hwnd, bar, &info, TRUE);
-    ScrollWindowEx(m_hwnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr,
-                   nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    ScrollWindowEx(m_hwnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
 
 HWND Form::control(const std::wstring &name) const
@@ -565,8 +579,8 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // The focus goes back to its control, or at first to the first in tab order.
         if (!IsIconic(m_hwnd)) {
             HWND focus = m_lastFocus && IsWindowVisible(m_lastFocus) && IsWindowEnabled(m_lastFocus)
-                             ? m_lastFocus
-                             : GetNextDlgTabItem(m_hwnd, nullptr, FALSE);
+                ? m_lastFocus
+                : GetNextDlgTabItem(m_hwnd, nullptr, FALSE);
             if (focus && GetActiveWindow() == m_hwnd)
                 SetFocus(focus);
         }

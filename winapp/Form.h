@@ -78,12 +78,12 @@ private:
     HBRUSH brush(COLORREF colour);
 
     HWND m_hwnd = nullptr;
-    HWND m_toolTips = nullptr;   // made at the first tip
+    HWND m_toolTips = nullptr;            // made at the first tip
     std::map<HWND, std::wstring> m_tips;  // the tool tip control keeps a pointer to its text
-    HWND m_lastFocus = nullptr;  // the control the focus goes back to
+    HWND m_lastFocus = nullptr;           // the control the focus goes back to
     bool m_autoScroll = false;
-    SIZE m_extent{};              // right and bottom edge of the controls
-    POINT m_scrolled{};           // how far the controls are scrolled
+    SIZE m_extent{};     // right and bottom edge of the controls
+    POINT m_scrolled{};  // how far the controls are scrolled
     std::map<std::wstring, HWND> m_byName;
     std::map<int, std::function<void()>> m_clicks;
     std::map<HWND, COLORREF> m_backgrounds;

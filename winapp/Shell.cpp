@@ -73,8 +73,8 @@ LRESULT CALLBACK centreOnScreen(int code, WPARAM wParam, LPARAM lParam)
         RECT r;
         GetWindowRect(box, &r);
         const int w = r.right - r.left, h = r.bottom - r.top;
-        SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                     (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0,
+                     0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         UnhookWindowsHookEx(centreHook);
         centreHook = nullptr;
     }
@@ -135,7 +135,7 @@ void registerClasses(WNDPROC appWindowProc)
     RegisterClassExW(&wc);
 }
 
-} // namespace
+}  // namespace
 
 Shell::Shell(std::wstring title)
     : m_title(std::move(title))
@@ -146,11 +146,10 @@ Shell::Shell(std::wstring title)
     // icon are the program's one task-bar entry; the forms it owns have none.
     m_appWindow = CreateWindowExW(0, AppClass, m_title.c_str(),
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
-                                  GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                  GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
     Form::setShellLinks({m_appWindow, [this](HWND window) { focusEntered(window); },
-                         [this](Form *form) { closeWindow(form); },
-                         [this](HWND window) { windowDestroyed(window); },
+                         [this](Form *form) { closeWindow(form); }, [this](HWND window) { windowDestroyed(window); },
                          [this](const std::function<void()> &action) { run(action); },
                          [this](HWND window, UINT hitTest) { return refusesActivation(window, hitTest); }});
 }
@@ -441,8 +440,8 @@ void Shell::showInformation(const std::wstring &text)
     InfoBoxState state;
     HWND box = CreateWindowExW(exStyle, InfoClass, m_title.c_str(), style, 0, 0, 0, 0, owner, nullptr,
                                GetModuleHandleW(nullptr), &state);
-    HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0,
-                                 0, box, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
+                                 box, nullptr, GetModuleHandleW(nullptr), nullptr);
     HWND ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
                               box, reinterpret_cast<HMENU>(INT_PTR(OkId)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(label, WM_SETFONT, WPARAM(font), FALSE);
@@ -475,8 +474,7 @@ void Shell::showInformation(const std::wstring &text)
     ShowWindow(box, SW_SHOWNORMAL);
     SetForegroundWindow(box);
     SetFocus(ok);
-    while (!state.closed && dispatchOne()) {
-    }
+    while (!state.closed && dispatchOne()) { }
     enableAgain(disabled);
     // The record comes back before the box goes, which hands the activation
     // back to the window beneath: that must fire nothing.
@@ -498,9 +496,14 @@ bool Shell::dispatchOne()
     }
     // The user's own key or click: what the focus does next is the user's.
     switch (msg.message) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN:
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
         endBoxHandBack();
         break;
     }
@@ -515,6 +518,5 @@ bool Shell::dispatchOne()
 
 void Shell::exec()
 {
-    while (!m_quit && dispatchOne()) {
-    }
+    while (!m_quit && dispatchOne()) { }
 }

@@ -15,6 +15,7 @@ constexpr wchar_t Instructions[] =
     L"2) Нажмите кнопку \"Старт\".";
 
 // In the order the window creates them, which is also the tab order.
+// clang-format off
 const ControlSpec Layout[] = {
     {ControlKind::Label, L"Label1", 91, 226, 120, 20, L"Фамилия И.О.", {SansFace, 16, true}, SkyBlue, false, true, false},
     {ControlKind::Label, L"Label2", 288, 226, 119, 20, L"Номер группы", {SansFace, 16, true}, SkyBlue, false, true, false},
@@ -25,10 +26,11 @@ const ControlSpec Layout[] = {
     {ControlKind::Button, L"Button2", 10, 320, 695, 52, L"ВЫХОД", {SansFace, 27}},
     {ControlKind::Button, L"Button3", 8, 255, 697, 57, L"Начать тестирование", {SansFace, 27}},
 };
+// clang-format on
 
 constexpr RECT Outer{25, 31, 25 + 728, 31 + 478};
 
-} // namespace
+}  // namespace
 
 TForm1::TForm1(TestSession &session)
     : Form(L"Тестирование по ТИС", Outer, Layout, int(std::size(Layout)))

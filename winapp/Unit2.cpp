@@ -12,6 +12,7 @@ const FontSpec WindowFont{SansFace, 10};
 
 // In tab order. The radio buttons stand on the group's panel, which comes
 // after them so that they are drawn over it.
+// clang-format off
 const ControlSpec Layout[] = {
     {ControlKind::Edit, L"Edit1", 34, 163, 1080, 29, L"", AnswerFont, MoneyGreen, true},
     {ControlKind::Edit, L"Edit2", 34, 198, 1080, 29, L"", AnswerFont, Yellow, true},
@@ -27,11 +28,11 @@ const ControlSpec Layout[] = {
     {ControlKind::Button, L"Button2", 112, 305, 1001, 72, L"ЗАВЕРШИТЬ", {SansFace, 27}, SystemColour, false, false, true, true},
     {ControlKind::CounterLabel, L"Label1", 8, 304, 81, 41, L"0", {SansFace, 32}, MoneyGreen, false, true, false},
 };
+// clang-format on
 
 constexpr RECT Outer{31, 28, 31 + 1140, 28 + 496};
 const wchar_t *const Boxes[OptionCount] = {L"Edit1", L"Edit2", L"Edit3", L"Edit4"};
-const wchar_t *const Buttons[OptionCount] = {L"RadioButton26", L"RadioButton27", L"RadioButton28",
-                                             L"RadioButton29"};
+const wchar_t *const Buttons[OptionCount] = {L"RadioButton26", L"RadioButton27", L"RadioButton28", L"RadioButton29"};
 
 // The test run's view of the test window's controls.
 class Form2Controls final : public TestWindowControls
@@ -71,7 +72,7 @@ private:
     TForm2 &m_form;
 };
 
-} // namespace
+}  // namespace
 
 TForm2::TForm2(TestSession &session)
     : Form(L"Тестирование по Транспортным ИС", Outer, Layout, int(std::size(Layout)))

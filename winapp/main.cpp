@@ -22,8 +22,7 @@ std::wstring applicationTitle()
 {
     std::wstring path(32768, L'\0');
     path.resize(GetModuleFileNameW(nullptr, path.data(), DWORD(path.size())));
-    const std::u16string title =
-        applicationTitleFromPath(std::u16string(path.begin(), path.end()), u"\\/", lowerCase);
+    const std::u16string title = applicationTitleFromPath(std::u16string(path.begin(), path.end()), u"\\/", lowerCase);
     return std::wstring(title.begin(), title.end());
 }
 
@@ -36,7 +35,7 @@ std::uint32_t performanceCounterSeed()
     return std::uint32_t(GetTickCount());
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
@@ -59,9 +58,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     });
 
     // The start window opens as the system asks at launch: normal, maximised or minimised.
-    ShowWindow(shell.applicationWindow(), showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_SHOWMINIMIZED
-                                              ? SW_SHOWMINNOACTIVE
-                                              : SW_SHOWNA);
+    ShowWindow(shell.applicationWindow(),
+               showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_SHOWMINIMIZED ? SW_SHOWMINNOACTIVE : SW_SHOWNA);
     ShowWindow(Form1->handle(), showCommand == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     shell.exec();
 

@@ -20,7 +20,7 @@ BOOL CALLBACK askWindow(HWND hwnd, LPARAM asked)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
