@@ -514,6 +514,20 @@ void Form::setToolTip(const std::wstring &name, const std::wstring &tip)
                                      GetModuleHandleW(nullptr), nullptr);
         // A long text wraps at about the width of the window's boxes.
         SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, 1080);
+        // The tip sizes itself from its text as DrawText measures it, which
+        // can be narrower than the text is drawn (under Wine by a few pixels,
+        // and the last letter touches or loses the edge): an average
+        // character of room on the right keeps the text whole.
+        RECT margin{};
+        SendMessageW(m_toolTips, TTM_GETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+        HDC dc = GetDC(m_toolTips);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_toolTips, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(m_toolTips, dc);
+        margin.right += metrics.tmAveCharWidth;
+        SendMessageW(m_toolTips, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
     }
     const bool known = m_tips.count(hwnd) != 0;
     std::wstring &text = m_tips[hwnd];

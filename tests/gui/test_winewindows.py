@@ -273,6 +273,31 @@ class WineWindowTests(real.RealWindowTests):
             self.session.key("Return")
             self.assertEqual(self.wait_exit("after the information box closed"), 0, "exit status")
 
+    @scenario("an answer box's tooltip shows the whole answer, its last letter clear of the edge")
+    def test_w7_tooltip_shows_whole_answer(self):
+        start = self.launch()  # the shipped bank: real answers, most shorter than their boxes
+        test = self.start_test(start)
+        self.settled_capture(test, "task 1 to be painted")
+        for row, (top, bottom) in enumerate(real.OPTION_ROWS, start=1):
+            # The pointer comes to rest on the box: the tooltip follows.
+            self.session.xdotool("mousemove", "--window", test, 500, top + 10)
+            self.session.xdotool("mousemove", "--window", test, 502, (top + bottom) // 2)
+            tip = self.wait(self.shown_tooltip, f"answer {row}'s tooltip")
+            self.assert_text_whole(tip, f"answer {row}'s tooltip")
+            self.session.xdotool("mousemove", "--window", test, *real.TEST_WINDOW_FREE_SPOT)
+            self.wait(lambda: self.shown_tooltip() is None, f"answer {row}'s tooltip to go")
+
+    def shown_tooltip(self):
+        """The program's mapped window without a name and not a pixel in size:
+        a tooltip (Wine maps it as an X window of its own)."""
+        tree = self.session.run(["xwininfo", "-root", "-tree"], check=False)
+        for match in re.finditer(r'^\s*(0x[0-9a-f]+) \(has no name\): \("tester\.exe" "tester\.exe"\)\s+(\d+)x(\d+)',
+                                 tree, re.M):
+            window = int(match.group(1), 16)
+            if int(match.group(2)) > 1 and self.session.wininfo(window)["map_state"] == "IsViewable":
+                return window
+        return None
+
     def reach_end_state(self):
         """A test saved 34 times; returns the test window in its end state."""
         start = self.launch(bank=marked_bank())
