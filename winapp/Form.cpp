@@ -241,6 +241,22 @@ SIZE staticTextSize(HWND label, const std::wstring &text, int wrapWidth, int *in
     return {r.right - r.left, r.bottom - r.top};
 }
 
+int screenDpi()
+{
+    static const int dpi = [] {
+        HDC screen = GetDC(nullptr);
+        const int value = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        return value > 0 ? value : 96;
+    }();
+    return dpi;
+}
+
+int scaled(int pixelsAt96)
+{
+    return MulDiv(pixelsAt96, screenDpi(), 96);
+}
+
 std::wstring wideText(const std::string &windows1251)
 {
     const std::u16string text = fromWindows1251(windows1251);
@@ -261,9 +277,9 @@ Form::Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int 
 {
     registerClass();
     // Owned by the application window: that one bears the task-bar entry.
-    m_hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, outer.left,
-                             outer.top, outer.right - outer.left, outer.bottom - outer.top, shell.owner, nullptr,
-                             GetModuleHandleW(nullptr), this);
+    m_hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                             scaled(outer.left), scaled(outer.top), scaled(outer.right - outer.left),
+                             scaled(outer.bottom - outer.top), shell.owner, nullptr, GetModuleHandleW(nullptr), this);
     for (int i = 0; i < count; ++i)
         createControl(controls[i], 100 + i);
     // The focused control shows its focus rectangle from the start, not only
@@ -288,8 +304,8 @@ HFONT Form::font(const FontSpec &spec)
     if (!font) {
         // A negative height asks for the character height. Russian: where the
         // face has no Cyrillic, Windows takes the nearest face that has.
-        font = CreateFontW(-spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+        font = CreateFontW(-scaled(spec.height), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                           RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | (spec.face == SerifFace ? FF_ROMAN : FF_SWISS), spec.face);
     }
     return font;
@@ -309,7 +325,7 @@ void Form::createControl(const ControlSpec &spec, int id)
     // Siblings clip each other: the radio buttons stand on the group's panel.
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
-    int width = spec.width, height = spec.height;
+    const int width = scaled(spec.width), height = scaled(spec.height);
     switch (spec.kind) {
     case ControlKind::Label:
         style |= SS_LEFT | SS_NOPREFIX;
@@ -347,8 +363,9 @@ void Form::createControl(const ControlSpec &spec, int id)
     if (spec.visible)
         style |= WS_VISIBLE;
 
-    HWND hwnd = CreateWindowExW(exStyle, windowClass, spec.text, style, spec.left, spec.top, width, height, m_hwnd,
-                                reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd =
+        CreateWindowExW(exStyle, windowClass, spec.text, style, scaled(spec.left), scaled(spec.top), width, height,
+                        m_hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(hwnd, WM_SETFONT, WPARAM(font(spec.font)), FALSE);
     SetWindowSubclass(hwnd, accessibleProc, AccessibleHook, 0);
     if (spec.kind == ControlKind::Label) {
@@ -409,10 +426,10 @@ void Form::scroll(int bar, WPARAM request)
     int position = info.nPos;
     switch (LOWORD(request)) {
     case SB_LINEUP:
-        position -= 16;
+        position -= scaled(16);
         break;
     case SB_LINEDOWN:
-        position += 16;
+        position += scaled(16);
         break;
     case SB_PAGEUP:
         position -= int(info.nPage);
@@ -513,7 +530,7 @@ void Form::setToolTip(const std::wstring &name, const std::wstring &tip)
                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
         // A long text wraps at about the width of the window's boxes.
-        SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, 1080);
+        SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, scaled(1080));
         // The tip sizes itself from its text as DrawText measures it, which
         // can be narrower than the text is drawn (under Wine by a few pixels,
         // and the last letter touches or loses the edge): an average

@@ -94,8 +94,8 @@ def start_session_bus(root):
 
 
 class AtspiTests(RealWindowTests):
-    def set_up_scenario(self, typeable):
-        super().set_up_scenario(typeable)
+    def set_up_scenario(self, typeable, screen=None):
+        super().set_up_scenario(typeable, screen)
         start_session_bus(os.path.dirname(self.workdir))
 
     # --- the program's accessible tree ------------------------------------------------------

@@ -115,18 +115,19 @@ def counts_as_white(rgb):
     return min(rgb) > 245
 
 
-def scenario(title, typeable=""):
+def scenario(title, typeable="", screen=None):
     """Runs a test method as a scenario: its own display, window manager,
     working folder and program; on failure a root screenshot and the logs are
     kept in the working folder and named in the message. `typeable`: the
-    text that the scenario types."""
+    text that the scenario types; `screen`: another size of the display
+    ("WIDTHxHEIGHTxDEPTH")."""
 
     def decorate(method):
         @functools.wraps(method)
         def run(self):
             self.scenario = f"{method.__name__[5:]} ({title})"
             try:
-                self.set_up_scenario(typeable)
+                self.set_up_scenario(typeable, screen)
                 method(self)
             except Exception as error:
                 self.failed = True
@@ -151,14 +152,14 @@ class RealWindowTests(unittest.TestCase):
         self.workdir = None
         self.session = None
 
-    def set_up_scenario(self, typeable):
+    def set_up_scenario(self, typeable, screen=None):
         root = OPTIONS.work_root or tempfile.gettempdir()
         os.makedirs(root, exist_ok=True)
         self.workdir = tempfile.mkdtemp(prefix=f"{self._testMethodName[5:]}-", dir=root)
         self.addCleanup(self.remove_workdir)
         self.sessiondir = os.path.join(self.workdir, "session")
         os.makedirs(self.sessiondir)
-        self.session = XSession(self.sessiondir)
+        self.session = XSession(self.sessiondir, screen=screen)
         self.addCleanup(self.session.stop)
         self.addCleanup(self.stop_programs)
         self.session.start(typeable=typeable)

@@ -38,6 +38,11 @@ DESCRIPTION_LINE = re.compile(
     r'AccPropServices_SetHwndPropStr \([0-9A-Fa-f]+ \d+ 0 \{4d48dfe4[^}]*\} L"((?:[^"\\]|\\.)*)"')
 
 
+def scaled(figures, dpi):
+    """Client coordinates at 96 dpi (a point, an area) as the program lays them out at `dpi`."""
+    return tuple(round(v * dpi / 96) for v in figures)
+
+
 def wine_text(escaped):
     """A string as Wine's debug output prints it: \\XXXX for a character beyond ASCII."""
     return re.sub(r"\\([0-9a-f]{4})", lambda m: chr(int(m.group(1), 16)), escaped)
@@ -116,23 +121,55 @@ class WineWindowTests(real.RealWindowTests):
 
     @scenario("both windows' colours stand where the layout puts the controls")
     def test_w0_layout_colours(self):
+        self.check_layout_colours(96)
+
+    @scenario("at 120, 144 and 192 dpi both windows are laid out at that scale, their texts whole",
+              screen="2400x1100x24")
+    def test_w8_layout_scales_with_dpi(self):
+        self.addCleanup(self.set_dpi, 96)  # after Wine has stopped
+        for dpi in (120, 144, 192):
+            self.set_dpi(dpi)
+            self.check_layout_colours(dpi)
+            self.stop_programs()
+
+    def check_layout_colours(self, dpi):
+        """Both windows at `dpi`: each control's background stands where the
+        layout, scaled from 96 dpi, puts it; the start window's labels, sized
+        to their texts, show them whole."""
         start = self.launch(bank=marked_bank())
 
         def colour(rgb):
             return lambda pixel: all(abs(a - b) <= 8 for a, b in zip(pixel, rgb))
 
+        def at(area):
+            return scaled(area, dpi)
+
         money_green, sky_blue, yellow, olive, white = (192, 220, 192), (166, 202, 240), (255, 255, 0), \
             (128, 128, 0), (255, 255, 255)
-        # Areas in client coordinates (x0, y0, x1, y1), inside each control's
-        # border; each is mostly its background colour, the text aside.
+        # Areas in client coordinates at 96 dpi (x0, y0, x1, y1), inside each
+        # control's border; each is mostly its background colour, the text aside.
         expected_start = {"Memo1": ((16, 16, 700, 165), money_green, 0.8),
                           "Label1": ((91, 226, 210, 244), sky_blue, 0.5),
                           "Label2": ((288, 226, 406, 244), sky_blue, 0.5),
                           "background": ((420, 186, 700, 240), white, 0.99)}
         image = self.session.capture(start)
         for name, (area, rgb, share) in expected_start.items():
-            self.assertGreater(self.share(image, area, colour(rgb)), share, f"start window, {name} in {area}")
-        test = self.start_test(start)
+            self.assertGreater(self.share(image, at(area), colour(rgb)), share,
+                               f"start window at {dpi} dpi, {name} in {at(area)}")
+        # A label sized to its text: its sky blue goes on past the text's last
+        # ink (a glyph's soft edge aside), where a cut text meets the window's white.
+        for name, (area, _, _) in expected_start.items():
+            if name.startswith("Label"):
+                x0, y0, x1, y1 = at(area)
+                ink = [x for x in range(x0, x1 + 1) if image.count(x, y0, x, y1, real.is_ink)]
+                self.assertTrue(ink, f"start window at {dpi} dpi: {name} shows no text")
+                after = range(ink[-1] + 1, ink[-1] + 4)
+                self.assertTrue(any(image.count(x, y0, x, y1, colour(sky_blue)) for x in after),
+                                f"start window at {dpi} dpi: {name}'s text runs to its edge at x {ink[-1]}")
+        # "Начать тестирование", where the scaled layout puts it.
+        self.session.click(start, *at(real.START_BUTTON))
+        test = self.window(real.TEST_TITLE, f"the test window at {dpi} dpi to be mapped")
+        self.wait_program_active(test, "the test window to become active")
         image = self.settled_capture(test, "task 1 to be painted")
         expected_test = {"Memo1": ((34, 11, 1108, 150), sky_blue, 0.8),
                          "Edit1": ((37, 166, 1110, 189), money_green, 0.7),
@@ -143,7 +180,8 @@ class WineWindowTests(real.RealWindowTests):
                          "Label1": ((8, 304, 88, 344), money_green, 0.7),
                          "background": ((8, 350, 100, 450), white, 0.99)}
         for name, (area, rgb, share) in expected_test.items():
-            self.assertGreater(self.share(image, area, colour(rgb)), share, f"test window, {name} in {area}")
+            self.assertGreater(self.share(image, at(area), colour(rgb)), share,
+                               f"test window at {dpi} dpi, {name} in {at(area)}")
 
     @scenario("controls without a caption get names, and answer boxes their text as descriptions, for the screen reader")
     def test_w4_screen_reader_names(self):
@@ -216,10 +254,17 @@ class WineWindowTests(real.RealWindowTests):
         Wine server has ended."""
         self.stop_wine()
         env = dict(os.environ, WINEPREFIX=WINE_OPTIONS.prefix, WINEDEBUG="-all")
-        subprocess.run([WINE_OPTIONS.wine, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                        "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=env, check=True,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The ended server may still be going: wait for it, and once more for
+        # a "reg add" that met it going.
         subprocess.run([WINE_OPTIONS.wineserver, "-w"], env=env, check=True)
+        for attempt in (1, 2):
+            added = subprocess.run([WINE_OPTIONS.wine, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                                    "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            subprocess.run([WINE_OPTIONS.wineserver, "-w"], env=env, check=True)
+            if added.returncode == 0:
+                return
+        raise AssertionError(f"LogPixels {dpi} not set: {added.stderr.strip()}")
 
     def assert_text_whole(self, box, what):
         """The box's text stands clear of its label's right edge. A box keeps
@@ -244,7 +289,7 @@ class WineWindowTests(real.RealWindowTests):
             if os.path.exists(bank_path):
                 os.remove(bank_path)
             start = self.launch(with_bank=False)
-            self.session.click(start, *START_BUTTON)
+            self.session.click(start, *scaled(START_BUTTON, dpi))
             box = self.window(BOX_TITLE, f"the error box at {dpi} dpi")
             self.assert_text_whole(box, f"the error box at {dpi} dpi")
             self.wait_program_active(box, "the error box to take the focus")
@@ -257,16 +302,18 @@ class WineWindowTests(real.RealWindowTests):
             # closes, the program keeps the window manager from handing the
             # focus to the start window, unless the user has acted since.
             test = self.window(real.TEST_TITLE, "the test window")
-            self.session.click(test, *real.TEST_WINDOW_FREE_SPOT)
+            self.session.click(test, *scaled(real.TEST_WINDOW_FREE_SPOT, dpi))
             self.session.activate(start)
             self.wait_active(start, "the start window to become active")
-            test = self.start_test(start)
+            self.session.click(start, *scaled(START_BUTTON, dpi))
+            test = self.window(real.TEST_TITLE, "the test window to be mapped")
+            self.wait_program_active(test, "the test window to become active")
             # All tasks saved by keys: a click gives "Сохранить" the focus, Enter saves the rest.
-            self.session.click(test, *SAVE_BUTTON)
+            self.session.click(test, *scaled(SAVE_BUTTON, dpi))
             self.session.xdotool("key", "--delay", "20", *["Return"] * (TASKS - 1))
-            self.wait(lambda: self.share(self.session.capture(test), real.FINISH_AREA, real.is_ink) > 0.01,
+            self.wait(lambda: self.share(self.session.capture(test), scaled(real.FINISH_AREA, dpi), real.is_ink) > 0.01,
                       "'ЗАВЕРШИТЬ' after the last save")
-            self.session.click(test, *FINISH_BUTTON)
+            self.session.click(test, *scaled(FINISH_BUTTON, dpi))
             box = self.window(BOX_TITLE, f"the information box at {dpi} dpi")
             self.assert_text_whole(box, f"the information box at {dpi} dpi")
             self.wait_program_active(box, "the information box to take the focus")

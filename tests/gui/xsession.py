@@ -102,8 +102,9 @@ class XSession:
     than once and after a failed start().
     """
 
-    def __init__(self, logdir):
+    def __init__(self, logdir, screen=None):
         self.logdir = logdir
+        self.screen = screen or SCREEN
         self.number = None
         self.xvfb = None
         self.keeper = None
@@ -153,7 +154,7 @@ class XSession:
                 continue
             log = self._log(f"xvfb-{number}.log")
             process = subprocess.Popen(
-                ["Xvfb", f":{number}", "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                ["Xvfb", f":{number}", "-screen", "0", self.screen, "-nolisten", "tcp"],
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
 
             def answers():
