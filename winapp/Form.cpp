@@ -635,7 +635,7 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // close button would): the window goes without taking the focus.
         if (LOWORD(lParam) == HTCLOSE)
             return MA_NOACTIVATE;
-        if (shell.refusesActivation && shell.refusesActivation(m_hwnd, LOWORD(lParam)))
+        if (shell.activationRefused && shell.activationRefused(m_hwnd, LOWORD(lParam)))
             return MA_NOACTIVATE;
         break;
     case WM_SYSCOMMAND:

@@ -26,7 +26,7 @@ struct ShellLinks
     std::function<void(const std::function<void()> &)> runAction;
     // The window system offers the focus to a window (WM_MOUSEACTIVATE with
     // this hit-test code); true refuses it.
-    std::function<bool(HWND, UINT)> refusesActivation;
+    std::function<bool(HWND, UINT)> activationRefused;
 };
 
 class Form
