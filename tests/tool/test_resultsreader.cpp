@@ -215,6 +215,7 @@ private slots:
     void histogramInPng();
     void histogramInSvg_data();
     void histogramInSvg();
+    void histogramPanelsShareOneScale();
     void severalLogsAsOneClass();
     void longLogReadInPieces();
     void excelCsvBytes();
@@ -687,6 +688,40 @@ void TestResultsReader::histogramInSvg()
                                 ? QStringLiteral("Результатов нет · тестов: 0")
                                 : QStringLiteral("Группа 2004 · тестов: %1").arg(percentages.size());
     QVERIFY2(texts.contains(caption), qPrintable(texts.join(QLatin1Char('|'))));
+}
+
+void TestResultsReader::histogramPanelsShareOneScale()
+{
+    // Ten tests of one group in one bin, two of another: on one scale the
+    // second bar stands a fifth as high as the first. A group whose name
+    // says "Группа" is captioned by its name alone.
+    QByteArray log;
+    for (int i = 0; i < 10; ++i)
+        log += block(QStringLiteral("Студент %1").arg(i), QStringLiteral("Группа ИСТ-22"), 0, 30, 88);
+    for (int i = 0; i < 2; ++i)
+        log += block(QStringLiteral("Студентка %1").arg(i), QStringLiteral("0412"), 0, 12, 35);
+    const QString svg = dir.filePath(QStringLiteral("groups.svg"));
+    QFile::remove(svg);
+    const Run run = runTool({QStringLiteral("--plot"), svg, logPath(log)});
+    QCOMPARE(run.code, 0);
+
+    QXmlStreamReader xml(readAll(svg));
+    QList<int> heights;
+    QStringList texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("rect") && xml.attributes().value(QLatin1String("class")) == QLatin1String("bar"))
+            heights << xml.attributes().value(QLatin1String("height")).toInt();
+        else if (xml.name() == QLatin1String("text"))
+            texts << xml.readElementText();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(heights.size(), 2);
+    const int tall = std::max(heights[0], heights[1]), low = std::min(heights[0], heights[1]);
+    QVERIFY2(std::abs(5 * low - tall) <= 5, qPrintable(QStringLiteral("bars %1 and %2 high").arg(tall).arg(low)));
+    QVERIFY2(texts.contains(QStringLiteral("Группа ИСТ-22 · тестов: 10")), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(texts.contains(QStringLiteral("Группа 0412 · тестов: 2")), qPrintable(texts.join(QLatin1Char('|'))));
 }
 
 void TestResultsReader::severalLogsAsOneClass()

@@ -39,6 +39,16 @@ int tickStep(int highest)
     }
 }
 
+// "Группа NAME", or the group's own text where it already says so
+// ("Группа ИСТ-22" is not captioned "Группа Группа ИСТ-22").
+QString groupCaption(const QString &group)
+{
+    const QString label = groupLabel(group);
+    if (label.startsWith(QStringLiteral("группа"), Qt::CaseInsensitive))
+        return label;
+    return QStringLiteral("Группа ") + label;
+}
+
 QString caption(const QList<ResultEntry> &entries)
 {
     QStringList groups;
@@ -52,6 +62,8 @@ QString caption(const QList<ResultEntry> &entries)
         }
     }
     std::sort(groups.begin(), groups.end());
+    if (groups.size() == 1)
+        return groupCaption(groups.first()) + QStringLiteral(" · тестов: %1").arg(entries.size());
     for (QString &g : groups)
         g = groupLabel(g);
     const QString count = QStringLiteral("тестов: %1").arg(entries.size());
@@ -61,8 +73,7 @@ QString caption(const QList<ResultEntry> &entries)
     QString names = groups.mid(0, Named).join(QLatin1String(", "));
     if (groups.size() > Named)
         names += QStringLiteral(" и ещё %1").arg(groups.size() - Named);
-    return (groups.size() == 1 ? QStringLiteral("Группа ") : QStringLiteral("Группы ")) + names
-           + QStringLiteral(" · ") + count;
+    return QStringLiteral("Группы ") + names + QStringLiteral(" · ") + count;
 }
 
 QFont fontFor(const HistogramText &t)
@@ -73,7 +84,7 @@ QFont fontFor(const HistogramText &t)
     return font;
 }
 
-} // namespace
+}  // namespace
 
 std::array<int, BinCount> binCounts(const QList<ResultEntry> &entries)
 {
@@ -85,11 +96,22 @@ std::array<int, BinCount> binCounts(const QList<ResultEntry> &entries)
 
 namespace {
 
-// One histogram with its top-left corner at `origin`.
-void layoutPanel(Histogram &h, QPoint origin, const QList<ResultEntry> &entries, const QString &title)
+// The highest bar of the panels to be drawn on one scale.
+int highestBar(const QList<const QList<ResultEntry> *> &panels)
+{
+    int highest = 0;
+    for (const QList<ResultEntry> *entries : panels) {
+        const std::array<int, BinCount> counts = binCounts(*entries);
+        highest = std::max(highest, *std::max_element(counts.begin(), counts.end()));
+    }
+    return highest;
+}
+
+// One histogram with its top-left corner at `origin`, its y axis up to
+// `highest` tests (all panels of a picture share it, so that their bars compare).
+void layoutPanel(Histogram &h, QPoint origin, const QList<ResultEntry> &entries, const QString &title, int highest)
 {
     const std::array<int, BinCount> counts = binCounts(entries);
-    const int highest = *std::max_element(counts.begin(), counts.end());
     const int step = tickStep(highest);
     // One step of room above the highest bar for its count.
     const int top = (highest / step + 1) * step;
@@ -118,14 +140,14 @@ void layoutPanel(Histogram &h, QPoint origin, const QList<ResultEntry> &entries,
         const int height = int(std::lround(double(counts[bin]) * PlotArea.height() / top));
         const QRect rect(left + bin * BinWidth + BarGap, bottom - height, BinWidth - 2 * BarGap, height);
         h.bars.append({rect, bin, counts[bin]});
-        h.texts.append({QPoint(rect.center().x() + 1, rect.top() - 6), QString::number(counts[bin]),
-                        HistogramText::Middle, 13});
+        h.texts.append(
+            {QPoint(rect.center().x() + 1, rect.top() - 6), QString::number(counts[bin]), HistogramText::Middle, 13});
     }
 
     h.texts.append({origin + QPoint(Width / 2, 34), title, HistogramText::Middle, 18, true});
     h.texts.append({QPoint(left + PlotArea.width() / 2, origin.y() + Height - 18),
-                    QStringLiteral("Процент правильных ответов (столбец 90–100 включает 100)"),
-                    HistogramText::Middle, 14});
+                    QStringLiteral("Процент правильных ответов (столбец 90–100 включает 100)"), HistogramText::Middle,
+                    14});
     h.texts.append({QPoint(origin.x() + 30, plotTop + PlotArea.height() / 2), QStringLiteral("Число тестов"),
                     HistogramText::Middle, 14, false, true});
 }
@@ -145,7 +167,7 @@ QString gradeLine(const QList<ResultEntry> &entries, const QList<int> &grades)
         .arg(counts[0]);
 }
 
-} // namespace
+}  // namespace
 
 Histogram layoutHistograms(const QList<ResultEntry> &entries, const QList<int> &grades)
 {
@@ -155,7 +177,7 @@ Histogram layoutHistograms(const QList<ResultEntry> &entries, const QList<int> &
     if (byGroup.size() < 2) {
         Histogram h;
         h.size = QSize(Width, Height);
-        layoutPanel(h, QPoint(0, 0), entries, caption(entries) + gradeLine(entries, grades));
+        layoutPanel(h, QPoint(0, 0), entries, caption(entries) + gradeLine(entries, grades), highestBar({&entries}));
         return h;
     }
     // Side by side, three to a row, so that a picture of many groups stays
@@ -165,13 +187,15 @@ Histogram layoutHistograms(const QList<ResultEntry> &entries, const QList<int> &
     const int rows = (count + perRow - 1) / perRow;
     Histogram h;
     h.size = QSize(Width * perRow, Height * rows);
+    QList<const QList<ResultEntry> *> panels;
+    for (auto it = byGroup.cbegin(); it != byGroup.cend(); ++it)
+        panels.append(&it.value());
+    const int highest = highestBar(panels);
     int i = 0;
     for (auto it = byGroup.cbegin(); it != byGroup.cend(); ++it, ++i) {
-        const QString title = QStringLiteral("Группа %1 · тестов: %2")
-                                  .arg(groupLabel(it.key()))
-                                  .arg(it.value().size())
-                              + gradeLine(it.value(), grades);
-        layoutPanel(h, QPoint(Width * (i % perRow), Height * (i / perRow)), it.value(), title);
+        const QString title = groupCaption(it.key()) + QStringLiteral(" · тестов: %1").arg(it.value().size())
+            + gradeLine(it.value(), grades);
+        layoutPanel(h, QPoint(Width * (i % perRow), Height * (i / perRow)), it.value(), title, highest);
     }
     return h;
 }
@@ -197,9 +221,9 @@ QImage paintHistogram(const Histogram &histogram)
         const QFont font = fontFor(t);
         painter.setFont(font);
         const int width = QFontMetrics(font).horizontalAdvance(t.text);
-        const int shift = t.anchor == HistogramText::Start    ? 0
-                          : t.anchor == HistogramText::Middle ? -width / 2
-                                                              : -width;
+        const int shift = t.anchor == HistogramText::Start ? 0
+            : t.anchor == HistogramText::Middle            ? -width / 2
+                                                           : -width;
         painter.save();
         painter.translate(t.at);
         if (t.vertical)
@@ -250,8 +274,7 @@ QByteArray histogramSvg(const Histogram &histogram)
         xml.writeAttribute(QStringLiteral("stroke"), QStringLiteral("none"));
         const int low = b.bin * 10;
         const int high = b.bin == BinCount - 1 ? 100 : low + 9;
-        xml.writeTextElement(QStringLiteral("title"),
-                             QStringLiteral("%1–%2 %: %3").arg(low).arg(high).arg(b.count));
+        xml.writeTextElement(QStringLiteral("title"), QStringLiteral("%1–%2 %: %3").arg(low).arg(high).arg(b.count));
         xml.writeEndElement();
     }
     for (const HistogramText &t : histogram.texts) {
@@ -269,9 +292,9 @@ QByteArray histogramSvg(const Histogram &histogram)
         if (t.bold)
             xml.writeAttribute(QStringLiteral("font-weight"), QStringLiteral("bold"));
         xml.writeAttribute(QStringLiteral("text-anchor"),
-                           t.anchor == HistogramText::Start    ? QStringLiteral("start")
-                           : t.anchor == HistogramText::Middle ? QStringLiteral("middle")
-                                                               : QStringLiteral("end"));
+                           t.anchor == HistogramText::Start        ? QStringLiteral("start")
+                               : t.anchor == HistogramText::Middle ? QStringLiteral("middle")
+                                                                   : QStringLiteral("end"));
         xml.writeAttribute(QStringLiteral("fill"), TextColour.name());
         xml.writeCharacters(t.text);
         xml.writeEndElement();
