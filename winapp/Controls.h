@@ -64,10 +64,12 @@ SIZE staticTextSize(HWND label, const std::wstring &text, int wrapWidth, int *in
 
 // Text for the window system: the program's texts are Windows-1251 bytes.
 // The layouts are in pixels at 96 dpi, as the windows were drawn; the
-// program is DPI-aware and shows them at the screen's resolution: `scaled`
-// turns a length at 96 dpi into one at the system's DPI (the same at 100 %).
-int screenDpi();
-int scaled(int pixelsAt96);
+// program is DPI-aware, per monitor, and shows each window at its monitor's
+// resolution: `scaled` turns a length at 96 dpi into one at `dpi` (the same
+// at 100 %).
+int screenDpi();             // the system's
+int windowDpi(HWND window);  // the monitor's the window is on
+int scaled(int pixelsAt96, int dpi);
 
 std::wstring wideText(const std::string &windows1251);
 std::string windows1251Text(const std::wstring &text);

@@ -252,9 +252,19 @@ int screenDpi()
     return dpi;
 }
 
-int scaled(int pixelsAt96)
+int windowDpi(HWND window)
 {
-    return MulDiv(pixelsAt96, screenDpi(), 96);
+    // Windows 10 1607 and later; older ones have one DPI for every monitor.
+    using GetDpiForWindowFunction = UINT(WINAPI *)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const int dpi = getDpiForWindow && window ? int(getDpiForWindow(window)) : 0;
+    return dpi > 0 ? dpi : screenDpi();
+}
+
+int scaled(int pixelsAt96, int dpi)
+{
+    return MulDiv(pixelsAt96, dpi, 96);
 }
 
 std::wstring wideText(const std::string &windows1251)
@@ -277,11 +287,23 @@ Form::Form(const wchar_t *caption, RECT outer, const ControlSpec *controls, int 
 {
     registerClass();
     // Owned by the application window: that one bears the task-bar entry.
+    m_dpi = screenDpi();
+    m_controls = controls;
+    m_count = count;
     m_hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                             scaled(outer.left), scaled(outer.top), scaled(outer.right - outer.left),
-                             scaled(outer.bottom - outer.top), shell.owner, nullptr, GetModuleHandleW(nullptr), this);
+                             px(outer.left), px(outer.top), px(outer.right - outer.left), px(outer.bottom - outer.top),
+                             shell.owner, nullptr, GetModuleHandleW(nullptr), this);
     for (int i = 0; i < count; ++i)
         createControl(controls[i], 100 + i);
+    // A window placed on a monitor of another resolution than the system's
+    // takes that monitor's.
+    if (const int dpi = windowDpi(m_hwnd); dpi != m_dpi) {
+        RECT r;
+        GetWindowRect(m_hwnd, &r);
+        const RECT resized{r.left, r.top, r.left + MulDiv(r.right - r.left, dpi, m_dpi),
+                           r.top + MulDiv(r.bottom - r.top, dpi, m_dpi)};
+        changeDpi(dpi, resized);
+    }
     // The focused control shows its focus rectangle from the start, not only
     // once a key has been pressed.
     SendMessageW(m_hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
@@ -299,12 +321,13 @@ Form::~Form()
 
 HFONT Form::font(const FontSpec &spec)
 {
-    const std::wstring key = std::wstring(spec.face) + L"/" + std::to_wstring(spec.height) + (spec.bold ? L"b" : L"");
+    const std::wstring key =
+        std::wstring(spec.face) + L"/" + std::to_wstring(px(spec.height)) + (spec.bold ? L"b" : L"");
     HFONT &font = m_fonts[key];
     if (!font) {
         // A negative height asks for the character height. Russian: where the
         // face has no Cyrillic, Windows takes the nearest face that has.
-        font = CreateFontW(-scaled(spec.height), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+        font = CreateFontW(-px(spec.height), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                            RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | (spec.face == SerifFace ? FF_ROMAN : FF_SWISS), spec.face);
     }
@@ -325,7 +348,7 @@ void Form::createControl(const ControlSpec &spec, int id)
     // Siblings clip each other: the radio buttons stand on the group's panel.
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
-    const int width = scaled(spec.width), height = scaled(spec.height);
+    const int width = px(spec.width), height = px(spec.height);
     switch (spec.kind) {
     case ControlKind::Label:
         style |= SS_LEFT | SS_NOPREFIX;
@@ -363,9 +386,8 @@ void Form::createControl(const ControlSpec &spec, int id)
     if (spec.visible)
         style |= WS_VISIBLE;
 
-    HWND hwnd =
-        CreateWindowExW(exStyle, windowClass, spec.text, style, scaled(spec.left), scaled(spec.top), width, height,
-                        m_hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(exStyle, windowClass, spec.text, style, px(spec.left), px(spec.top), width, height,
+                                m_hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(hwnd, WM_SETFONT, WPARAM(font(spec.font)), FALSE);
     SetWindowSubclass(hwnd, accessibleProc, AccessibleHook, 0);
     if (spec.kind == ControlKind::Label) {
@@ -385,6 +407,7 @@ void Form::createControl(const ControlSpec &spec, int id)
 void Form::enableAutoScroll()
 {
     m_autoScroll = true;
+    m_extent = {};
     for (const auto &[name, hwnd] : m_byName) {
         RECT r;
         GetWindowRect(hwnd, &r);
@@ -393,6 +416,37 @@ void Form::enableAutoScroll()
         m_extent.cy = std::max<LONG>(m_extent.cy, r.bottom);
     }
     updateScrollBars();
+}
+
+int Form::px(int pixelsAt96) const
+{
+    return scaled(pixelsAt96, m_dpi);
+}
+
+void Form::changeDpi(int dpi, const RECT &outer)
+{
+    m_dpi = dpi;
+    // The controls are placed anew from the layout, unscrolled.
+    if (m_autoScroll) {
+        scroll(SB_HORZ, SB_TOP);
+        scroll(SB_VERT, SB_TOP);
+    }
+    SetWindowPos(m_hwnd, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int i = 0; i < m_count; ++i) {
+        const ControlSpec &spec = m_controls[i];
+        HWND hwnd = m_byName[spec.name];
+        SendMessageW(hwnd, WM_SETFONT, WPARAM(font(spec.font)), FALSE);
+        SIZE size{px(spec.width), px(spec.height)};
+        if (spec.kind == ControlKind::Label)
+            size = staticTextSize(hwnd, spec.text, std::numeric_limits<short>::max());
+        SetWindowPos(hwnd, nullptr, px(spec.left), px(spec.top), size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (m_toolTips)
+        SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, px(1080));
+    if (m_autoScroll)
+        enableAutoScroll();
+    RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Form::updateScrollBars()
@@ -426,10 +480,10 @@ void Form::scroll(int bar, WPARAM request)
     int position = info.nPos;
     switch (LOWORD(request)) {
     case SB_LINEUP:
-        position -= scaled(16);
+        position -= px(16);
         break;
     case SB_LINEDOWN:
-        position += scaled(16);
+        position += px(16);
         break;
     case SB_PAGEUP:
         position -= int(info.nPage);
@@ -530,7 +584,7 @@ void Form::setToolTip(const std::wstring &name, const std::wstring &tip)
                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
         // A long text wraps at about the width of the window's boxes.
-        SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, scaled(1080));
+        SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, px(1080));
         // The tip sizes itself from its text as DrawText measures it, which
         // can be narrower than the text is drawn (under Wine by a few pixels,
         // and the last letter touches or loses the edge): an average
@@ -693,6 +747,11 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETOBJECT:
         Annotations::instance().asked();
         break;
+    case WM_DPICHANGED:
+        // Moved to a monitor of another resolution (or its scale changed):
+        // the layout at the new one, in the rectangle the system suggests.
+        changeDpi(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        return 0;
     case WM_DESTROY:
         shell.destroyed(m_hwnd);
         break;

@@ -72,12 +72,18 @@ protected:
 
 private:
     void createControl(const ControlSpec &spec, int id);
+    // A length of the layout (pixels at 96 dpi) at the window's resolution.
+    int px(int pixelsAt96) const;
+    void changeDpi(int dpi, const RECT &outer);
     void updateScrollBars();
     void scroll(int bar, WPARAM request);
     HFONT font(const FontSpec &spec);
     HBRUSH brush(COLORREF colour);
 
     HWND m_hwnd = nullptr;
+    int m_dpi = 96;
+    const ControlSpec *m_controls = nullptr;  // the layout, a table of the unit's
+    int m_count = 0;
     HWND m_toolTips = nullptr;            // made at the first tip
     std::map<HWND, std::wstring> m_tips;  // the tool tip control keeps a pointer to its text
     HWND m_lastFocus = nullptr;           // the control the focus goes back to

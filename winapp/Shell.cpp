@@ -453,9 +453,10 @@ void Shell::showInformation(const std::wstring &text)
     int room = 0;
     const SIZE textSize = staticTextSize(label, text, GetSystemMetrics(SM_CXSCREEN) / 2, &room);
     const SIZE okSize = staticTextSize(label, L"OK", GetSystemMetrics(SM_CXSCREEN));
-    const int margin = scaled(12), gap = scaled(12);
-    const int buttonWidth = std::max<int>(scaled(75), 4 * okSize.cx),
-              buttonHeight = std::max<int>(scaled(25), 2 * okSize.cy);
+    const int dpi = windowDpi(owner);
+    const int margin = scaled(12, dpi), gap = scaled(12, dpi);
+    const int buttonWidth = std::max<int>(scaled(75, dpi), 4 * okSize.cx),
+              buttonHeight = std::max<int>(scaled(25, dpi), 2 * okSize.cy);
     const int textWidth = textSize.cx + room, textHeight = textSize.cy;
     const int clientWidth = std::max(textWidth, buttonWidth) + 2 * margin;
     const int clientHeight = margin + textHeight + gap + buttonHeight + margin;

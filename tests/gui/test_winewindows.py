@@ -8,7 +8,8 @@ WINEDEBUG=warn+debugstr; Wine's trace of message boxes gives the error box's
 text. Each scenario starts with a Wine server of its own on its display.
 
     test_winewindows.py --tester build-win/winapp/Tester.exe --prefix build-win/wineprefix \
-        [--helper build-win/tests/core/log_append_helper.exe] [--probe build-win/tests/gui/screen_reader_probe.exe]
+        [--helper build-win/tests/core/log_append_helper.exe] [--probe build-win/tests/gui/window_probe.exe]
+        [--hook build-win/tests/gui/dpi_change_hook.dll]
         [WineWindowTests.test_g_whole_test]
 """
 
@@ -29,13 +30,23 @@ from test_realwindows import (  # noqa: E402
     scenario, stop_on_signal)
 from xsession import missing_tools  # noqa: E402
 
-WINE_OPTIONS = argparse.Namespace(wine=None, wineserver=None, prefix=None, helper=None, probe=None)
+WINE_OPTIONS = argparse.Namespace(wine=None, wineserver=None, prefix=None, helper=None, probe=None, hook=None)
 DEBUG_LINE = re.compile(r'OutputDebugStringA "(tester\.activation: [^"\\]*)')
 BOX_LINE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
 # Wine keeps no accessibility annotations, but says each one it is given.
 NAME_LINE = re.compile(r'AccPropServices_SetHwndPropStr \([0-9A-Fa-f]+ \d+ 0 \{608d3df8[^}]*\} L"((?:[^"\\]|\\.)*)"')
 DESCRIPTION_LINE = re.compile(
     r'AccPropServices_SetHwndPropStr \([0-9A-Fa-f]+ \d+ 0 \{4d48dfe4[^}]*\} L"((?:[^"\\]|\\.)*)"')
+
+
+# The layouts' background colours.
+money_green, sky_blue, yellow, olive, white = (192, 220, 192), (166, 202, 240), (255, 255, 0), (128, 128, 0), \
+    (255, 255, 255)
+
+
+def colour(rgb):
+    """A test of a pixel: near `rgb`."""
+    return lambda pixel: all(abs(a - b) <= 8 for a, b in zip(pixel, rgb))
 
 
 def scaled(figures, dpi):
@@ -132,20 +143,36 @@ class WineWindowTests(real.RealWindowTests):
             self.check_layout_colours(dpi)
             self.stop_programs()
 
+    @scenario("the start window moved to a monitor of 144 dpi is laid out anew at that scale")
+    def test_w9_layout_follows_a_change_of_dpi(self):
+        start = self.launch(bank=marked_bank())
+        self.check_start_layout(start, 96)
+        self.probe("dpi", WINE_OPTIONS.hook)
+        self.wait(lambda: self.session.wininfo(start)["width"] > 1000, "the start window to grow")
+        self.check_start_layout(start, 144)
+        # A test started at the new resolution: the test window is made at it.
+        self.session.click(start, *scaled(real.START_BUTTON, 144))
+        self.window(real.TEST_TITLE, "the test window to be mapped")
+
+    def probe(self, *args):
+        """Runs window_probe.exe with `args` in the program's Wine server."""
+        probe = subprocess.run([WINE_OPTIONS.wine, WINE_OPTIONS.probe, *args], cwd=self.workdir,
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True, env=self.wine_env(),
+                               timeout=60)
+        self.assertEqual(probe.returncode, 0, probe.stdout + probe.stderr)
+
     def check_layout_colours(self, dpi):
         """Both windows at `dpi`: each control's background stands where the
         layout, scaled from 96 dpi, puts it; the start window's labels, sized
         to their texts, show them whole."""
         start = self.launch(bank=marked_bank())
+        self.check_start_layout(start, dpi)
+        self.check_test_layout(start, dpi)
 
-        def colour(rgb):
-            return lambda pixel: all(abs(a - b) <= 8 for a, b in zip(pixel, rgb))
-
+    def check_start_layout(self, start, dpi):
         def at(area):
             return scaled(area, dpi)
 
-        money_green, sky_blue, yellow, olive, white = (192, 220, 192), (166, 202, 240), (255, 255, 0), \
-            (128, 128, 0), (255, 255, 255)
         # Areas in client coordinates at 96 dpi (x0, y0, x1, y1), inside each
         # control's border; each is mostly its background colour, the text aside.
         expected_start = {"Memo1": ((16, 16, 700, 165), money_green, 0.8),
@@ -166,6 +193,11 @@ class WineWindowTests(real.RealWindowTests):
                 after = range(ink[-1] + 1, ink[-1] + 4)
                 self.assertTrue(any(image.count(x, y0, x, y1, colour(sky_blue)) for x in after),
                                 f"start window at {dpi} dpi: {name}'s text runs to its edge at x {ink[-1]}")
+
+    def check_test_layout(self, start, dpi):
+        def at(area):
+            return scaled(area, dpi)
+
         # "Начать тестирование", where the scaled layout puts it.
         self.session.click(start, *at(real.START_BUTTON))
         test = self.window(real.TEST_TITLE, f"the test window at {dpi} dpi to be mapped")
@@ -189,9 +221,7 @@ class WineWindowTests(real.RealWindowTests):
         self.start_test(start)
         # The names wait for a screen reader: none is set until one asks.
         self.assertEqual(self.accessible_names(), [])
-        probe = subprocess.run([WINE_OPTIONS.wine, WINE_OPTIONS.probe], cwd=self.workdir, stdin=subprocess.DEVNULL,
-                               capture_output=True, text=True, env=self.wine_env(), timeout=60)
-        self.assertEqual(probe.returncode, 0, probe.stdout + probe.stderr)
+        self.probe("ask")
         self.wait(lambda: "Задание 1 из 34" in self.accessible_names(), "the counter's name")
         self.wait(lambda: len(self.accessible_descriptions()) == 4, "the answer boxes' descriptions")
         names = self.accessible_names()
@@ -461,7 +491,8 @@ def main():
     parser.add_argument("--tester", required=True, help="the built Tester.exe")
     parser.add_argument("--prefix", required=True, help="the Wine prefix to run it in")
     parser.add_argument("--helper", help="log_append_helper.exe, another program at the log")
-    parser.add_argument("--probe", help="screen_reader_probe.exe, a screen reader's first question to a window")
+    parser.add_argument("--probe", help="window_probe.exe, what other programs do to the windows")
+    parser.add_argument("--hook", help="dpi_change_hook.dll, which window_probe runs in the program")
     parser.add_argument("--bank", help="question file to use where any will do")
     parser.add_argument("--work-root", help="where the scenarios' working folders go")
     parser.add_argument("--keep", action="store_true", help="keep working folders of passed scenarios")
@@ -473,6 +504,7 @@ def main():
     WINE_OPTIONS.prefix = os.path.abspath(options.prefix)
     WINE_OPTIONS.helper = options.helper and os.path.abspath(options.helper)
     WINE_OPTIONS.probe = options.probe and os.path.abspath(options.probe)
+    WINE_OPTIONS.hook = options.hook and os.path.abspath(options.hook)
     WINE_OPTIONS.wine = next((p for p in ("/usr/lib/wine/wine64", shutil.which("wine64") or "",
                                           shutil.which("wine") or "") if p and os.access(p, os.X_OK)), None)
     WINE_OPTIONS.wineserver = next((p for p in ("/usr/lib/wine/wineserver", shutil.which("wineserver") or "")
