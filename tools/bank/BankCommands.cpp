@@ -5,6 +5,7 @@
 
 #include "BankFiles.h"
 #include "BankImage.h"
+#include "BankOutput.h"
 #include "BankSource.h"
 #include "BankText.h"
 #include "BoxFit.h"
@@ -14,17 +15,11 @@
 
 #include <cstdio>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 void BankCommands::writeErr(std::string_view text)
 {
     // A message ends at a NUL character that a teacher's file brought into it,
     // as it always has.
-    text = text.substr(0, text.find('\0'));
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    writeText(stderr, text.substr(0, text.find('\0')));
 }
 
 namespace {
@@ -83,10 +78,7 @@ int writeBank(const std::string &bankPath, const std::vector<std::string> &entri
 
 bool writeOut(std::string_view text)
 {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    return writeText(stdout, text);
 }
 
 // Reads a bank the way the program does; `lines` gets its 170 lines.
@@ -181,8 +173,9 @@ int BankCommands::build(const std::string &sourcePath, const std::string &bankPa
     if (const int failed = writeBank(bankPath, checked.entries))
         return failed;
 
-    std::printf("tester-bank: wrote %s: %d questions, %d of %d text window bytes used\n", bankPath.c_str(),
-                QuestionCount, checked.textBytes, TextWindowSize);
+    writeOut("tester-bank: wrote " + bankPath + ": " + std::to_string(QuestionCount) + " questions, "
+             + std::to_string(checked.textBytes) + " of " + std::to_string(TextWindowSize)
+             + " text window bytes used\n");
     return 0;
 }
 
@@ -257,7 +250,7 @@ int BankCommands::import(const std::string &sourcePath, const std::string &bankP
     report += "tester-bank: " + sourcePath + ": " + result.summary + "\n";
     if (dryRun)
         report += BankText::tr("tester-bank: a dry run: no bank written\n");
-    std::fputs(report.c_str(), stdout);
+    writeOut(report);
     return 0;
 }
 

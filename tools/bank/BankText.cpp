@@ -148,6 +148,7 @@ void putNumber(std::string &text, int n)
     }
 }
 
+#ifndef _WIN32
 // The language a locale name such as "ru_RU.UTF-8" names: its first part,
 // before any of "_-.@", two or three letters.
 bool namesRussian(std::string_view name)
@@ -164,6 +165,7 @@ std::string environment(const char *name)
     const char *value = std::getenv(name);
     return value ? value : "";
 }
+#endif
 
 }  // namespace
 

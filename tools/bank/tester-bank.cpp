@@ -4,6 +4,7 @@
 // systems. This file is its command line; the commands are BankCommands.
 
 #include "BankCommands.h"
+#include "BankOutput.h"
 #include "BankText.h"
 #include "CommandLine.h"
 #include "QuestionFile.h"
@@ -209,7 +210,7 @@ int main(int argc, char *argv[])
     if (!parser.parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)))
         return usageError(parser.errorText());
     if (parser.isSet("help")) {
-        std::fputs(Usage, stdout);
+        writeText(stdout, Usage);
         return 0;
     }
 
