@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -21,27 +22,27 @@ namespace {
 
 void checkPlace(const SourceText &text, const TextPos &at)
 {
-    if (at.line < 0 || at.line > text.lines.size())
+    if (at.line < 0 || std::size_t(at.line) > text.lines.size())
         fail("a place names a line past the end of the file");
-    if (at.line > 0 && (at.column < 0 || at.column > text.lines[at.line - 1].size() + 1))
+    if (at.line > 0 && (at.column < 0 || std::size_t(at.column) > text.lines[std::size_t(at.line) - 1].size() + 1))
         fail("a place names a column past the end of its line");
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     const SourceText text = decodeSourceText(bytes);
     const ParsedQuiz quiz = parseQuiz(QuizFormat::FUZZ_QUIZ_FORMAT, text);
     for (const FormatProblem &p : quiz.problems)
         checkPlace(text, p.at);
     for (const FoundQuestion &q : quiz.questions) {
-        if (q.problems.isEmpty() != (q.reason == Unsuitable::None))
+        if (q.problems.empty() != (q.reason == Unsuitable::None))
             fail("a question's reason disagrees with its problems");
         for (const FormatProblem &p : q.problems)
             checkPlace(text, p.at);
-        if (!q.problems.isEmpty())
+        if (!q.problems.empty())
             continue;
         for (const ImportedEntry &e : q.question.entries) {
             if (e.points.size() != e.where.size())
@@ -55,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.format = QuizFormat::FUZZ_QUIZ_FORMAT;
     options.pick = ImportOptions::Pick::Random;
     options.seed = size;
-    const ImportResult result = importQuiz(bytes, QStringLiteral("fuzz"), options);
-    if (result.ok() && result.entries.size() != DealtLineCount)
+    const ImportResult result = importQuiz(bytes, "fuzz", options);
+    if (result.ok() && result.entries.size() != std::size_t(DealtLineCount))
         fail("an import that succeeded holds no whole bank");
     return 0;
 }

@@ -16,6 +16,8 @@
 #include "BankText.h"
 #include "QuizReaders.h"
 
+#include <algorithm>
+
 using namespace quiz;
 
 namespace {
@@ -87,16 +89,26 @@ int russianIndex(char32_t c)
     return -1;
 }
 
-QString expectedLetters(Lettering lettering, int index, bool upper = true)
+// The capital of a Latin or Russian small letter.
+char32_t upper(char32_t c)
 {
-    const char32_t c = lettering == Lettering::Latin ? char32_t(U'a' + index) : RussianLetters[index];
-    const QString s = letter(c);
-    return upper ? s.toUpper() : s;
+    if (c >= U'a' && c <= U'z')
+        return c - (U'a' - U'A');
+    if (c >= 0x0430 && c <= 0x044F)
+        return c - 0x20;
+    if (c == 0x0451)
+        return 0x0401;
+    return c;
 }
 
-QString letteringName(Lettering lettering)
+std::string expectedLetters(Lettering lettering, int index)
 {
-    return lettering == Lettering::Latin ? QStringLiteral("A, B, C, D") : QStringLiteral("А, Б, В, Г");
+    return letter(upper(lettering == Lettering::Latin ? char32_t(U'a' + index) : RussianLetters[index]));
+}
+
+std::string letteringName(Lettering lettering)
+{
+    return lettering == Lettering::Latin ? "A, B, C, D" : "А, Б, В, Г";
 }
 
 class AikenReader
@@ -109,7 +121,7 @@ public:
 
     ParsedQuiz read()
     {
-        for (qsizetype i = 0; i < m_text.lines.size(); ++i)
+        for (std::size_t i = 0; i < m_text.lines.size(); ++i)
             readLine(int(i + 1), m_text.lines[i]);
         if (m_pending) {
             m_pending->found.fail(
@@ -126,23 +138,23 @@ private:
     {
         FoundQuestion found;
         ImportedEntry text;
-        QList<ImportedEntry> options;
+        std::vector<ImportedEntry> options;
         bool latin = true;    // the letters so far go A, B, C in the Latin way
         bool russian = true;  // ... or А, Б, В in the Russian way
         bool broken = false;  // a problem of the options' order was named
     };
 
-    static ImportedEntry entry(int line, const QList<char32_t> &points, qsizetype begin, qsizetype end,
-                               const QString &label)
+    static ImportedEntry entry(int line, std::u32string_view points, std::size_t begin, std::size_t end,
+                               const std::string &label)
     {
         while (begin < end && isBlank(points[begin]))
             ++begin;
         ImportedEntry e;
         e.label = label;
         e.start = {line, int(begin + 1)};
-        for (qsizetype i = begin; i < end; ++i) {
-            e.points.append(points[i]);
-            e.where.append({line, int(i + 1)});
+        for (std::size_t i = begin; i < end; ++i) {
+            e.points += points[i];
+            e.where.push_back({line, int(i + 1)});
         }
         return e;
     }
@@ -156,14 +168,14 @@ private:
 
     void finish()
     {
-        m_quiz.questions.append(m_pending->found);
+        m_quiz.questions.push_back(m_pending->found);
         m_pending.reset();
     }
 
     // Whether the line is an option: a letter, ')' or '.', then a blank or
     // the end; inside a question also the next letter with text right after
     // it ("A)22"), as other quiz systems read it.
-    bool isOption(const QList<char32_t> &points, qsizetype begin, qsizetype end) const
+    bool isOption(std::u32string_view points, std::size_t begin, std::size_t end) const
     {
         if (end - begin < 2 || !isOptionLetter(points[begin])
             || (points[begin + 1] != U')' && points[begin + 1] != U'.'))
@@ -176,7 +188,7 @@ private:
         return latinIndex(points[begin]) == next || russianIndex(points[begin]) == next;
     }
 
-    void readLine(int line, const QList<char32_t> &points)
+    void readLine(int line, std::u32string_view points)
     {
         const auto [begin, end] = trimmedRange(points);
         if (begin == end)
@@ -204,7 +216,7 @@ private:
                         BankText::tr("option %1 where %2 was expected; the options go "
                                      "A, B, C, D (or А, Б, В, Г) in order")
                             .arg(letter(first),
-                                 expectedLetters(q.latin ? Lettering::Latin : Lettering::Russian, qMin(k, 25))),
+                                 expectedLetters(q.latin ? Lettering::Latin : Lettering::Russian, std::min(k, 25))),
                         Unsuitable::Unreadable);
                     q.broken = true;
                 }
@@ -212,17 +224,16 @@ private:
                 q.latin = latin;
                 q.russian = russian;
             }
-            q.options.append(entry(line, points, begin + 2, end, BankText::tr("option %1").arg(letter(first))));
+            q.options.push_back(entry(line, points, begin + 2, end, BankText::tr("option %1").arg(letter(first))));
             return;
         }
 
-        const QString head = QString::fromUcs4(points.constData() + begin, qMin<qsizetype>(end - begin, 7));
-        if (head.compare(QLatin1String("ANSWER:"), Qt::CaseInsensitive) == 0) {
+        if (startsWithAnswer(points, begin, end)) {
             readAnswer(line, points, begin, end);
             return;
         }
 
-        if (m_pending && m_pending->options.isEmpty()) {
+        if (m_pending && m_pending->options.empty()) {
             m_pending->found.fail({line, int(begin + 1)},
                                   BankText::tr("the question text goes on to this line; an Aiken "
                                                "question takes one line, and so does each entry "
@@ -243,24 +254,25 @@ private:
         m_pending->text = entry(line, points, begin, end, BankText::tr("question text"));
     }
 
-    void readAnswer(int line, const QList<char32_t> &points, qsizetype begin, qsizetype end)
+    void readAnswer(int line, std::u32string_view points, std::size_t begin, std::size_t end)
     {
         if (!m_pending) {
-            m_quiz.problems.append({{line, int(begin + 1)}, BankText::tr("an ANSWER line with no question before it")});
+            m_quiz.problems.push_back(
+                {{line, int(begin + 1)}, BankText::tr("an ANSWER line with no question before it")});
             return;
         }
         Pending q = *m_pending;
         m_pending.reset();
         FoundQuestion &found = q.found;
-        auto done = [&] { m_quiz.questions.append(found); };
+        auto done = [&] { m_quiz.questions.push_back(found); };
 
-        qsizetype at = begin + 7;
+        std::size_t at = begin + 7;
         while (at < end && isBlank(points[at]))
             ++at;
-        qsizetype to = end;
+        std::size_t to = end;
         if (to > at && (points[to - 1] == U')' || points[to - 1] == U'.'))
             --to;  // "ANSWER: B)"
-        const QString written = QString::fromUcs4(points.constData() + at, to - at);
+        const std::string written = utf::toUtf8(points.substr(at, to - at));
         const Lettering lettering = q.latin ? Lettering::Latin : Lettering::Russian;
         int right = -1;
         if (at == to) {
@@ -269,11 +281,11 @@ private:
                                     "A to D"),
                        Unsuitable::Unreadable);
         } else {
-            QList<char32_t> letters;
+            std::u32string letters;
             bool other = false;
-            for (qsizetype i = at; i < to; ++i) {
+            for (std::size_t i = at; i < to; ++i) {
                 if (isOptionLetter(points[i]))
-                    letters.append(points[i]);
+                    letters += points[i];
                 else if (!isBlank(points[i]) && points[i] != U',' && points[i] != U';')
                     other = true;
             }
@@ -301,7 +313,7 @@ private:
             }
         }
 
-        const qsizetype count = q.options.size();
+        const std::size_t count = q.options.size();
         if (count != 4) {
             if (count == 2)
                 found.kind = BankText::tr("true/false question");
@@ -309,19 +321,18 @@ private:
                        BankText::tr("the question has %n option(s); the bank needs exactly four, "
                                     "A to D",
                                     nullptr, int(count))
-                           + (count == 2 ? BankText::tr(" (a true/false question cannot be imported)") : QString()),
+                           + (count == 2 ? BankText::tr(" (a true/false question cannot be imported)") : Message()),
                        count == 2 ? Unsuitable::OtherKind : Unsuitable::NotFourOne);
             return done();
         }
-        if (right >= count) {
-            found.fail(
-                {line, int(at + 1)},
-                BankText::tr("ANSWER: %1 names no option; the options are %2")
-                    .arg(written, lettering == Lettering::Latin ? QStringLiteral("A to D") : QStringLiteral("А to Г")),
-                Unsuitable::Unreadable);
+        if (right >= int(count)) {
+            found.fail({line, int(at + 1)},
+                       BankText::tr("ANSWER: %1 names no option; the options are %2")
+                           .arg(written, lettering == Lettering::Latin ? "A to D" : "А to Г"),
+                       Unsuitable::Unreadable);
             return done();
         }
-        if (!found.problems.isEmpty() || right < 0)
+        if (!found.problems.empty() || right < 0)
             return done();
 
         // One lettering in the whole file.
@@ -329,11 +340,11 @@ private:
             m_lettering = std::pair(lettering, found.line);
         } else if (m_lettering->first != lettering && !m_mixReported) {
             m_mixReported = true;
-            m_quiz.problems.append({{q.options[0].start.line, 0},
-                                    BankText::tr("the options are lettered %1 here, but %2 in the question on line "
-                                                 "%3; letter them one way in the whole file")
-                                        .arg(letteringName(lettering), letteringName(m_lettering->first))
-                                        .arg(m_lettering->second)});
+            m_quiz.problems.push_back({{q.options[0].start.line, 0},
+                                       BankText::tr("the options are lettered %1 here, but %2 in the question on line "
+                                                    "%3; letter them one way in the whole file")
+                                           .arg(letteringName(lettering), letteringName(m_lettering->first))
+                                           .arg(m_lettering->second)});
         }
 
         ImportedQuestion &question = found.question;
@@ -341,7 +352,7 @@ private:
         question.entries[0] = q.text;
         question.entries[1] = q.options[right];
         int next = 2;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < int(count); ++i) {
             if (i != right)
                 question.entries[next++] = q.options[i];
         }
@@ -364,16 +375,16 @@ ParsedQuiz readAiken(const SourceText &text)
     return AikenReader(text).read();
 }
 
-QString writeAiken(const QList<QString> &entries)
+std::string writeAiken(const std::vector<std::string> &entries)
 {
-    QString out;
-    for (qsizetype q = 0; q + LinesPerQuestion <= entries.size(); q += LinesPerQuestion) {
+    std::string out;
+    for (std::size_t q = 0; q + LinesPerQuestion <= entries.size(); q += LinesPerQuestion) {
         if (q > 0)
-            out += u'\n';
-        out += entries[q] + u'\n';
+            out += '\n';
+        out += entries[q] + '\n';
         for (int k = 1; k < LinesPerQuestion; ++k)
-            out += QChar(u'A' + (k - 1)) + QLatin1String(") ") + entries[q + k] + u'\n';
-        out += QLatin1String("ANSWER: A\n");
+            out += char('A' + (k - 1)) + std::string(") ") + entries[q + k] + '\n';
+        out += "ANSWER: A\n";
     }
     return out;
 }

@@ -3,64 +3,48 @@
 
 #include "BankCommands.h"
 
+#include "BankFiles.h"
 #include "BankImage.h"
+#include "BankOutput.h"
 #include "BankSource.h"
 #include "BankText.h"
 #include "BoxFit.h"
-#include "CoreText.h"
+#include "Cp1251.h"
 #include "QuestionFile.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "Utf.h"
 
 #include <cstdio>
 
-#ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
-#endif
-
-void BankCommands::writeErr(const QString &text)
+void BankCommands::writeErr(std::string_view text)
 {
-    std::fputs(text.toUtf8().constData(), stderr);
+    // A message ends at a NUL character that a teacher's file brought into it,
+    // as it always has.
+    writeText(stderr, text.substr(0, text.find('\0')));
 }
 
 namespace {
 
 using BankCommands::writeErr;
 
-int fail(const QString &message)
+int fail(const std::string &message)
 {
-    writeErr(QStringLiteral("tester-bank: %1\n").arg(message));
+    writeErr("tester-bank: " + message + "\n");
     return 1;
 }
 
-// Reads at most `limit` bytes of `path` (all of it when limit < 0).
-bool readFile(const QString &path, QByteArray &data, QString &error, qint64 limit = -1)
+std::string utf8FromWindows1251(std::string_view bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = BankText::tr("cannot open %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    data = limit < 0 ? file.readAll() : file.read(limit);
-    if (file.error() != QFileDevice::NoError) {
-        error = BankText::tr("cannot read %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return utf::toUtf8(fromWindows1251(bytes));
 }
 
 // Refuses a bank path that is a folder, the source itself, or an existing file
 // without --force. Returns 0 when the bank may be written.
-int checkBankTarget(const QString &sourcePath, const QString &bankPath, bool force)
+int checkBankTarget(const std::string &sourcePath, const std::string &bankPath, bool force)
 {
-    const QFileInfo bankInfo(bankPath);
-    if (bankInfo.isDir())
+    if (BankFiles::isDirectory(bankPath))
         return fail(BankText::tr("%1 is a folder; give the bank's file name").arg(bankPath));
-    if (bankInfo.exists()) {
-        if (bankInfo.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath())
+    if (BankFiles::exists(bankPath)) {
+        if (BankFiles::canonical(bankPath) == BankFiles::canonical(sourcePath))
             return fail(BankText::tr("%1 is the source itself; write the bank to another file").arg(bankPath));
         if (!force)
             return fail(BankText::tr("%1 already exists; give --force to replace it").arg(bankPath));
@@ -68,54 +52,49 @@ int checkBankTarget(const QString &sourcePath, const QString &bankPath, bool for
     return 0;
 }
 
-// QSaveFile writes a temporary file beside the bank and renames it into place
-// on commit, so a failure never leaves half a bank.
-int writeBank(const QString &bankPath, const QList<QByteArray> &entries)
+// The bank is written to a temporary file beside it and renamed into place,
+// so a failure never leaves half a bank.
+int writeBank(const std::string &bankPath, const std::vector<std::string> &entries)
 {
-    const QByteArray bank = makeBankFile(entries);
-    QSaveFile out(bankPath);
-    if (!out.open(QIODevice::WriteOnly)) {
+    std::string error;
+    const BankFiles::Replaced result = BankFiles::replace(bankPath, makeBankFile(entries), error);
+    if (result == BankFiles::Replaced::NotOpened) {
         // The new bank is written beside the old one and then put in its
         // place, so that a failure never leaves half a bank: that needs the
         // folder, not only the file, to be writable.
-        const QFileInfo info(bankPath);
-        if (info.exists() && info.isWritable() && !QFileInfo(info.absolutePath()).isWritable())
+        const std::string folder = BankFiles::absoluteFolder(bankPath);
+        if (BankFiles::exists(bankPath) && BankFiles::isWritable(bankPath) && !BankFiles::isWritable(folder))
             return fail(BankText::tr("cannot replace %1: its folder %2 is not writable for you, and the new bank "
                                      "is written beside the old one and then put in its place. In a computer lab, "
                                      "ask the administrator to add you to the group tester (sudo adduser NAME "
                                      "tester) and log in again; or write the bank to a file of your own and copy "
                                      "it over the old one: cp NEW.bmp %1")
-                            .arg(bankPath, info.absolutePath()));
-        return fail(BankText::tr("cannot write %1: %2").arg(bankPath, out.errorString()));
+                            .arg(bankPath, folder));
     }
-    if (out.write(bank) != bank.size() || !out.commit())
-        return fail(BankText::tr("cannot write %1: %2").arg(bankPath, out.errorString()));
+    if (result != BankFiles::Replaced::Done)
+        return fail(BankText::tr("cannot write %1: %2").arg(bankPath, error));
     return 0;
 }
 
-bool writeOut(const QByteArray &text)
+bool writeOut(std::string_view text)
 {
-#ifdef Q_OS_WIN
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    return std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size())
-        && std::fflush(stdout) == 0;
+    return writeText(stdout, text);
 }
 
 // Reads a bank the way the program does; `lines` gets its 170 lines.
-int readBank(const QString &bankPath, BankReading &bank)
+int readBank(const std::string &bankPath, BankReading &bank)
 {
-    QByteArray file;
-    QString error;
-    if (!readFile(bankPath, file, error, BankFileSize))
+    std::string file;
+    std::string error;
+    if (!BankFiles::read(bankPath, file, error, BankFileSize))
         return fail(error);
     bank = readBankFile(file, bankPath);
-    if (!bank.error.isEmpty())
+    if (!bank.error.empty())
         return fail(bank.error);
     return 0;
 }
 
-void noteExtraLines(const QString &bankPath, const BankReading &bank)
+void noteExtraLines(const std::string &bankPath, const BankReading &bank)
 {
     if (bank.windowLines > DealtLineCount)
         writeErr(BankText::tr("tester-bank: note: %1 holds %2 lines; the program reads only the first %3\n")
@@ -126,60 +105,59 @@ void noteExtraLines(const QString &bankPath, const BankReading &bank)
 
 // The measurer of what the test window shows; without the window's font, a
 // note says that nothing was measured.
-std::optional<BoxFit> boxFit()
+std::unique_ptr<TextMeasure> measure()
 {
-    QString missing;
-    std::optional<BoxFit> fit = BoxFit::create(&missing);
-    if (!fit) {
+    std::string missing;
+    std::unique_ptr<TextMeasure> measure = windowTextMeasure(&missing);
+    if (!measure) {
         writeErr(BankText::tr("tester-bank: note: cannot measure the questions and answers as "
                               "the test window shows them (%1 is missing)\n")
                      .arg(missing));
     }
-    return fit;
+    return measure;
 }
 
 // A warning for every entry the test window would not show whole; `place`
 // names entry i's line.
-template<typename Place> void warnFit(const QList<QByteArray> &entries, Place place)
+template<typename Place> void warnFit(const std::vector<std::string> &entries, Place place)
 {
-    const std::optional<BoxFit> fit = boxFit();
-    if (!fit)
+    const std::unique_ptr<TextMeasure> measured = measure();
+    if (!measured)
         return;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString warning = fit->warning(int(i % LinesPerQuestion), entries[i]);
-        if (!warning.isEmpty())
-            writeErr(place(int(i)) + BankText::tr("warning: %1").arg(warning) + QLatin1Char('\n'));
+    const BoxFit fit(*measured);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string warning = fit.warning(int(i % LinesPerQuestion), entries[i]);
+        if (!warning.empty())
+            writeErr(place(int(i)) + BankText::tr("warning: %1").arg(warning) + "\n");
     }
 }
 
 // The chosen questions as a teacher checks them before writing: the right
 // answer marked with '+', the other three with '-'.
-QString preview(const ImportResult &result)
+std::string preview(const ImportResult &result)
 {
-    QString text;
-    for (qsizetype q = 0; q < result.picked.size(); ++q) {
-        auto entry = [&](int k) {
-            return qStringFromWindows1251(result.entries[q * LinesPerQuestion + k].toStdString());
-        };
+    std::string text;
+    for (std::size_t q = 0; q < result.picked.size(); ++q) {
+        auto entry = [&](int k) { return utf8FromWindows1251(result.entries[q * LinesPerQuestion + k]); };
         text += BankText::tr("%1. (question %2, line %3) %4\n")
                     .arg(q + 1)
                     .arg(result.picked[q])
                     .arg(result.pickedLines[q])
                     .arg(entry(0));
-        text += QStringLiteral("   + ") + entry(1) + u'\n';
+        text += "   + " + entry(1) + '\n';
         for (int k = 2; k < LinesPerQuestion; ++k)
-            text += QStringLiteral("   - ") + entry(k) + u'\n';
+            text += "   - " + entry(k) + '\n';
     }
     return text;
 }
 
 }  // namespace
 
-int BankCommands::build(const QString &sourcePath, const QString &bankPath, bool force)
+int BankCommands::build(const std::string &sourcePath, const std::string &bankPath, bool force)
 {
-    QByteArray source;
-    QString error;
-    if (!readFile(sourcePath, source, error))
+    std::string source;
+    std::string error;
+    if (!BankFiles::read(sourcePath, source, error))
         return fail(error);
     if (const int refused = checkBankTarget(sourcePath, bankPath, force))
         return refused;
@@ -187,25 +165,26 @@ int BankCommands::build(const QString &sourcePath, const QString &bankPath, bool
     const CheckedSource checked = checkSource(source);
     if (!checked.ok()) {
         for (const SourceProblem &problem : checked.problems)
-            writeErr(describeProblem(sourcePath, problem) + QLatin1Char('\n'));
+            writeErr(describeProblem(sourcePath, problem) + '\n');
         return fail(BankText::tr("%1: %n problem(s) in %2", nullptr, int(checked.problems.size()))
                         .arg(BankText::tr("%1 not written").arg(bankPath), sourcePath));
     }
-    warnFit(checked.entries, [&](int i) { return describeProblem(sourcePath, {i + 1, 0, QString()}); });
+    warnFit(checked.entries, [&](int i) { return describeProblem(sourcePath, {i + 1, 0, std::string()}); });
     if (const int failed = writeBank(bankPath, checked.entries))
         return failed;
 
-    std::printf("tester-bank: wrote %s: %d questions, %d of %d text window bytes used\n", qUtf8Printable(bankPath),
-                QuestionCount, checked.textBytes, TextWindowSize);
+    writeOut("tester-bank: wrote " + bankPath + ": " + std::to_string(QuestionCount) + " questions, "
+             + std::to_string(checked.textBytes) + " of " + std::to_string(TextWindowSize)
+             + " text window bytes used\n");
     return 0;
 }
 
-int BankCommands::import(const QString &sourcePath, const QString &bankPath, bool force, bool dryRun,
+int BankCommands::import(const std::string &sourcePath, const std::string &bankPath, bool force, bool dryRun,
                          const ImportOptions &options)
 {
-    QByteArray source;
-    QString error;
-    if (!readFile(sourcePath, source, error))
+    std::string source;
+    std::string error;
+    if (!BankFiles::read(sourcePath, source, error))
         return fail(error);
     if (!dryRun) {
         if (const int refused = checkBankTarget(sourcePath, bankPath, force))
@@ -213,26 +192,28 @@ int BankCommands::import(const QString &sourcePath, const QString &bankPath, boo
     }
 
     ImportOptions measured = options;
-    const std::optional<BoxFit> fit = boxFit();
+    const std::unique_ptr<TextMeasure> measurer = measure();
+    const std::optional<BoxFit> fit = measurer ? std::optional<BoxFit>(*measurer) : std::nullopt;
     measured.fit = fit ? &*fit : nullptr;
     const ImportResult result = importQuiz(source, sourcePath, measured);
-    if (!result.guessReason.isEmpty()) {
+    if (!result.guessReason.empty()) {
         writeErr(BankText::tr("tester-bank: reading %1 as %2, since %3 (give --format to choose)\n")
                      .arg(sourcePath, formatName(result.format), result.guessReason));
     }
-    for (const QString &warning : result.warnings)
-        writeErr(warning + QLatin1Char('\n'));
+    for (const std::string &warning : result.warnings)
+        writeErr(warning + '\n');
     if (!result.ok()) {
-        for (const QString &problem : result.problems)
-            writeErr(problem + QLatin1Char('\n'));
-        if (!result.summary.isEmpty() && result.questionCount > 0)
-            writeErr(QStringLiteral("tester-bank: %1: %2\n").arg(sourcePath, result.summary));
-        const QString what = dryRun ? BankText::tr("nothing to preview") : BankText::tr("%1 not written").arg(bankPath);
+        for (const std::string &problem : result.problems)
+            writeErr(problem + '\n');
+        if (!result.summary.empty() && result.questionCount > 0)
+            writeErr("tester-bank: " + sourcePath + ": " + result.summary + "\n");
+        const std::string what =
+            dryRun ? BankText::tr("nothing to preview") : BankText::tr("%1 not written").arg(bankPath);
         return fail(
             BankText::tr("%1: %n problem(s) in %2", nullptr, int(result.problems.size())).arg(what, sourcePath));
     }
 
-    QString report;
+    std::string report;
     if (dryRun) {
         report += preview(result);
     } else {
@@ -249,16 +230,16 @@ int BankCommands::import(const QString &sourcePath, const QString &bankPath, boo
     }
     const bool allSuitable = result.suitableCount == result.questionCount;
     if (options.pick == ImportOptions::Pick::Random) {
-        QStringList numbers;
+        std::string numbers;
         for (const int n : result.picked)
-            numbers << QString::number(n);
+            numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
         report += (allSuitable ? BankText::tr("tester-bank: picked at random with seed %1, of the "
                                               "file's %2 questions: %3\n")
                                : BankText::tr("tester-bank: picked at random with seed %1, of the "
                                               "file's %2 suitable questions: %3\n"))
                       .arg(options.seed)
                       .arg(result.suitableCount)
-                      .arg(numbers.join(QLatin1String(", ")));
+                      .arg(numbers);
     } else if (result.suitableCount > QuestionCount) {
         report += (allSuitable ? BankText::tr("tester-bank: took the first %1 of the file's %2 questions\n")
                                : BankText::tr("tester-bank: took the first %1 of the file's %2 suitable "
@@ -266,62 +247,62 @@ int BankCommands::import(const QString &sourcePath, const QString &bankPath, boo
                       .arg(QuestionCount)
                       .arg(result.suitableCount);
     }
-    report += QStringLiteral("tester-bank: %1: %2\n").arg(sourcePath, result.summary);
+    report += "tester-bank: " + sourcePath + ": " + result.summary + "\n";
     if (dryRun)
         report += BankText::tr("tester-bank: a dry run: no bank written\n");
-    std::fputs(report.toUtf8().constData(), stdout);
+    writeOut(report);
     return 0;
 }
 
-int BankCommands::print(const QString &bankPath)
+int BankCommands::print(const std::string &bankPath)
 {
     BankReading bank;
     if (const int failed = readBank(bankPath, bank))
         return failed;
 
-    QByteArray text;
-    for (const QByteArray &line : bank.lines)
-        text += qStringFromWindows1251(line.toStdString()).toUtf8() + '\n';
+    std::string text;
+    for (const std::string &line : bank.lines)
+        text += utf8FromWindows1251(line) + '\n';
     if (!writeOut(text))
         return fail(BankText::tr("cannot write the text to standard output"));
     noteExtraLines(bankPath, bank);
-    warnFit(bank.lines, [&](int i) { return describeProblem(bankPath, {i + 1, 0, QString()}); });
+    warnFit(bank.lines, [&](int i) { return describeProblem(bankPath, {i + 1, 0, std::string()}); });
     return 0;
 }
 
-int BankCommands::exportBank(const QString &bankPath, QuizFormat format)
+int BankCommands::exportBank(const std::string &bankPath, QuizFormat format)
 {
     BankReading bank;
     if (const int failed = readBank(bankPath, bank))
         return failed;
 
-    QList<QString> entries;
-    for (const QByteArray &line : bank.lines)
-        entries.append(qStringFromWindows1251(line.toStdString()));
-    const QByteArray text = writeQuiz(format, entries);
+    std::vector<std::string> entries;
+    for (const std::string &line : bank.lines)
+        entries.push_back(utf8FromWindows1251(line));
+    const std::string text = writeQuiz(format, entries);
 
     // Read the text back as import would, and say where it would not give
     // this bank again: a teacher who exports, edits and imports should know.
     ImportOptions back;
     back.format = format;
     back.strict = true;
-    const QString name = BankText::tr("the exported text");
+    const std::string name = BankText::tr("the exported text");
     const ImportResult reread = importQuiz(text, name, back);
     if (!reread.ok()) {
         writeErr(
             BankText::tr("tester-bank: warning: the exported text will not import back "
                          "as it is:\n"));
-        for (const QString &problem : reread.problems)
-            writeErr(QStringLiteral("  ") + problem + QLatin1Char('\n'));
+        for (const std::string &problem : reread.problems)
+            writeErr("  " + problem + '\n');
     } else {
-        for (qsizetype i = 0; i < bank.lines.size(); ++i) {
+        for (std::size_t i = 0; i < bank.lines.size(); ++i) {
             if (reread.entries[i] == bank.lines[i])
                 continue;
-            writeErr(BankText::tr("tester-bank: warning: question %1, %2 will import back as "
-                                  "\"%3\", not \"%4\"\n")
-                         .arg(i / LinesPerQuestion + 1)
-                         .arg(entryRoleName(int(i % LinesPerQuestion)),
-                              qStringFromWindows1251(reread.entries[i].toStdString()), entries[i]));
+            writeErr(
+                BankText::tr("tester-bank: warning: question %1, %2 will import back as "
+                             "\"%3\", not \"%4\"\n")
+                    .arg(i / LinesPerQuestion + 1)
+                    .arg(entryRoleName(int(i % LinesPerQuestion)), utf8FromWindows1251(reread.entries[i]), entries[i]));
         }
     }
 
@@ -331,38 +312,41 @@ int BankCommands::exportBank(const QString &bankPath, QuizFormat format)
     return 0;
 }
 
-std::optional<QuizFormat> BankCommands::parseFormat(const QString &name)
+std::optional<QuizFormat> BankCommands::parseFormat(std::string_view name)
 {
-    if (name == QLatin1String("aiken"))
+    if (name == "aiken")
         return QuizFormat::Aiken;
-    if (name == QLatin1String("gift"))
+    if (name == "gift")
         return QuizFormat::Gift;
     return std::nullopt;
 }
 
-std::optional<SourceEncoding> BankCommands::parseEncoding(QString name)
+std::optional<SourceEncoding> BankCommands::parseEncoding(std::string_view text)
 {
-    name = name.toLower();
-    if (name == QLatin1String("utf-8") || name == QLatin1String("utf8"))
+    std::string name(text);
+    for (char &c : name)
+        c = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    if (name == "utf-8" || name == "utf8")
         return SourceEncoding::Utf8;
-    if (name == QLatin1String("windows-1251") || name == QLatin1String("cp1251"))
+    if (name == "windows-1251" || name == "cp1251")
         return SourceEncoding::Windows1251;
-    if (name == QLatin1String("utf-16") || name == QLatin1String("utf16"))
+    if (name == "utf-16" || name == "utf16")
         return SourceEncoding::Utf16;
     return std::nullopt;
 }
 
 // A seed: decimal digits only, 0 to 4294967295.
-std::optional<quint32> BankCommands::parseSeed(const QString &text)
+std::optional<std::uint32_t> BankCommands::parseSeed(std::string_view text)
 {
-    if (text.isEmpty() || text.size() > 10)
+    if (text.empty() || text.size() > 10)
         return std::nullopt;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
+    unsigned long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
             return std::nullopt;
+        value = value * 10 + unsigned(c - '0');
     }
-    const qulonglong value = text.toULongLong();
     if (value > 0xFFFFFFFFull)
         return std::nullopt;
-    return quint32(value);
+    return std::uint32_t(value);
 }

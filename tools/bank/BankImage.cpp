@@ -3,8 +3,9 @@
 #include "BankText.h"
 #include "QuestionFile.h"
 
-#include <QtEndian>
-
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -18,24 +19,22 @@ static_assert(BankWidth * BankHeight == TextWindowSize);
 static_assert(BankWidth % 4 == 0, "rows need no padding");
 static_assert(TextWindowOffset + TextWindowSize == BankFileSize);
 
-void put16(QByteArray &out, quint16 value)
+void put16(std::string &out, std::uint16_t value)
 {
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
+    out += char(value & 0xFF);
+    out += char(value >> 8);
 }
 
-void put32(QByteArray &out, quint32 value)
+void put32(std::string &out, std::uint32_t value)
 {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
+    put16(out, std::uint16_t(value & 0xFFFF));
+    put16(out, std::uint16_t(value >> 16));
 }
 
 // Colour i of the palette: a hue sweep from red (0) through yellow, green,
 // cyan and blue to violet (255), at full saturation and brightness. Integer
 // arithmetic only, so every build gives the same bytes.
-void putPaletteEntry(QByteArray &out, int i)
+void putPaletteEntry(std::string &out, int i)
 {
     constexpr int SweepEnd = 1148;  // 0..1530 is the whole hue circle; 1148 is violet
     const int hue = i * SweepEnd / (PaletteEntries - 1);
@@ -63,10 +62,10 @@ void putPaletteEntry(QByteArray &out, int i)
         b = 255;
         break;  // blue to violet
     }
-    out.append(char(b));
-    out.append(char(g));
-    out.append(char(r));
-    out.append(char(0));
+    out += char(b);
+    out += char(g);
+    out += char(r);
+    out += char(0);
 }
 
 // Squared distance of a pixel from the middle of the picture's bottom edge, in
@@ -82,38 +81,38 @@ int squaredRadius(int position)
 // edge, red outermost and violet innermost, spread over the padded part of the
 // picture. Bytes 10 and 13 would end or break the program's lines, so their
 // neighbouring colours stand in for them.
-void appendPadding(QByteArray &out)
+void appendPadding(std::string &out)
 {
     const int first = int(out.size() - TextWindowOffset);
     int inner = squaredRadius(first);
     int outer = inner;
     for (int p = first; p < TextWindowSize; ++p) {
-        inner = qMin(inner, squaredRadius(p));
-        outer = qMax(outer, squaredRadius(p));
+        inner = std::min(inner, squaredRadius(p));
+        outer = std::max(outer, squaredRadius(p));
     }
     for (int p = first; p < TextWindowSize; ++p) {
-        int index = outer == inner ? 0 : int(qint64(outer - squaredRadius(p)) * 255 / (outer - inner));
+        int index = outer == inner ? 0 : int(std::int64_t(outer - squaredRadius(p)) * 255 / (outer - inner));
         if (index == 10)
             index = 11;
         if (index == 13)
             index = 14;
-        out.append(char(index));
+        out += char(index);
     }
 }
 
 }  // namespace
 
-QByteArray makeBankFile(const QList<QByteArray> &entries)
+std::string makeBankFile(const std::vector<std::string> &entries)
 {
-    QByteArray out;
+    std::string out;
     out.reserve(BankFileSize);
 
     // BITMAPFILEHEADER
-    out.append("BM", 2);
+    out += "BM";
     put32(out, BankFileSize);
     put16(out, 0);
     put16(out, 0);
-    put32(out, quint32(TextWindowOffset));
+    put32(out, std::uint32_t(TextWindowOffset));
 
     // BITMAPINFOHEADER: bottom-up, 8 bits per pixel, uncompressed
     put32(out, InfoHeaderSize);
@@ -131,19 +130,19 @@ QByteArray makeBankFile(const QList<QByteArray> &entries)
     for (int i = 0; i < PaletteEntries; ++i)
         putPaletteEntry(out, i);
 
-    for (const QByteArray &entry : entries) {
-        out.append(entry);
-        out.append("\r\n", 2);
+    for (const std::string &entry : entries) {
+        out += entry;
+        out += "\r\n";
     }
-    Q_ASSERT(out.size() <= BankFileSize);
+    assert(out.size() <= std::size_t(BankFileSize));
     appendPadding(out);
     return out;
 }
 
-BankReading readBankFile(const QByteArray &file, const QString &fileName)
+BankReading readBankFile(std::string_view file, std::string_view fileName)
 {
     BankReading result;
-    if (file.size() < BankFileSize) {
+    if (file.size() < std::size_t(BankFileSize)) {
         result.error = BankText::tr(
                            "%1 is %2 bytes long, too short for a question bank "
                            "(at least %3 bytes: the text window runs from byte %4 to %5)")
@@ -156,8 +155,7 @@ BankReading readBankFile(const QByteArray &file, const QString &fileName)
     }
     // Split as the program splits: at CR, dropping LF.
     const auto lines = std::make_unique<BankLineTable>();
-    result.windowLines =
-        storeWindowLines(std::string_view(file.constData() + TextWindowOffset, TextWindowSize), *lines);
+    result.windowLines = storeWindowLines(file.substr(TextWindowOffset, TextWindowSize), *lines);
     if (result.windowLines < DealtLineCount) {
         result.error = BankText::tr(
                            "%1 is not a question bank: its text window (bytes %2 to %3) "
@@ -170,6 +168,6 @@ BankReading readBankFile(const QByteArray &file, const QString &fileName)
         return result;
     }
     for (int i = 1; i <= DealtLineCount; ++i)
-        result.lines.append(QByteArray::fromStdString((*lines)[i]));
+        result.lines.push_back((*lines)[i]);
     return result;
 }

@@ -5,9 +5,9 @@
 // by CR LF; the rest of the pixels are a colour gradient that holds no CR and
 // no LF, so the program sees exactly the entries' lines.
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
 
 inline constexpr int BankWidth = 100;
 inline constexpr int BankHeight = 86;
@@ -15,14 +15,14 @@ inline constexpr int BankFileSize = 9678;
 
 // The whole bank file for the given Windows-1251 entries, which must fit the
 // window with their CR LF. Deterministic: the same entries give the same bytes.
-QByteArray makeBankFile(const QList<QByteArray> &entries);
+std::string makeBankFile(const std::vector<std::string> &entries);
 
 struct BankReading
 {
-    QList<QByteArray> lines;  // the 170 lines the program deals, Windows-1251
-    int windowLines = 0;      // lines the text window completes in all
-    QString error;            // empty when the file is a bank
+    std::vector<std::string> lines;  // the 170 lines the program deals, Windows-1251
+    int windowLines = 0;             // lines the text window completes in all
+    std::string error;               // empty when the file is a bank
 };
 
 // Reads a bank the way the program does. `fileName` only labels the messages.
-BankReading readBankFile(const QByteArray &file, const QString &fileName);
+BankReading readBankFile(std::string_view file, std::string_view fileName);

@@ -5,17 +5,16 @@
 #include "BoxFit.h"
 #include "QuestionFile.h"
 
-#include <QMap>
-
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <random>
 
 namespace {
 
-QString place(const QString &sourceName, const TextPos &at)
+std::string place(std::string_view sourceName, const TextPos &at)
 {
-    QString text = sourceName;
+    std::string text(sourceName);
     if (at.line > 0) {
         text += BankText::tr(": line %1").arg(at.line);
         if (at.column > 0)
@@ -24,15 +23,15 @@ QString place(const QString &sourceName, const TextPos &at)
     return text;
 }
 
-QString lineList(const QList<int> &lines)
+std::string lineList(const std::vector<int> &lines)
 {
-    QStringList parts;
+    std::string text;
     for (const int line : lines)
-        parts << QString::number(line);
-    return parts.join(QLatin1String(", "));
+        text += (text.empty() ? "" : ", ") + std::to_string(line);
+    return text;
 }
 
-QString droppedText(Dropped kind)
+std::string droppedText(Dropped kind)
 {
     switch (kind) {
     case Dropped::Title:
@@ -47,7 +46,7 @@ QString droppedText(Dropped kind)
     return {};
 }
 
-QString reasonText(Unsuitable reason)
+std::string reasonText(Unsuitable reason)
 {
     switch (reason) {
     case Unsuitable::OtherKind:
@@ -72,60 +71,60 @@ bool byPlace(const FormatProblem &a, const FormatProblem &b)
 
 }  // namespace
 
-QList<int> pickAtRandom(int n, int count, quint32 seed)
+std::vector<int> pickAtRandom(int n, int count, std::uint32_t seed)
 {
     std::mt19937 generator(seed);
     // A number in [0, bound): raw 32-bit draws below 2^32 mod bound are thrown
     // away, so that every remainder is equally likely.
-    auto below = [&generator](quint32 bound) {
-        const quint32 threshold = quint32(-bound) % bound;
+    auto below = [&generator](std::uint32_t bound) {
+        const std::uint32_t threshold = std::uint32_t(-bound) % bound;
         for (;;) {
-            const quint32 r = quint32(generator());
+            const std::uint32_t r = std::uint32_t(generator());
             if (r >= threshold)
                 return r % bound;
         }
     };
-    QList<int> order(n);
+    std::vector<int> order(std::size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i)
         order[i] = i;
     // The first `count` steps of a Fisher-Yates shuffle.
     for (int i = 0; i < count && i < n - 1; ++i) {
-        const int j = i + int(below(quint32(n - i)));
+        const int j = i + int(below(std::uint32_t(n - i)));
         std::swap(order[i], order[j]);
     }
-    order.resize(qMin(n, count));
+    order.resize(std::size_t(std::max(std::min(n, count), 0)));
     std::sort(order.begin(), order.end());
     return order;
 }
 
-ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName, const ImportOptions &options)
+ImportResult importQuiz(std::string_view bytes, std::string_view sourceName, const ImportOptions &options)
 {
     ImportResult result;
-    QList<FormatProblem> problems;
-    auto problem = [&](const TextPos &at, const QString &message) { problems.append({at, message}); };
+    std::vector<FormatProblem> problems;
+    auto problem = [&](const TextPos &at, std::string message) { problems.push_back({at, std::move(message)}); };
     // The problems in the order of the file, those of the whole file last.
     auto finish = [&]() {
         std::stable_sort(problems.begin(), problems.end(), byPlace);
         for (const FormatProblem &p : problems)
-            result.problems.append(place(sourceName, p.at) + QStringLiteral(": ") + p.message);
+            result.problems.push_back(place(sourceName, p.at) + ": " + p.message);
         return result;
     };
 
     const SourceText text = decodeSourceText(bytes, options.encoding);
     result.encoding = text.encoding;
     if (text.fallbackNote) {
-        result.warnings.append(place(sourceName, text.fallbackNote->at) + BankText::tr(": note: ")
-                               + text.fallbackNote->message);
+        result.warnings.push_back(place(sourceName, text.fallbackNote->at) + BankText::tr(": note: ")
+                                  + text.fallbackNote->message);
     }
     for (const FormatProblem &p : text.problems)
         problem(p.at, p.message);
-    if (!problems.isEmpty())
+    if (!problems.empty())
         return finish();
 
     if (options.format) {
         result.format = *options.format;
     } else {
-        QString reason;
+        std::string reason;
         const std::optional<QuizFormat> guessed = guessFormat(text, reason);
         if (!guessed) {
             problem({},
@@ -143,42 +142,41 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName, cons
     for (const FormatProblem &p : quiz.problems)
         problem(p.at, p.message);
 
-    QMap<Dropped, QList<int>> dropped;
+    std::map<Dropped, std::vector<int>> dropped;
     for (const DroppedPart &part : quiz.dropped) {
-        QList<int> &lines = dropped[part.kind];
-        if (lines.isEmpty() || lines.last() != part.line)
-            lines.append(part.line);
+        std::vector<int> &lines = dropped[part.kind];
+        if (lines.empty() || lines.back() != part.line)
+            lines.push_back(part.line);
     }
-    for (auto it = dropped.cbegin(); it != dropped.cend(); ++it) {
-        result.warnings.append(BankText::tr("%1: warning: %2 (%3 %4)")
-                                   .arg(sourceName, droppedText(it.key()),
-                                        it.value().size() == 1 ? BankText::tr("line") : BankText::tr("lines"),
-                                        lineList(it.value())));
+    for (const auto &[kind, lines] : dropped) {
+        const std::string what = droppedText(kind);
+        const std::string word = lines.size() == 1 ? BankText::tr("line") : BankText::tr("lines");
+        result.warnings.push_back(BankText::tr("%1: warning: %2 (%3 %4)").arg(sourceName, what, word, lineList(lines)));
     }
 
     // The bank's rules for every entry of every well-formed question.
-    QList<QList<QByteArray>> converted(quiz.questions.size());
-    for (qsizetype q = 0; q < quiz.questions.size(); ++q) {
+    std::vector<std::vector<std::string>> converted(quiz.questions.size());
+    for (std::size_t q = 0; q < quiz.questions.size(); ++q) {
         FoundQuestion &found = quiz.questions[q];
-        if (!found.problems.isEmpty())
+        if (!found.problems.empty())
             continue;
         for (int k = 0; k < LinesPerQuestion; ++k) {
             const ImportedEntry &entry = found.question.entries[k];
             const CheckedEntry checked = checkEntry(entry.points);
             for (const EntryProblem &p : checked.problems) {
                 found.fail(p.index < 0 ? TextPos{entry.start.line, 0} : entry.where[p.index],
-                           QStringLiteral("%1: %2").arg(entry.label, p.message), Unsuitable::Text);
+                           entry.label + ": " + p.message, Unsuitable::Text);
             }
-            converted[q].append(checked.bytes);
+            converted[q].push_back(checked.bytes);
         }
     }
 
-    QList<int> suitable;  // indices into quiz.questions
-    QMap<Unsuitable, int> skipped;
-    for (qsizetype q = 0; q < quiz.questions.size(); ++q) {
+    std::vector<int> suitable;  // indices into quiz.questions
+    std::map<Unsuitable, int> skipped;
+    for (std::size_t q = 0; q < quiz.questions.size(); ++q) {
         const FoundQuestion &found = quiz.questions[q];
-        if (found.problems.isEmpty()) {
-            suitable.append(int(q));
+        if (found.problems.empty()) {
+            suitable.push_back(int(q));
             continue;
         }
         if (options.strict) {
@@ -187,9 +185,9 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName, cons
             continue;
         }
         // One line for the question: where and why it first fails.
-        const FormatProblem &first = found.problems.first();
+        const FormatProblem &first = found.problems.front();
         TextPos at = first.at.line > 0 ? first.at : TextPos{found.line, 0};
-        result.warnings.append(
+        result.warnings.push_back(
             BankText::tr("%1: skipped (%2): %3").arg(place(sourceName, at), found.kind, first.message));
         ++skipped[found.reason];
     }
@@ -197,21 +195,21 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName, cons
 
     const int found = result.questionCount;
     const int count = result.suitableCount;
-    QStringList reasons;
-    for (auto it = skipped.cbegin(); it != skipped.cend(); ++it)
-        reasons << BankText::tr("%1: %2").arg(reasonText(it.key())).arg(it.value());
+    std::string reasons;
+    for (const auto &[reason, n] : skipped)
+        reasons += (reasons.empty() ? "" : ", ") + BankText::tr("%1: %2").arg(reasonText(reason)).arg(n);
     auto summarize = [&](int taken) {
         result.summary = BankText::tr("questions found: %1; suitable: %2; taken: %3; skipped: %4")
                              .arg(found)
                              .arg(count)
                              .arg(taken)
                              .arg(found - count);
-        if (!reasons.isEmpty())
-            result.summary += QStringLiteral(" (") + reasons.join(QStringLiteral(", ")) + u')';
+        if (!reasons.empty())
+            result.summary += " (" + reasons + ")";
     };
     summarize(0);
 
-    if (options.strict && !problems.isEmpty()) {
+    if (options.strict && !problems.empty()) {
         // The file is refused for its questions already; counting them would only repeat it.
         result.summary.clear();
         return finish();
@@ -238,20 +236,20 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName, cons
                                    "--random %1 --seed NUMBER")
                           .arg(QuestionCount));
     }
-    if (!problems.isEmpty())
+    if (!problems.empty())
         return finish();
 
-    QList<int> chosen;
+    std::vector<int> chosen;
     if (options.pick == ImportOptions::Pick::Random) {
         for (const int i : pickAtRandom(count, QuestionCount, options.seed))
-            chosen.append(suitable[i]);
+            chosen.push_back(suitable[i]);
     } else {
-        chosen = suitable.mid(0, QuestionCount);
+        chosen.assign(suitable.begin(), suitable.begin() + std::min<std::ptrdiff_t>(QuestionCount, suitable.size()));
     }
 
     int firstOver = -1;
     for (const int q : chosen) {
-        for (const QByteArray &entry : converted[q])
+        for (const std::string &entry : converted[q])
             result.textBytes += int(entry.size()) + 2;
         if (result.textBytes > TextWindowSize && firstOver < 0)
             firstOver = q;
@@ -273,19 +271,19 @@ ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName, cons
         for (const int q : chosen) {
             for (int k = 0; k < LinesPerQuestion; ++k) {
                 const ImportedEntry &entry = quiz.questions[q].question.entries[k];
-                const QString warning = options.fit->warning(k, converted[q][k]);
-                if (!warning.isEmpty()) {
-                    result.warnings.append(BankText::tr("%1: warning: %2")
-                                               .arg(place(sourceName, {entry.start.line, 0}),
-                                                    QStringLiteral("%1: %2").arg(entry.label, warning)));
+                const std::string warning = options.fit->warning(k, converted[q][k]);
+                if (!warning.empty()) {
+                    result.warnings.push_back(
+                        BankText::tr("%1: warning: %2")
+                            .arg(place(sourceName, {entry.start.line, 0}), entry.label + ": " + warning));
                 }
             }
         }
     }
     for (const int q : chosen) {
-        result.picked.append(q + 1);
-        result.pickedLines.append(quiz.questions[q].line);
-        result.entries += converted[q];
+        result.picked.push_back(q + 1);
+        result.pickedLines.push_back(quiz.questions[q].line);
+        result.entries.insert(result.entries.end(), converted[q].begin(), converted[q].end());
     }
     summarize(int(chosen.size()));
     return result;

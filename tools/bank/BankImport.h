@@ -8,21 +8,20 @@
 
 #include "QuizFormats.h"
 
-class BoxFit;
-
-#include <QByteArray>
-#include <QList>
-#include <QString>
-#include <QStringList>
-
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BoxFit;
 
 struct ImportOptions
 {
     std::optional<QuizFormat> format;        // guessed from the content when not given
     std::optional<SourceEncoding> encoding;  // guessed from the bytes when not given
     enum class Pick { All, First, Random } pick = Pick::All;
-    quint32 seed = 0;             // for Pick::Random
+    std::uint32_t seed = 0;       // for Pick::Random
     bool strict = false;          // refuse the file for any question the bank cannot hold
     const BoxFit *fit = nullptr;  // when given, warn of entries the test window cuts
 };
@@ -30,26 +29,26 @@ struct ImportOptions
 struct ImportResult
 {
     QuizFormat format = QuizFormat::Aiken;
-    QString guessReason;  // set when the format was guessed
+    std::string guessReason;  // set when the format was guessed
     SourceEncoding encoding = SourceEncoding::Utf8;
-    int questionCount = 0;      // questions in the file
-    int suitableCount = 0;      // of them, those the bank can hold
-    QList<int> picked;          // 1-based numbers, in the file, of the bank's questions
-    QList<int> pickedLines;     // the lines they begin on
-    QList<QByteArray> entries;  // the bank's 170 entries, Windows-1251, when no problem
-    int textBytes = 0;          // the text window bytes they take with CR LF after each
-    QStringList problems;       // each names the file and the line
-    QStringList warnings;       // notes, skipped questions and what was dropped, each naming lines
-    QString summary;            // how many questions were found, taken and skipped, and why
+    int questionCount = 0;              // questions in the file
+    int suitableCount = 0;              // of them, those the bank can hold
+    std::vector<int> picked;            // 1-based numbers, in the file, of the bank's questions
+    std::vector<int> pickedLines;       // the lines they begin on
+    std::vector<std::string> entries;   // the bank's 170 entries, Windows-1251, when no problem
+    int textBytes = 0;                  // the text window bytes they take with CR LF after each
+    std::vector<std::string> problems;  // each names the file and the line
+    std::vector<std::string> warnings;  // notes, skipped questions and what was dropped, each naming lines
+    std::string summary;                // how many questions were found, taken and skipped, and why
 
-    bool ok() const { return problems.isEmpty(); }
+    bool ok() const { return problems.empty(); }
 };
 
-ImportResult importQuiz(const QByteArray &bytes, const QString &sourceName, const ImportOptions &options);
+ImportResult importQuiz(std::string_view bytes, std::string_view sourceName, const ImportOptions &options);
 
 // `count` of the indices 0 .. n-1, chosen uniformly at random from `seed` and
 // returned in increasing order. The same seed gives the same choice with every
 // compiler and on every platform: the generator is std::mt19937, whose output
 // the C++ standard fixes, and the drawing and shuffling are done here rather
 // than by the library's distributions, which each library implements its own way.
-QList<int> pickAtRandom(int n, int count, quint32 seed);
+std::vector<int> pickAtRandom(int n, int count, std::uint32_t seed);

@@ -1,35 +1,39 @@
 #include "BankSource.h"
 
 #include "BankText.h"
-#include "CoreText.h"
+#include "Cp1251.h"
 #include "QuestionFile.h"
+#include "Utf.h"
 
-#include <QHash>
+#include <cstdio>
+#include <unordered_map>
 
 namespace {
 
 // The characters the program can show from a Windows-1251 byte: byte b is
 // shown as character u, and u is written back as b. Built from the program's
 // own conversion so that the two can never disagree.
-const QHash<char32_t, char> &windows1251Bytes()
+const std::unordered_map<char32_t, char> &windows1251Bytes()
 {
-    static const QHash<char32_t, char> table = [] {
-        QHash<char32_t, char> t;
+    static const std::unordered_map<char32_t, char> table = [] {
+        std::unordered_map<char32_t, char> t;
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
-            const QString shown = qStringFromWindows1251(std::string_view(&byte, 1));
+            const std::u16string shown = fromWindows1251(std::string_view(&byte, 1));
             if (shown.size() != 1 || toWindows1251(shown) != std::string(1, byte))
                 continue;
-            t.insert(shown.at(0).unicode(), byte);
+            t.emplace(shown[0], byte);
         }
         return t;
     }();
     return table;
 }
 
-QString codePoint(char32_t point)
+std::string codePoint(char32_t point)
 {
-    return QStringLiteral("U+%1").arg(uint(point), 4, 16, QLatin1Char('0')).toUpper();
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", unsigned(point));
+    return text;
 }
 
 const char *lineBreakName(char32_t point)
@@ -59,7 +63,7 @@ bool isControl(char32_t point)
     return point < 0x20 || (point >= 0x7F && point < 0xA0);
 }
 
-QString entryRole(int line)
+std::string entryRole(int line)
 {
     if (line < 1 || line > DealtLineCount)
         return {};
@@ -68,46 +72,46 @@ QString entryRole(int line)
         .arg(entryRoleName((line - 1) % LinesPerQuestion));
 }
 
-QString linesWord(qsizetype n)
+std::string linesWord(std::size_t n)
 {
     return BankText::tr("%n line(s)", nullptr, int(n));
 }
 
-QString bytesWord(qsizetype n)
+std::string bytesWord(std::ptrdiff_t n)
 {
     return BankText::tr("%n byte(s)", nullptr, int(n));
 }
 
-QString questionsWord(qsizetype n)
+std::string questionsWord(std::size_t n)
 {
     return BankText::tr("%n whole question(s)", nullptr, int(n));
 }
 
-QString layout()
+std::string layout()
 {
     return BankText::tr(
         "a bank needs exactly 170 lines: 34 questions of 5 lines each "
         "(question, right answer, three other answers)");
 }
 
-QString lineCountProblem(qsizetype count)
+std::string lineCountProblem(std::size_t count)
 {
     if (count == 0)
         return BankText::tr("the file holds no lines; ") + layout();
-    const qsizetype whole = count / LinesPerQuestion;
-    const qsizetype over = count % LinesPerQuestion;
-    QString found = BankText::tr("found %1 (%2").arg(linesWord(count), questionsWord(whole));
+    const std::size_t whole = count / LinesPerQuestion;
+    const std::size_t over = count % LinesPerQuestion;
+    std::string found = BankText::tr("found %1 (%2").arg(linesWord(count), questionsWord(whole));
     if (over != 0)
         found += BankText::tr(" and %1 over").arg(linesWord(over));
-    found += QLatin1Char(')');
-    if (count < DealtLineCount)
+    found += ')';
+    if (count < std::size_t(DealtLineCount))
         return found + BankText::tr(", the file ends after line %1; ").arg(count) + layout();
     return found + BankText::tr(", line %1 is the first too many; ").arg(DealtLineCount + 1) + layout();
 }
 
 }  // namespace
 
-QString entryRoleName(int index)
+std::string entryRoleName(int index)
 {
     switch (index) {
     case 0:
@@ -123,21 +127,21 @@ QString entryRoleName(int index)
     }
 }
 
-bool decodeUtf8(const QByteArray &bytes, QList<char32_t> &points, qsizetype &badByte)
+bool decodeUtf8(std::string_view bytes, std::u32string &points, std::size_t &badByte)
 {
     points.clear();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
     while (i < n) {
-        const uchar lead = uchar(bytes[i]);
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
-            points.append(lead);
+            points += char32_t(lead);
             ++i;
             continue;
         }
         int extra = 0;
         char32_t point = 0;
-        uchar low = 0x80, high = 0xBF;  // the range of the first continuation byte
+        unsigned char low = 0x80, high = 0xBF;  // the range of the first continuation byte
         if (lead >= 0xC2 && lead <= 0xDF) {
             extra = 1;
             point = lead & 0x1F;
@@ -164,7 +168,7 @@ bool decodeUtf8(const QByteArray &bytes, QList<char32_t> &points, qsizetype &bad
                 badByte = i;
                 return false;
             }
-            const uchar next = uchar(bytes[i + k]);
+            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
             if (next < low || next > high) {
                 badByte = i;
                 return false;
@@ -173,7 +177,7 @@ bool decodeUtf8(const QByteArray &bytes, QList<char32_t> &points, qsizetype &bad
             high = 0xBF;
             point = (point << 6) | (next & 0x3F);
         }
-        points.append(point);
+        points += point;
         i += 1 + extra;
     }
     return true;
@@ -181,139 +185,143 @@ bool decodeUtf8(const QByteArray &bytes, QList<char32_t> &points, qsizetype &bad
 
 // Lines end at LF, with an optional CR before it; the last line needs no line
 // end, and a CR as the file's very last byte ends it too.
-QList<QByteArray> splitSourceLines(QByteArray text)
+std::vector<std::string_view> splitSourceLines(std::string_view text)
 {
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
-    QList<QByteArray> lines;
-    qsizetype start = 0;
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
     while (start < text.size()) {
-        const qsizetype lf = text.indexOf('\n', start);
-        const qsizetype end = lf < 0 ? text.size() : lf;
-        QByteArray line = text.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.append(line);
-        if (lf < 0)
+        const std::size_t lf = text.find('\n', start);
+        const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (lf == std::string_view::npos)
             break;
         start = lf + 1;
     }
     return lines;
 }
 
-QString invalidUtf8Message(char byte)
+std::string invalidUtf8Message(char byte)
 {
-    return BankText::tr("invalid UTF-8 (byte 0x%1); save the file as UTF-8")
-        .arg(QStringLiteral("%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper());
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X", unsigned(static_cast<unsigned char>(byte)));
+    return BankText::tr("invalid UTF-8 (byte 0x%1); save the file as UTF-8").arg(hex);
 }
 
-CheckedEntry checkEntry(const QList<char32_t> &points)
+CheckedEntry checkEntry(std::u32string_view points)
 {
-    const QHash<char32_t, char> &table = windows1251Bytes();
+    const auto &table = windows1251Bytes();
     CheckedEntry result;
     bool clean = true;
     bool blank = true;
-    for (qsizetype i = 0; i < points.size(); ++i) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
         const char32_t point = points[i];
         if (const char *name = lineBreakName(point)) {
-            result.problems.append({i,
-                                    BankText::tr("line break %1 (%2) inside the entry; "
-                                                 "each entry must stay on one line")
-                                        .arg(codePoint(point), QLatin1String(name))});
+            result.problems.push_back({std::ptrdiff_t(i),
+                                       BankText::tr("line break %1 (%2) inside the entry; "
+                                                    "each entry must stay on one line")
+                                           .arg(codePoint(point), name)});
             clean = false;
         } else if (isControl(point)) {
-            result.problems.append({i,
-                                    BankText::tr("control character %1; the program would not "
-                                                 "show it as written")
-                                        .arg(codePoint(point))});
+            result.problems.push_back({std::ptrdiff_t(i),
+                                       BankText::tr("control character %1; the program would not "
+                                                    "show it as written")
+                                           .arg(codePoint(point))});
             clean = false;
-        } else if (const auto found = table.constFind(point); found != table.cend()) {
-            result.bytes.append(*found);
-            if (!QChar(char16_t(point)).isSpace())
+        } else if (const auto found = table.find(point); found != table.end()) {
+            result.bytes += found->second;
+            // The blanks among the characters that pass: space and no-break space.
+            if (point != U' ' && point != 0xA0)
                 blank = false;
         } else {
-            result.problems.append({i,
-                                    BankText::tr("character %1 '%2' has no Windows-1251 byte")
-                                        .arg(codePoint(point), QString::fromUcs4(&point, 1))});
+            result.problems.push_back(
+                {std::ptrdiff_t(i),
+                 BankText::tr("character %1 '%2' has no Windows-1251 byte").arg(codePoint(point), utf::toUtf8(point))});
             clean = false;
         }
     }
     if (clean && blank) {
-        result.problems.append(
-            {-1, points.isEmpty() ? BankText::tr("empty entry") : BankText::tr("the entry holds only blanks")});
+        result.problems.push_back(
+            {-1, points.empty() ? BankText::tr("empty entry") : BankText::tr("the entry holds only blanks")});
     }
     return result;
 }
 
-CheckedSource checkSource(const QByteArray &utf8)
+CheckedSource checkSource(std::string_view utf8)
 {
     CheckedSource result;
-    const QList<QByteArray> lines = splitSourceLines(utf8);
+    const std::vector<std::string_view> lines = splitSourceLines(utf8);
     bool allDecoded = true;
-    QList<int> lineBytes;  // window bytes of each line, CR LF included
+    std::vector<int> lineBytes;  // window bytes of each line, CR LF included
 
-    QList<char32_t> points;
-    for (qsizetype index = 0; index < lines.size(); ++index) {
+    std::u32string points;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
         const int line = int(index + 1);
-        auto problem = [&](int column, const QString &message) { result.problems.append({line, column, message}); };
+        auto problem = [&](int column, std::string message) {
+            result.problems.push_back({line, column, std::move(message)});
+        };
 
-        qsizetype badByte = 0;
+        std::size_t badByte = 0;
         if (!decodeUtf8(lines[index], points, badByte)) {
-            QList<char32_t> before;
-            qsizetype unused = 0;
-            decodeUtf8(lines[index].left(badByte), before, unused);
+            std::u32string before;
+            std::size_t unused = 0;
+            decodeUtf8(lines[index].substr(0, badByte), before, unused);
             problem(int(before.size() + 1), invalidUtf8Message(lines[index][badByte]));
             allDecoded = false;
-            result.entries.append(QByteArray());
-            lineBytes.append(0);
+            result.entries.emplace_back();
+            lineBytes.push_back(0);
             continue;
         }
 
         const CheckedEntry entry = checkEntry(points);
         for (const EntryProblem &p : entry.problems)
             problem(p.index < 0 ? 0 : int(p.index + 1), p.message);
-        result.entries.append(entry.bytes);
+        result.entries.push_back(entry.bytes);
         // Every character takes one byte, whether it passed or not.
-        lineBytes.append(int(points.size()) + 2);
+        lineBytes.push_back(int(points.size()) + 2);
     }
 
-    if (lines.size() != DealtLineCount)
-        result.problems.append({0, 0, lineCountProblem(lines.size())});
+    if (lines.size() != std::size_t(DealtLineCount))
+        result.problems.push_back({0, 0, lineCountProblem(lines.size())});
 
     for (const int n : lineBytes)
         result.textBytes += n;
     if (allDecoded && result.textBytes > TextWindowSize) {
         int used = 0;
         int firstOver = 0;
-        for (qsizetype i = 0; i < lineBytes.size() && firstOver == 0; ++i) {
+        for (std::size_t i = 0; i < lineBytes.size() && firstOver == 0; ++i) {
             used += lineBytes[i];
             if (used > TextWindowSize)
                 firstOver = int(i + 1);
         }
-        QString where = BankText::tr("line %1").arg(firstOver);
-        if (const QString role = entryRole(firstOver); !role.isEmpty())
-            where += QStringLiteral(" (%1)").arg(role);
-        result.problems.append({0, 0,
-                                BankText::tr("the text takes %1 bytes in Windows-1251 with CR LF after each line, "
-                                             "%2 more than the %3-byte text window holds; %4 is the first "
-                                             "line that does not fit")
-                                    .arg(result.textBytes)
-                                    .arg(bytesWord(result.textBytes - TextWindowSize))
-                                    .arg(TextWindowSize)
-                                    .arg(where)});
+        std::string where = BankText::tr("line %1").arg(firstOver);
+        if (const std::string role = entryRole(firstOver); !role.empty())
+            where += " (" + role + ")";
+        result.problems.push_back({0, 0,
+                                   BankText::tr("the text takes %1 bytes in Windows-1251 with CR LF after each line, "
+                                                "%2 more than the %3-byte text window holds; %4 is the first "
+                                                "line that does not fit")
+                                       .arg(result.textBytes)
+                                       .arg(bytesWord(result.textBytes - TextWindowSize))
+                                       .arg(TextWindowSize)
+                                       .arg(where)});
     }
     return result;
 }
 
-QString describeProblem(const QString &sourceName, const SourceProblem &problem)
+std::string describeProblem(std::string_view sourceName, const SourceProblem &problem)
 {
-    QString text = sourceName;
+    std::string text(sourceName);
     if (problem.line > 0) {
         text += BankText::tr(": line %1").arg(problem.line);
-        if (const QString role = entryRole(problem.line); !role.isEmpty())
-            text += QStringLiteral(" (%1)").arg(role);
+        if (const std::string role = entryRole(problem.line); !role.empty())
+            text += " (" + role + ")";
         if (problem.column > 0)
             text += BankText::tr(", column %1").arg(problem.column);
     }
-    return text + QStringLiteral(": ") + problem.message;
+    return text + ": " + problem.message;
 }

@@ -5,60 +5,61 @@
 // that would make the program show something other than what the author wrote
 // is reported as a problem that names the line.
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 struct SourceProblem
 {
     int line = 0;    // 1-based; 0 for a problem of the whole file
     int column = 0;  // 1-based, in characters; 0 when no single character is meant
-    QString message;
+    std::string message;
 };
 
 struct CheckedSource
 {
-    QList<QByteArray> entries;  // Windows-1251 bytes, one per source line
-    QList<SourceProblem> problems;
+    std::vector<std::string> entries;  // Windows-1251 bytes, one per source line
+    std::vector<SourceProblem> problems;
     int textBytes = 0;  // the text window bytes the entries take with CR LF after each
 
-    bool ok() const { return problems.isEmpty(); }
+    bool ok() const { return problems.empty(); }
 };
 
 // Splits `text` into lines: LF or CR LF; a missing final line end is fine, a
 // UTF-8 byte order mark at the start is skipped.
-QList<QByteArray> splitSourceLines(QByteArray text);
+std::vector<std::string_view> splitSourceLines(std::string_view text);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no
 // cut-off sequence. On failure `badByte` is the offset of the sequence's start.
-bool decodeUtf8(const QByteArray &bytes, QList<char32_t> &points, qsizetype &badByte);
+bool decodeUtf8(std::string_view bytes, std::u32string &points, std::size_t &badByte);
 
 // "question text", "right answer", "other answer 1" ...: entry `index` (0 to 4) of a question.
-QString entryRoleName(int index);
+std::string entryRoleName(int index);
 
 // "invalid UTF-8 (byte 0xC3); save the file as UTF-8"
-QString invalidUtf8Message(char byte);
+std::string invalidUtf8Message(char byte);
 
 struct EntryProblem
 {
-    qsizetype index = -1;  // 0-based character; -1 for the entry as a whole
-    QString message;
+    std::ptrdiff_t index = -1;  // 0-based character; -1 for the entry as a whole
+    std::string message;
 };
 
 struct CheckedEntry
 {
-    QByteArray bytes;  // Windows-1251, the characters that passed
-    QList<EntryProblem> problems;
+    std::string bytes;  // Windows-1251, the characters that passed
+    std::vector<EntryProblem> problems;
 };
 
 // The rules for one entry of the bank: every character has a Windows-1251
 // byte, none is a line break or another control character, and the entry is
 // neither empty nor only blanks.
-CheckedEntry checkEntry(const QList<char32_t> &points);
+CheckedEntry checkEntry(std::u32string_view points);
 
 // Splits `utf8` into lines (LF or CR LF; a missing final line end is fine, a
 // UTF-8 byte order mark at the start is skipped) and checks them.
-CheckedSource checkSource(const QByteArray &utf8);
+CheckedSource checkSource(std::string_view utf8);
 
 // "line 7, column 3: ..." etc., for one problem of the file named `sourceName`.
-QString describeProblem(const QString &sourceName, const SourceProblem &problem);
+std::string describeProblem(std::string_view sourceName, const SourceProblem &problem);

@@ -17,6 +17,10 @@
 #include "HtmlText.h"
 #include "QuizReaders.h"
 
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
 using namespace quiz;
 
 namespace {
@@ -28,7 +32,13 @@ struct Tok
     bool escaped;
 };
 
-using Toks = QList<Tok>;
+using Toks = std::vector<Tok>;
+using Index = std::ptrdiff_t;  // may run below 0, as `to - 4` does
+
+Index size(const Toks &t)
+{
+    return Index(t.size());
+}
 
 bool isMark(const Tok &t, char32_t c)
 {
@@ -40,36 +50,36 @@ bool isSpace(const Tok &t)
     return !t.escaped && (t.c == U' ' || t.c == U'\t' || t.c == U'\n');
 }
 
-qsizetype findMark(const Toks &t, char32_t c, qsizetype from, qsizetype to)
+Index findMark(const Toks &t, char32_t c, Index from, Index to)
 {
-    for (qsizetype i = from; i < to; ++i) {
+    for (Index i = from; i < to; ++i) {
         if (isMark(t[i], c))
             return i;
     }
     return -1;
 }
 
-bool startsWith(const Toks &t, qsizetype at, qsizetype to, QLatin1StringView ascii)
+bool startsWith(const Toks &t, Index at, Index to, std::string_view ascii)
 {
-    if (to - at < ascii.size())
+    if (to - at < Index(ascii.size()))
         return false;
-    for (qsizetype i = 0; i < ascii.size(); ++i) {
-        if (!isMark(t[at + i], char32_t(ascii[i].unicode())))
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        if (!isMark(t[at + i], char32_t(static_cast<unsigned char>(ascii[i]))))
             return false;
     }
     return true;
 }
 
-qsizetype findText(const Toks &t, QLatin1StringView ascii, qsizetype from, qsizetype to)
+Index findText(const Toks &t, std::string_view ascii, Index from, Index to)
 {
-    for (qsizetype i = from; i < to; ++i) {
+    for (Index i = from; i < to; ++i) {
         if (startsWith(t, i, to, ascii))
             return i;
     }
     return -1;
 }
 
-void trim(const Toks &t, qsizetype &from, qsizetype &to)
+void trim(const Toks &t, Index &from, Index &to)
 {
     while (from < to && isSpace(t[from]))
         ++from;
@@ -77,10 +87,10 @@ void trim(const Toks &t, qsizetype &from, qsizetype &to)
         --to;
 }
 
-QString textOf(const Toks &t, qsizetype from, qsizetype to)
+std::string textOf(const Toks &t, Index from, Index to)
 {
-    QString s;
-    for (qsizetype i = from; i < to; ++i)
+    std::string s;
+    for (Index i = from; i < to; ++i)
         s += letter(t[i].c);
     return s;
 }
@@ -89,26 +99,52 @@ enum class TextFormat { Plain, Html };
 
 // A format marker at `from`: takes it off and says whether the text is HTML.
 // Without a marker the text keeps `inherited`.
-TextFormat takeMarker(const Toks &t, qsizetype &from, qsizetype to, TextFormat inherited)
+TextFormat takeMarker(const Toks &t, Index &from, Index to, TextFormat inherited)
 {
     if (from >= to || !isMark(t[from], U'['))
         return inherited;
-    const qsizetype close = findMark(t, U']', from, qMin(to, from + 12));
+    const Index close = findMark(t, U']', from, std::min(to, from + 12));
     if (close < 0)
         return inherited;
-    const QString name = textOf(t, from + 1, close);
+    const std::string name = textOf(t, from + 1, close);
     if (!isGiftFormatName(name))
         return inherited;
     from = close + 1;
-    return name == QLatin1String("html") ? TextFormat::Html : TextFormat::Plain;
+    return name == "html" ? TextFormat::Html : TextFormat::Plain;
 }
 
 // A weight "%N%" as a number, or nothing when it is none.
-std::optional<double> weightValue(const QString &text)
+// Blanks around the number are let pass, Unicode's spaces among them.
+bool isWhiteSpace(char32_t c)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? std::optional(value) : std::nullopt;
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680
+        || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::optional<double> weightValue(const Toks &t, Index from, Index to)
+{
+    while (from < to && isWhiteSpace(t[from].c))
+        ++from;
+    while (to > from && isWhiteSpace(t[to - 1].c))
+        --to;
+    std::string ascii;
+    for (Index i = from; i < to; ++i) {
+        if (t[i].c > 0x7F)
+            return std::nullopt;
+        ascii += char(t[i].c);
+    }
+    const char *begin = ascii.data();
+    const char *end = begin + ascii.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && *begin == '-')
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end || begin == end)
+        return std::nullopt;
+    return value;
 }
 
 // A GIFT file: each question's lines become one run of characters, with real
@@ -124,19 +160,19 @@ public:
     ParsedQuiz read()
     {
         Toks chunk;
-        for (qsizetype i = 0; i < m_text.lines.size(); ++i) {
-            const QList<char32_t> &points = m_text.lines[i];
+        for (std::size_t i = 0; i < m_text.lines.size(); ++i) {
+            const std::u32string &points = m_text.lines[i];
             const auto [begin, end] = trimmedRange(points);
             if (begin == end) {
                 readChunk(chunk);
                 chunk.clear();
                 continue;
             }
-            if (quiz::startsWith(points, begin, QLatin1StringView("//")))
+            if (quiz::startsWith(points, begin, "//"))
                 continue;  // a comment line; it does not end the question
             const int line = int(i + 1);
-            if (!chunk.isEmpty())
-                chunk.append({U'\n', {line, 1}, false});
+            if (!chunk.empty())
+                chunk.push_back({U'\n', {line, 1}, false});
             appendLine(chunk, line, points);
         }
         readChunk(chunk);
@@ -144,43 +180,43 @@ public:
     }
 
 private:
-    static void appendLine(Toks &chunk, int line, const QList<char32_t> &points)
+    static void appendLine(Toks &chunk, int line, std::u32string_view points)
     {
-        static const QList<char32_t> escapable = {U'\\', U'~', U'=', U'#', U'{', U'}', U':'};
-        for (qsizetype j = 0; j < points.size(); ++j) {
+        static constexpr std::u32string_view escapable = U"\\~=#{}:";
+        for (std::size_t j = 0; j < points.size(); ++j) {
             const TextPos pos{line, int(j + 1)};
             if (points[j] == U'\\' && j + 1 < points.size()) {
                 const char32_t next = points[j + 1];
-                if (escapable.contains(next)) {
-                    chunk.append({next, pos, true});
+                if (escapable.find(next) != std::u32string_view::npos) {
+                    chunk.push_back({next, pos, true});
                     ++j;
                     continue;
                 }
                 if (next == U'n') {
-                    chunk.append({U'\n', pos, true});
+                    chunk.push_back({U'\n', pos, true});
                     ++j;
                     continue;
                 }
             }
-            chunk.append({points[j], pos, false});
+            chunk.push_back({points[j], pos, false});
         }
     }
 
-    void fail(const TextPos &at, const QString &message, Unsuitable why) { m_found.fail(at, message, why); }
+    void fail(const TextPos &at, std::string message, Unsuitable why) { m_found.fail(at, std::move(message), why); }
 
-    void drop(Dropped kind, int line) { m_quiz.dropped.append({kind, line}); }
+    void drop(Dropped kind, int line) { m_quiz.dropped.push_back({kind, line}); }
 
     // The entry [from, to) of `t`, blanks at its ends removed. Plain text that
     // runs over a real line break is refused: the bank keeps each entry on one
     // line. HTML is made plain text, where a line break is a space.
-    ImportedEntry entry(const Toks &t, qsizetype from, qsizetype to, const TextPos &emptyAt, const QString &what,
+    ImportedEntry entry(const Toks &t, Index from, Index to, const TextPos &emptyAt, const std::string &what,
                         TextFormat format)
     {
         trim(t, from, to);
         ImportedEntry e;
         e.label = what;
         e.start = from < to ? t[from].pos : emptyAt;
-        for (qsizetype i = from; i < to; ++i) {
+        for (Index i = from; i < to; ++i) {
             if (format == TextFormat::Plain && isMark(t[i], U'\n')) {
                 fail({t[i].pos.line, 0},
                      BankText::tr("the %1 goes on to this line; each entry of the bank must stay "
@@ -189,8 +225,8 @@ private:
                      Unsuitable::Text);
                 return e;
             }
-            e.points.append(t[i].c);
-            e.where.append(t[i].pos);
+            e.points += t[i].c;
+            e.where.push_back(t[i].pos);
         }
         if (format == TextFormat::Html) {
             PlainText plain = htmlToText(e.points, e.where);
@@ -206,16 +242,16 @@ private:
 
     void readChunk(const Toks &t)
     {
-        qsizetype from = 0;
-        qsizetype to = t.size();
+        Index from = 0;
+        Index to = size(t);
         trim(t, from, to);
         if (from == to)
             return;
 
         // "$CATEGORY: path" lines name a question bank category, each on a line of its own.
-        while (from < to && startsWith(t, from, to, QLatin1StringView("$CATEGORY:"))) {
+        while (from < to && startsWith(t, from, to, "$CATEGORY:")) {
             drop(Dropped::Category, t[from].pos.line);
-            const qsizetype lineEnd = findMark(t, U'\n', from, to);
+            const Index lineEnd = findMark(t, U'\n', from, to);
             if (lineEnd < 0)
                 return;
             from = lineEnd;
@@ -229,13 +265,13 @@ private:
         const TextPos questionStart = t[from].pos;
         m_found.line = questionStart.line;
         readQuestion(t, from, to, questionStart);
-        m_quiz.questions.append(m_found);
+        m_quiz.questions.push_back(m_found);
     }
 
-    void readQuestion(const Toks &t, qsizetype from, qsizetype to, const TextPos &questionStart)
+    void readQuestion(const Toks &t, Index from, Index to, const TextPos &questionStart)
     {
-        if (startsWith(t, from, to, QLatin1StringView("::"))) {
-            const qsizetype close = findText(t, QLatin1StringView("::"), from + 2, to);
+        if (startsWith(t, from, to, "::")) {
+            const Index close = findText(t, "::", from + 2, to);
             if (close < 0) {
                 fail(t[from].pos, BankText::tr("the title opened with :: is not closed with ::"),
                      Unsuitable::Unreadable);
@@ -248,20 +284,20 @@ private:
 
         const TextFormat format = takeMarker(t, from, to, TextFormat::Plain);
 
-        const qsizetype open = findMark(t, U'{', from, to);
+        const Index open = findMark(t, U'{', from, to);
         if (open < 0) {
             m_found.kind = BankText::tr("description");
             fail(questionStart, BankText::tr("no answers in braces { }: this is a description, not a question"),
                  Unsuitable::OtherKind);
             return;
         }
-        const qsizetype close = findMark(t, U'}', open + 1, to);
+        const Index close = findMark(t, U'}', open + 1, to);
         if (close < 0) {
             fail(t[open].pos, BankText::tr("the answers opened with { are not closed with }"), Unsuitable::Unreadable);
             return;
         }
-        qsizetype afterFrom = close + 1;
-        qsizetype afterTo = to;
+        Index afterFrom = close + 1;
+        Index afterTo = to;
         trim(t, afterFrom, afterTo);
         if (afterFrom < afterTo) {
             m_found.kind = BankText::tr("missing-word question");
@@ -275,28 +311,28 @@ private:
         ImportedQuestion &question = m_found.question;
         question.line = questionStart.line;
         question.entries[0] = entry(t, from, open, t[open].pos, BankText::tr("question text"), format);
-        if (question.entries[0].points.isEmpty() && m_found.problems.isEmpty())
+        if (question.entries[0].points.empty() && m_found.problems.empty())
             fail(t[open].pos, BankText::tr("no question text before {"), Unsuitable::Unreadable);
 
         readAnswers(t, open, close, format);
     }
 
-    void readAnswers(const Toks &t, qsizetype open, qsizetype close, TextFormat format)
+    void readAnswers(const Toks &t, Index open, Index close, TextFormat format)
     {
         const TextPos braceAt = t[open].pos;
-        qsizetype from = open + 1;
-        qsizetype to = close;
+        Index from = open + 1;
+        Index to = close;
 
         // "####" starts the general feedback, which runs to the closing brace.
-        for (qsizetype i = to - 4; i >= from; --i) {
-            if (startsWith(t, i, to, QLatin1StringView("####"))) {
+        for (Index i = to - 4; i >= from; --i) {
+            if (startsWith(t, i, to, "####")) {
                 drop(Dropped::GeneralFeedback, t[i].pos.line);
                 to = i;
                 break;
             }
         }
         trim(t, from, to);
-        auto otherKind = [&](const TextPos &at, const QString &kind, const QString &message) {
+        auto otherKind = [&](const TextPos &at, const std::string &kind, const std::string &message) {
             m_found.kind = kind;
             fail(at, message, Unsuitable::OtherKind);
         };
@@ -313,19 +349,18 @@ private:
             return;
         }
         if (findMark(t, U'~', from, to) < 0) {
-            qsizetype tfTo = findMark(t, U'#', from, to);
+            Index tfTo = findMark(t, U'#', from, to);
             if (tfTo < 0)
                 tfTo = to;
-            qsizetype tfFrom = from;
+            Index tfFrom = from;
             trim(t, tfFrom, tfTo);
-            const QString word = textOf(t, tfFrom, tfTo);
-            if (word == QLatin1String("T") || word == QLatin1String("TRUE") || word == QLatin1String("F")
-                || word == QLatin1String("FALSE")) {
+            const std::string word = textOf(t, tfFrom, tfTo);
+            if (word == "T" || word == "TRUE" || word == "F" || word == "FALSE") {
                 otherKind(braceAt, BankText::tr("true/false question"),
                           BankText::tr("a true/false question ({%1}); the bank needs four "
                                        "options, one of them right")
                               .arg(word));
-            } else if (findMark(t, U'=', from, to) >= 0 && findText(t, QLatin1StringView("->"), from, to) >= 0) {
+            } else if (findMark(t, U'=', from, to) >= 0 && findText(t, "->", from, to) >= 0) {
                 otherKind(braceAt, BankText::tr("matching question"),
                           BankText::tr("a matching question (= … -> …); the bank needs four "
                                        "options, one of them right"));
@@ -343,32 +378,32 @@ private:
             return;
         }
 
-        QList<qsizetype> marks;
-        for (qsizetype i = from; i < to; ++i) {
+        std::vector<Index> marks;
+        for (Index i = from; i < to; ++i) {
             if (isMark(t[i], U'=') || isMark(t[i], U'~'))
-                marks.append(i);
+                marks.push_back(i);
         }
-        if (marks.first() != from) {
+        if (marks.front() != from) {
             fail(t[from].pos,
                  BankText::tr("text before the first answer; each answer begins with = (the "
                               "right one) or ~ (another)"),
                  Unsuitable::Unreadable);
         }
 
-        QList<ImportedEntry> rights, others;
+        std::vector<ImportedEntry> rights, others;
         bool partial = false;
-        for (qsizetype k = 0; k < marks.size(); ++k) {
-            const qsizetype mark = marks[k];
+        for (std::size_t k = 0; k < marks.size(); ++k) {
+            const Index mark = marks[k];
             bool right = isMark(t[mark], U'=');
-            qsizetype begin = mark + 1;
-            qsizetype end = k + 1 < marks.size() ? marks[k + 1] : to;
+            Index begin = mark + 1;
+            Index end = k + 1 < marks.size() ? marks[k + 1] : to;
             while (begin < end && isSpace(t[begin]))
                 ++begin;
             if (begin < end && isMark(t[begin], U'%')) {
-                const qsizetype percent = findMark(t, U'%', begin + 1, end);
+                const Index percent = findMark(t, U'%', begin + 1, end);
                 if (percent > 0) {
                     // %100% is the right answer and %0% a wrong one, whatever the mark.
-                    const std::optional<double> weight = weightValue(textOf(t, begin + 1, percent));
+                    const std::optional<double> weight = weightValue(t, begin + 1, percent);
                     if (weight && *weight == 100) {
                         right = true;
                     } else if (weight && *weight == 0) {
@@ -378,7 +413,7 @@ private:
                              BankText::tr("answer weight %1: the bank has no partial credit; "
                                           "write = or %2 before the right answer and ~ or %3 "
                                           "before each other")
-                                 .arg(textOf(t, begin, percent + 1), QStringLiteral("%100%"), QStringLiteral("%0%")),
+                                 .arg(textOf(t, begin, percent + 1), "%100%", "%0%"),
                              Unsuitable::NotFourOne);
                         partial = true;
                     }
@@ -388,19 +423,19 @@ private:
             while (begin < end && isSpace(t[begin]))
                 ++begin;
             const TextFormat answerFormat = takeMarker(t, begin, end, format);
-            if (const qsizetype hash = findMark(t, U'#', begin, end); hash >= 0) {
+            if (const Index hash = findMark(t, U'#', begin, end); hash >= 0) {
                 drop(Dropped::Feedback, t[hash].pos.line);
                 end = hash;
             }
             const ImportedEntry e =
                 entry(t, begin, end, t[mark].pos, right ? BankText::tr("right answer") : BankText::tr("other answer"),
                       answerFormat);
-            (right ? rights : others).append(e);
+            (right ? rights : others).push_back(e);
         }
 
         if (partial)
             return;
-        if (rights.isEmpty()) {
+        if (rights.empty()) {
             fail(braceAt, BankText::tr("no right answer: write = before the right one"), Unsuitable::NotFourOne);
         } else if (rights.size() > 1) {
             fail(braceAt,
@@ -415,9 +450,9 @@ private:
                      .arg(marks.size()),
                  Unsuitable::NotFourOne);
         }
-        if (!m_found.problems.isEmpty())
+        if (!m_found.problems.empty())
             return;
-        m_found.question.entries[1] = rights.first();
+        m_found.question.entries[1] = rights.front();
         for (int i = 0; i < 3; ++i)
             m_found.question.entries[2 + i] = others[i];
     }
@@ -427,13 +462,13 @@ private:
     FoundQuestion m_found;
 };
 
-QString escapeGift(const QString &text)
+std::string escapeGift(const std::string &text)
 {
-    QString out;
+    std::string out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'~' || c == u'=' || c == u'#' || c == u'{' || c == u'}' || c == u':')
-            out += u'\\';
+    for (const char c : text) {
+        if (c == '\\' || c == '~' || c == '=' || c == '#' || c == '{' || c == '}' || c == ':')
+            out += '\\';
         out += c;
     }
     return out;
@@ -443,10 +478,9 @@ QString escapeGift(const QString &text)
 
 namespace quiz {
 
-bool isGiftFormatName(const QString &name)
+bool isGiftFormatName(std::string_view name)
 {
-    return name == QLatin1String("html") || name == QLatin1String("plain") || name == QLatin1String("moodle")
-        || name == QLatin1String("markdown");
+    return name == "html" || name == "plain" || name == "moodle" || name == "markdown";
 }
 
 ParsedQuiz readGift(const SourceText &text)
@@ -454,17 +488,17 @@ ParsedQuiz readGift(const SourceText &text)
     return GiftReader(text).read();
 }
 
-QString writeGift(const QList<QString> &entries)
+std::string writeGift(const std::vector<std::string> &entries)
 {
-    QString out;
-    for (qsizetype q = 0; q + LinesPerQuestion <= entries.size(); q += LinesPerQuestion) {
+    std::string out;
+    for (std::size_t q = 0; q + LinesPerQuestion <= entries.size(); q += LinesPerQuestion) {
         if (q > 0)
-            out += u'\n';
-        out += escapeGift(entries[q]) + QLatin1String(" {\n");
-        out += QLatin1String("\t=") + escapeGift(entries[q + 1]) + u'\n';
+            out += '\n';
+        out += escapeGift(entries[q]) + " {\n";
+        out += "\t=" + escapeGift(entries[q + 1]) + '\n';
         for (int k = 2; k < LinesPerQuestion; ++k)
-            out += QLatin1String("\t~") + escapeGift(entries[q + k]) + u'\n';
-        out += QLatin1String("}\n");
+            out += "\t~" + escapeGift(entries[q + k]) + '\n';
+        out += "}\n";
     }
     return out;
 }

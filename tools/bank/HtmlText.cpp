@@ -1,6 +1,10 @@
 #include "HtmlText.h"
 
-#include <QHash>
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+using Index = std::ptrdiff_t;
 
 namespace {
 
@@ -19,10 +23,15 @@ bool isAsciiDigit(char32_t c)
     return c >= U'0' && c <= U'9';
 }
 
-// The named entities a quiz text uses; an unknown name stays as written.
-const QHash<QString, char32_t> &namedEntities()
+char lowerAscii(char32_t c)
 {
-    static const QHash<QString, char32_t> table = {
+    return char(c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
+}
+
+// The named entities a quiz text uses; an unknown name stays as written.
+const std::unordered_map<std::string, char32_t> &namedEntities()
+{
+    static const std::unordered_map<std::string, char32_t> table = {
         {"nbsp", 0xA0},     {"amp", U'&'},      {"lt", U'<'},       {"gt", U'>'},       {"quot", U'"'},
         {"apos", U'\''},    {"laquo", 0xAB},    {"raquo", 0xBB},    {"ldquo", 0x201C},  {"rdquo", 0x201D},
         {"bdquo", 0x201E},  {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"sbquo", 0x201A},  {"mdash", 0x2014},
@@ -41,12 +50,12 @@ const QHash<QString, char32_t> &namedEntities()
 }
 
 // Tags after which a browser starts a new line or block: a space here.
-bool breaksText(const QString &name)
+bool breaksText(const std::string &name)
 {
-    static const QStringList names = {"br",         "p",     "div", "li", "ul", "ol", "tr",      "td",
-                                      "th",         "table", "h1",  "h2", "h3", "h4", "h5",      "h6",
-                                      "blockquote", "hr",    "pre", "dd", "dt", "dl", "section", "caption"};
-    return names.contains(name);
+    static const char *const names[] = {"br",         "p",     "div", "li", "ul", "ol", "tr",      "td",
+                                        "th",         "table", "h1",  "h2", "h3", "h4", "h5",      "h6",
+                                        "blockquote", "hr",    "pre", "dd", "dt", "dl", "section", "caption"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 struct Builder
@@ -63,29 +72,29 @@ struct Builder
     }
     void put(char32_t c, const TextPos &at)
     {
-        if (pendingSpace && !out.points.isEmpty()) {
-            out.points.append(U' ');
-            out.where.append(spaceAt);
+        if (pendingSpace && !out.points.empty()) {
+            out.points += U' ';
+            out.where.push_back(spaceAt);
         }
         pendingSpace = false;
-        out.points.append(c);
-        out.where.append(at);
+        out.points += c;
+        out.where.push_back(at);
     }
 };
 
 // The entity at `i` ('&'): its character and the index after its ';', or
 // nothing when it is no entity.
-std::optional<std::pair<char32_t, qsizetype>> entityAt(const QList<char32_t> &p, qsizetype i)
+std::optional<std::pair<char32_t, Index>> entityAt(std::u32string_view p, Index i)
 {
-    const qsizetype n = p.size();
-    qsizetype j = i + 1;
+    const Index n = Index(p.size());
+    Index j = i + 1;
     if (j < n && p[j] == U'#') {
         ++j;
         const bool hex = j < n && (p[j] == U'x' || p[j] == U'X');
         if (hex)
             ++j;
         char32_t value = 0;
-        qsizetype digits = 0;
+        Index digits = 0;
         for (; j < n && digits < 8; ++j, ++digits) {
             const char32_t c = p[j];
             int d = -1;
@@ -105,34 +114,34 @@ std::optional<std::pair<char32_t, qsizetype>> entityAt(const QList<char32_t> &p,
             value = 0xFFFD;
         return std::pair(value, j + 1);
     }
-    QString name;
+    std::string name;
     for (; j < n && name.size() < 10 && (isAsciiLetter(p[j]) || isAsciiDigit(p[j])); ++j)
-        name += QChar(char16_t(p[j]));
-    if (name.isEmpty() || j >= n || p[j] != U';')
+        name += char(p[j]);
+    if (name.empty() || j >= n || p[j] != U';')
         return std::nullopt;
-    const auto found = namedEntities().constFind(name);
-    if (found == namedEntities().cend())
+    const auto found = namedEntities().find(name);
+    if (found == namedEntities().end())
         return std::nullopt;
-    return std::pair(*found, j + 1);
+    return std::pair(found->second, j + 1);
 }
 
-bool startsAt(const QList<char32_t> &p, qsizetype at, QLatin1StringView ascii)
+bool startsAt(std::u32string_view p, Index at, std::string_view ascii)
 {
-    if (p.size() - at < ascii.size())
+    if (Index(p.size()) - at < Index(ascii.size()))
         return false;
-    for (qsizetype k = 0; k < ascii.size(); ++k) {
-        if (p[at + k] != char32_t(ascii[k].unicode()))
+    for (std::size_t k = 0; k < ascii.size(); ++k) {
+        if (p[at + k] != char32_t(static_cast<unsigned char>(ascii[k])))
             return false;
     }
     return true;
 }
 
-qsizetype findAscii(const QList<char32_t> &p, qsizetype from, QLatin1StringView ascii)
+Index findAscii(std::u32string_view p, Index from, std::string_view ascii)
 {
-    for (qsizetype i = from; i + ascii.size() <= p.size(); ++i) {
+    for (Index i = from; i + Index(ascii.size()) <= Index(p.size()); ++i) {
         bool match = true;
-        for (qsizetype k = 0; k < ascii.size() && match; ++k) {
-            match = p[i + k] == char32_t(ascii[k].unicode());
+        for (std::size_t k = 0; k < ascii.size() && match; ++k) {
+            match = p[i + k] == char32_t(static_cast<unsigned char>(ascii[k]));
         }
         if (match)
             return i;
@@ -142,12 +151,12 @@ qsizetype findAscii(const QList<char32_t> &p, qsizetype from, QLatin1StringView 
 
 }  // namespace
 
-PlainText htmlToText(const QList<char32_t> &p, const QList<TextPos> &where)
+PlainText htmlToText(std::u32string_view p, const std::vector<TextPos> &where)
 {
     Builder b;
-    const qsizetype n = p.size();
-    qsizetype noCloseFrom = n;  // no '>' at or after this index
-    qsizetype i = 0;
+    const Index n = Index(p.size());
+    Index noCloseFrom = n;  // no '>' at or after this index
+    Index i = 0;
     while (i < n) {
         const char32_t c = p[i];
         if (isHtmlSpace(c)) {
@@ -166,15 +175,15 @@ PlainText htmlToText(const QList<char32_t> &p, const QList<TextPos> &where)
             }
         }
         if (c == U'<' && i + 1 < n) {
-            if (startsAt(p, i, QLatin1StringView("<!--"))) {
-                const qsizetype end = findAscii(p, i + 4, QLatin1StringView("-->"));
+            if (startsAt(p, i, "<!--")) {
+                const Index end = findAscii(p, i + 4, "-->");
                 i = end < 0 ? n : end + 3;
                 continue;
             }
             const char32_t next = p[i + 1];
             if (isAsciiLetter(next) || next == U'/' || next == U'!' || next == U'?') {
                 // Once no '>' follows, none follows any later '<' either.
-                qsizetype close = i + 1;
+                Index close = i + 1;
                 while (close < n && close < noCloseFrom && p[close] != U'>')
                     ++close;
                 if (close >= noCloseFrom)
@@ -182,28 +191,28 @@ PlainText htmlToText(const QList<char32_t> &p, const QList<TextPos> &where)
                 if (close == n)
                     noCloseFrom = i;
                 if (close < n) {
-                    qsizetype k = i + 1;
+                    Index k = i + 1;
                     if (p[k] == U'/')
                         ++k;
-                    QString name;
+                    std::string name;
                     for (; k < close && (isAsciiLetter(p[k]) || isAsciiDigit(p[k])); ++k)
-                        name += QChar(char16_t(p[k])).toLower();
-                    if (name == QLatin1String("img") && !b.out.picture)
+                        name += lowerAscii(p[k]);
+                    if (name == "img" && !b.out.picture)
                         b.out.picture = where[i];
                     if (breaksText(name))
                         b.space(where[i]);
                     const bool opening = p[i + 1] != U'/' && p[close - 1] != U'/';
                     i = close + 1;
                     // What a script or a style holds is never shown.
-                    if (opening && (name == QLatin1String("script") || name == QLatin1String("style"))) {
-                        qsizetype stop = findAscii(p, i, QLatin1StringView("</"));
+                    if (opening && (name == "script" || name == "style")) {
+                        Index stop = findAscii(p, i, "</");
                         while (stop >= 0) {
-                            QString closing;
-                            for (qsizetype m = stop + 2; m < n && isAsciiLetter(p[m]); ++m)
-                                closing += QChar(char16_t(p[m])).toLower();
+                            std::string closing;
+                            for (Index m = stop + 2; m < n && isAsciiLetter(p[m]); ++m)
+                                closing += lowerAscii(p[m]);
                             if (closing == name)
                                 break;
-                            stop = findAscii(p, stop + 2, QLatin1StringView("</"));
+                            stop = findAscii(p, stop + 2, "</");
                         }
                         i = stop < 0 ? n : stop;
                     }

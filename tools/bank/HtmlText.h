@@ -10,10 +10,10 @@
 
 struct PlainText
 {
-    QList<char32_t> points;
-    QList<TextPos> where;  // one per point
+    std::u32string points;
+    std::vector<TextPos> where;  // one per point
     // A picture (<img>) the text shows; the bank holds no pictures.
     std::optional<TextPos> picture;
 };
 
-PlainText htmlToText(const QList<char32_t> &points, const QList<TextPos> &where);
+PlainText htmlToText(std::u32string_view points, const std::vector<TextPos> &where);

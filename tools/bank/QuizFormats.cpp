@@ -2,8 +2,11 @@
 
 #include "BankSource.h"
 #include "BankText.h"
-#include "CoreText.h"
+#include "Cp1251.h"
 #include "QuizReaders.h"
+
+#include <algorithm>
+#include <cstdio>
 
 using namespace quiz;
 
@@ -11,29 +14,29 @@ namespace {
 
 enum class Mark { None, Utf8, Utf16LE, Utf16BE };
 
-Mark byteOrderMark(const QByteArray &bytes)
+Mark byteOrderMark(std::string_view bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    if (bytes.starts_with("\xEF\xBB\xBF"))
         return Mark::Utf8;
-    if (bytes.startsWith("\xFF\xFE"))
+    if (bytes.starts_with("\xFF\xFE"))
         return Mark::Utf16LE;
-    if (bytes.startsWith("\xFE\xFF"))
+    if (bytes.starts_with("\xFE\xFF"))
         return Mark::Utf16BE;
     return Mark::None;
 }
 
 // A file with no mark whose every other byte is mostly zero is UTF-16: the
 // zeros are the high bytes of Latin letters, digits and blanks.
-std::optional<bool> looksLikeUtf16(const QByteArray &bytes)  // true: little-endian
+std::optional<bool> looksLikeUtf16(std::string_view bytes)  // true: little-endian
 {
     if (bytes.size() < 4)
         return std::nullopt;
-    qsizetype even = 0, odd = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    std::size_t even = 0, odd = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == 0)
             ++(i % 2 ? odd : even);
     }
-    const qsizetype half = bytes.size() / 2;
+    const std::size_t half = bytes.size() / 2;
     if (odd * 4 >= half && even * 16 < half)
         return true;
     if (even * 4 >= half && odd * 16 < half)
@@ -41,16 +44,16 @@ std::optional<bool> looksLikeUtf16(const QByteArray &bytes)  // true: little-end
     return std::nullopt;
 }
 
-bool isValidUtf8(const QByteArray &bytes, int &line, int &column, char &byte)
+bool isValidUtf8(std::string_view bytes, int &line, int &column, char &byte)
 {
-    const QList<QByteArray> lines = splitSourceLines(bytes);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QList<char32_t> points;
-        qsizetype bad = 0;
+    const std::vector<std::string_view> lines = splitSourceLines(bytes);
+    std::u32string points;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::size_t bad = 0;
         if (!decodeUtf8(lines[i], points, bad)) {
-            QList<char32_t> before;
-            qsizetype unused = 0;
-            decodeUtf8(lines[i].left(bad), before, unused);
+            std::u32string before;
+            std::size_t unused = 0;
+            decodeUtf8(lines[i].substr(0, bad), before, unused);
             line = int(i + 1);
             column = int(before.size() + 1);
             byte = lines[i][bad];
@@ -60,80 +63,92 @@ bool isValidUtf8(const QByteArray &bytes, int &line, int &column, char &byte)
     return true;
 }
 
-QString hexByte(char byte)
+std::string hexByte(char byte)
 {
-    return QStringLiteral("0x%1").arg(QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0'));
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", unsigned(static_cast<unsigned char>(byte)));
+    return text;
+}
+
+bool isHighSurrogate(char32_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+
+bool isLowSurrogate(char32_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
 }
 
 // UTF-16 as lines of characters; an unpaired surrogate is a problem of its line.
-void decodeUtf16(const QByteArray &bytes, bool littleEndian, SourceText &text)
+void decodeUtf16(std::string_view bytes, bool littleEndian, SourceText &text)
 {
-    QList<char32_t> line;
+    std::u32string line;
     int lineNumber = 1;
     std::optional<TextPos> bad;
     auto endLine = [&] {
-        if (!line.isEmpty() && line.last() == U'\r')
-            line.removeLast();
+        if (!line.empty() && line.back() == U'\r')
+            line.pop_back();
         if (bad) {
-            text.problems.append({*bad,
-                                  BankText::tr("invalid UTF-16 (a lone surrogate); save "
-                                               "the file again as UTF-8 or UTF-16")});
+            text.problems.push_back({*bad,
+                                     BankText::tr("invalid UTF-16 (a lone surrogate); save "
+                                                  "the file again as UTF-8 or UTF-16")});
             line.clear();
         }
-        text.lines.append(line);
+        text.lines.push_back(line);
         line.clear();
         bad.reset();
         ++lineNumber;
     };
-    const qsizetype units = bytes.size() / 2;
-    auto unit = [&](qsizetype i) {
-        const uchar a = uchar(bytes[2 * i]), b = uchar(bytes[2 * i + 1]);
+    const std::size_t units = bytes.size() / 2;
+    auto unit = [&](std::size_t i) {
+        const unsigned a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
         return char16_t(littleEndian ? a | (b << 8) : (a << 8) | b);
     };
-    for (qsizetype i = 0; i < units; ++i) {
+    for (std::size_t i = 0; i < units; ++i) {
         const char16_t u = unit(i);
         char32_t point = u;
-        if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
-            point = QChar::surrogateToUcs4(u, unit(i + 1));
+        if (isHighSurrogate(u) && i + 1 < units && isLowSurrogate(unit(i + 1))) {
+            point = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(unit(i + 1)) - 0xDC00);
             ++i;
-        } else if (QChar::isSurrogate(u) && !bad) {
+        } else if ((isHighSurrogate(u) || isLowSurrogate(u)) && !bad) {
             bad = TextPos{lineNumber, int(line.size() + 1)};
         }
         if (point == U'\n') {
             endLine();
             continue;
         }
-        line.append(point);
+        line += point;
     }
     if (bytes.size() % 2 != 0) {
-        text.problems.append(
+        text.problems.push_back(
             {{lineNumber, int(line.size() + 1)}, BankText::tr("the file ends in the middle of a UTF-16 character")});
     }
-    if (!line.isEmpty() || bad)
+    if (!line.empty() || bad)
         endLine();
 }
 
 }  // namespace
 
-QString formatName(QuizFormat format)
+std::string formatName(QuizFormat format)
 {
-    return format == QuizFormat::Aiken ? QStringLiteral("Aiken") : QStringLiteral("GIFT");
+    return format == QuizFormat::Aiken ? "Aiken" : "GIFT";
 }
 
-QString encodingName(SourceEncoding encoding)
+std::string encodingName(SourceEncoding encoding)
 {
     switch (encoding) {
     case SourceEncoding::Utf8:
-        return QStringLiteral("UTF-8");
+        return "UTF-8";
     case SourceEncoding::Windows1251:
-        return QStringLiteral("Windows-1251");
+        return "Windows-1251";
     case SourceEncoding::Utf16:
-        return QStringLiteral("UTF-16");
+        return "UTF-16";
     }
     return {};
 }
 
-SourceText decodeSourceText(const QByteArray &bytes, std::optional<SourceEncoding> forced)
+SourceText decodeSourceText(std::string_view bytes, std::optional<SourceEncoding> forced)
 {
     SourceText text;
     const Mark mark = byteOrderMark(bytes);
@@ -168,54 +183,53 @@ SourceText decodeSourceText(const QByteArray &bytes, std::optional<SourceEncodin
 
     if (text.encoding == SourceEncoding::Utf16) {
         const bool marked = mark == Mark::Utf16LE || mark == Mark::Utf16BE;
-        decodeUtf16(marked ? bytes.mid(2) : bytes, littleEndian, text);
+        decodeUtf16(marked ? bytes.substr(2) : bytes, littleEndian, text);
     } else {
-        const QList<QByteArray> lines = splitSourceLines(bytes);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QList<char32_t> points;
+        const std::vector<std::string_view> lines = splitSourceLines(bytes);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::u32string points;
             if (text.encoding == SourceEncoding::Windows1251) {
-                const QString decoded =
-                    qStringFromWindows1251(std::string_view(lines[i].constData(), std::size_t(lines[i].size())));
-                for (const char32_t c : decoded.toUcs4())
-                    points.append(c);
+                // Every byte is one character of the Basic Multilingual Plane.
+                for (const char16_t c : fromWindows1251(lines[i]))
+                    points += char32_t(c);
             } else {
-                qsizetype badByte = 0;
+                std::size_t badByte = 0;
                 if (!decodeUtf8(lines[i], points, badByte)) {
-                    QList<char32_t> before;
-                    qsizetype unused = 0;
-                    decodeUtf8(lines[i].left(badByte), before, unused);
-                    text.problems.append({{int(i + 1), int(before.size() + 1)}, invalidUtf8Message(lines[i][badByte])});
+                    std::u32string before;
+                    std::size_t unused = 0;
+                    decodeUtf8(lines[i].substr(0, badByte), before, unused);
+                    text.problems.push_back(
+                        {{int(i + 1), int(before.size() + 1)}, invalidUtf8Message(lines[i][badByte])});
                     points.clear();
                 }
             }
-            text.lines.append(points);
+            text.lines.push_back(std::move(points));
         }
     }
 
-    for (qsizetype i = 0; i < text.lines.size(); ++i) {
-        QList<char32_t> &points = text.lines[i];
-        if (const qsizetype cr = points.indexOf(U'\r'); cr >= 0) {
-            text.problems.append({{int(i + 1), int(cr + 1)},
-                                  BankText::tr("carriage return U+000D that ends no line; save the "
-                                               "file with LF or CR LF line ends")});
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
+        std::u32string &points = text.lines[i];
+        if (const std::size_t cr = points.find(U'\r'); cr != std::u32string::npos) {
+            text.problems.push_back({{int(i + 1), int(cr + 1)},
+                                     BankText::tr("carriage return U+000D that ends no line; save the "
+                                                  "file with LF or CR LF line ends")});
             points.clear();
         }
     }
     return text;
 }
 
-std::optional<QuizFormat> guessFormat(const SourceText &text, QString &reason)
+std::optional<QuizFormat> guessFormat(const SourceText &text, std::string &reason)
 {
     int answerLines = 0;
     int braceLines = 0;
-    for (const QList<char32_t> &points : text.lines) {
+    for (const std::u32string &points : text.lines) {
         const auto [begin, end] = trimmedRange(points);
-        if (startsWith(points, begin, QLatin1StringView("//")))
+        if (startsWith(points, begin, "//"))
             continue;
-        const QString head = QString::fromUcs4(points.constData() + begin, qMin<qsizetype>(end - begin, 7));
-        if (head.compare(QLatin1String("ANSWER:"), Qt::CaseInsensitive) == 0)
+        if (startsWithAnswer(points, begin, end))
             ++answerLines;
-        for (qsizetype i = begin; i < end; ++i) {
+        for (std::size_t i = begin; i < end; ++i) {
             if (points[i] == U'{' && (i == 0 || points[i - 1] != U'\\')) {
                 ++braceLines;
                 break;
@@ -242,7 +256,7 @@ ParsedQuiz parseQuiz(QuizFormat format, const SourceText &text)
     return format == QuizFormat::Aiken ? readAiken(text) : readGift(text);
 }
 
-QByteArray writeQuiz(QuizFormat format, const QList<QString> &entries)
+std::string writeQuiz(QuizFormat format, const std::vector<std::string> &entries)
 {
-    return (format == QuizFormat::Aiken ? writeAiken(entries) : writeGift(entries)).toUtf8();
+    return format == QuizFormat::Aiken ? writeAiken(entries) : writeGift(entries);
 }

@@ -9,20 +9,19 @@
 
 #include "QuestionFile.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
-
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 enum class QuizFormat { Aiken, Gift };
 
-QString formatName(QuizFormat format);  // "Aiken", "GIFT"
+std::string formatName(QuizFormat format);  // "Aiken", "GIFT"
 
 enum class SourceEncoding { Utf8, Windows1251, Utf16 };
 
-QString encodingName(SourceEncoding encoding);  // "UTF-8", "Windows-1251", "UTF-16"
+std::string encodingName(SourceEncoding encoding);  // "UTF-8", "Windows-1251", "UTF-16"
 
 struct TextPos
 {
@@ -33,10 +32,10 @@ struct TextPos
 // One entry of a question as read: its characters and where each came from.
 struct ImportedEntry
 {
-    QList<char32_t> points;
-    QList<TextPos> where;  // one per point
-    TextPos start;         // where the entry begins, also when it is empty
-    QString label;         // what the file calls it: "question text", "option B" ...
+    std::u32string points;
+    std::vector<TextPos> where;  // one per point
+    TextPos start;               // where the entry begins, also when it is empty
+    std::string label;           // what the file calls it: "question text", "option B" ...
 };
 
 struct ImportedQuestion
@@ -50,7 +49,7 @@ struct ImportedQuestion
 struct FormatProblem
 {
     TextPos at;
-    QString message;
+    std::string message;
 };
 
 // Why a question found in the file cannot go into the bank.
@@ -65,16 +64,16 @@ enum class Unsuitable {
 struct FoundQuestion
 {
     int line = 0;               // the question's first line
-    QString kind;               // "multiple-choice question", "true/false question" ...
+    std::string kind;           // "multiple-choice question", "true/false question" ...
     ImportedQuestion question;  // complete when `problems` is empty
-    QList<FormatProblem> problems;
+    std::vector<FormatProblem> problems;
     Unsuitable reason = Unsuitable::None;  // that of the first problem
 
-    void fail(const TextPos &at, const QString &message, Unsuitable why)
+    void fail(const TextPos &at, std::string message, Unsuitable why)
     {
-        if (problems.isEmpty())
+        if (problems.empty())
             reason = why;
-        problems.append({at, message});
+        problems.push_back({at, std::move(message)});
     }
 };
 
@@ -89,16 +88,16 @@ struct DroppedPart
 
 struct ParsedQuiz
 {
-    QList<FoundQuestion> questions;  // every question found, in file order
-    QList<FormatProblem> problems;   // of the file itself, outside any one question
-    QList<DroppedPart> dropped;
+    std::vector<FoundQuestion> questions;  // every question found, in file order
+    std::vector<FormatProblem> problems;   // of the file itself, outside any one question
+    std::vector<DroppedPart> dropped;
 };
 
 // The file as lines of characters.
 struct SourceText
 {
-    QList<QList<char32_t>> lines;
-    QList<FormatProblem> problems;  // the text cannot be read as it is; each line named
+    std::vector<std::u32string> lines;
+    std::vector<FormatProblem> problems;  // the text cannot be read as it is; each line named
     SourceEncoding encoding = SourceEncoding::Utf8;
     // Set when the encoding was chosen because the file is no valid UTF-8:
     // where the first byte that is no UTF-8 stands.
@@ -111,15 +110,15 @@ struct SourceText
 // at LF, with an optional CR before it; a CR that ends no line, a NUL, or a
 // byte sequence that is no character of the encoding is a problem, and that
 // line is left empty.
-SourceText decodeSourceText(const QByteArray &bytes, std::optional<SourceEncoding> forced = std::nullopt);
+SourceText decodeSourceText(std::string_view bytes, std::optional<SourceEncoding> forced = std::nullopt);
 
 // Aiken when the file has "ANSWER:" lines and no answers in braces, GIFT when
 // it is the other way round; nothing when both or neither. `reason` says what
 // decided, or why nothing could.
-std::optional<QuizFormat> guessFormat(const SourceText &text, QString &reason);
+std::optional<QuizFormat> guessFormat(const SourceText &text, std::string &reason);
 
 ParsedQuiz parseQuiz(QuizFormat format, const SourceText &text);
 
 // The bank's 170 entries as a file of the given format, UTF-8 with LF line
-// ends; the right answer comes first, as the bank keeps it.
-QByteArray writeQuiz(QuizFormat format, const QList<QString> &entries);
+// ends; the right answer comes first, as the bank keeps it. The entries are UTF-8.
+std::string writeQuiz(QuizFormat format, const std::vector<std::string> &entries);

@@ -3,6 +3,7 @@
 // What the Aiken and GIFT readers and writers share; not for the tool's other parts.
 
 #include "QuizFormats.h"
+#include "Utf.h"
 
 #include <utility>
 
@@ -15,10 +16,10 @@ inline bool isBlank(char32_t c)
 
 // [begin, end) of the line without blanks at either end; begin == end for a
 // blank line.
-inline std::pair<qsizetype, qsizetype> trimmedRange(const QList<char32_t> &line)
+inline std::pair<std::size_t, std::size_t> trimmedRange(std::u32string_view line)
 {
-    qsizetype begin = 0;
-    qsizetype end = line.size();
+    std::size_t begin = 0;
+    std::size_t end = line.size();
     while (begin < end && isBlank(line[begin]))
         ++begin;
     while (end > begin && isBlank(line[end - 1]))
@@ -26,28 +27,47 @@ inline std::pair<qsizetype, qsizetype> trimmedRange(const QList<char32_t> &line)
     return {begin, end};
 }
 
-inline bool startsWith(const QList<char32_t> &line, qsizetype at, QLatin1StringView ascii)
+inline bool startsWith(std::u32string_view line, std::size_t at, std::string_view ascii)
 {
     if (line.size() - at < ascii.size())
         return false;
-    for (qsizetype i = 0; i < ascii.size(); ++i) {
-        if (line[at + i] != char32_t(ascii[i].unicode()))
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        if (line[at + i] != char32_t(static_cast<unsigned char>(ascii[i])))
             return false;
     }
     return true;
 }
 
-inline QString letter(char32_t c)
+// Whether the line's first characters from `at` are "ANSWER:" in any case:
+// as Unicode folds case, the long s (U+017F) is an 's' too.
+inline bool startsWithAnswer(std::u32string_view line, std::size_t at, std::size_t end)
 {
-    return QString::fromUcs4(&c, 1);
+    static constexpr char32_t word[] = U"answer:";
+    if (end - at < 7)
+        return false;
+    for (std::size_t i = 0; i < 7; ++i) {
+        char32_t c = line[at + i];
+        if (c >= U'A' && c <= U'Z')
+            c += U'a' - U'A';
+        else if (c == 0x017F)
+            c = U's';
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+inline std::string letter(char32_t c)
+{
+    return utf::toUtf8(c);
 }
 
 ParsedQuiz readAiken(const SourceText &text);
 ParsedQuiz readGift(const SourceText &text);
-QString writeAiken(const QList<QString> &entries);
-QString writeGift(const QList<QString> &entries);
+std::string writeAiken(const std::vector<std::string> &entries);
+std::string writeGift(const std::vector<std::string> &entries);
 
 // Whether a GIFT text is a format marker's name: "html", "plain" ...
-bool isGiftFormatName(const QString &name);
+bool isGiftFormatName(std::string_view name);
 
 }  // namespace quiz

@@ -4,18 +4,22 @@
 // systems. This file is its command line; the commands are BankCommands.
 
 #include "BankCommands.h"
+#include "BankOutput.h"
 #include "BankText.h"
+#include "CommandLine.h"
 #include "QuestionFile.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QGuiApplication>
+#ifdef TESTER_BANK_QT_MEASURE
+#include "QtTextMeasure.h"
+#endif
 
+#include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace BankCommands;
 
@@ -159,23 +163,15 @@ const char Usage[] =
     "Exit status: 0 on success, 1 if a file is refused or cannot be read or\n"
     "written, 2 if the command line is wrong.\n";
 
-int usageError(const QString &message)
+int usageError(const std::string &message)
 {
     writeErr(BankText::tr("tester-bank: %1\nTry 'tester-bank --help'.\n").arg(message));
     return 2;
 }
 
-// Qt's own diagnostics (such as a missing XDG_RUNTIME_DIR when run as root)
-// would mix with the tool's messages; only its errors pass.
-void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        writeErr(message + QLatin1Char('\n'));
-}
-
 // build, import and print measure texts with the test window's fonts, which
-// takes a QGuiApplication; a word that merely looks like a command costs only
-// that application's few milliseconds.
+// takes the window system's start-up; a word that merely looks like a command
+// costs only that start-up's few milliseconds.
 bool measuresText(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -191,74 +187,65 @@ bool measuresText(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    qInstallMessageHandler(quietQt);
-    std::unique_ptr<QCoreApplication> app;
-    if (measuresText(argc, argv)) {
-        // No display is needed: the fonts come from fontconfig all the same.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    installBankTranslation(*app);
+    // The system's messages (the reasons a file cannot be opened) in the user's language.
+    std::setlocale(LC_ALL, "");
+#ifdef TESTER_BANK_QT_MEASURE
+    const std::shared_ptr<void> qt = startQtTextMeasure(argc, argv, measuresText(argc, argv));
+#else
+    (void)measuresText;
+#endif
+    setBankLanguage(userBankLanguage());
 
-    QCommandLineParser parser;
-    const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},
-                                   QStringLiteral("Replace an existing bank."));
-    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("aiken or gift"),
-                                    QStringLiteral("FORMAT"));
-    const QCommandLineOption first(QStringLiteral("first"), QStringLiteral("Take the first N."), QStringLiteral("N"));
-    const QCommandLineOption random(QStringLiteral("random"), QStringLiteral("Take N at random."), QStringLiteral("N"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("The seed for --random."),
-                                  QStringLiteral("NUMBER"));
-    const QCommandLineOption strict(QStringLiteral("strict"),
-                                    QStringLiteral("Refuse the file for any unsuitable question."));
-    const QCommandLineOption encoding(QStringLiteral("encoding"), QStringLiteral("utf-8, windows-1251 or utf-16"),
-                                      QStringLiteral("ENCODING"));
-    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
-                                    QStringLiteral("Show the chosen questions; write nothing."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show the usage."));
-    parser.addOptions({force, format, first, random, seed, strict, encoding, dryRun, help});
-    if (!parser.parse(QCoreApplication::arguments()))
+    CommandLine parser({
+        {{"f", "force"}, false},
+        {{"format"}, true},
+        {{"first"}, true},
+        {{"random"}, true},
+        {{"seed"}, true},
+        {{"strict"}, false},
+        {{"encoding"}, true},
+        {{"dry-run"}, false},
+        {{"h", "help"}, false},
+    });
+    if (!parser.parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)))
         return usageError(parser.errorText());
-    if (parser.isSet(help)) {
-        std::fputs(Usage, stdout);
+    if (parser.isSet("help")) {
+        writeText(stdout, Usage);
         return 0;
     }
 
-    const QStringList args = parser.positionalArguments();
-    if (args.isEmpty())
+    const std::vector<std::string> &args = parser.positionalArguments();
+    if (args.empty())
         return usageError(BankText::tr("no command given"));
-    const QString &command = args.first();
-    const bool isImport = command == QLatin1String("import");
-    const bool isExport = command == QLatin1String("export");
-    const bool isBuild = command == QLatin1String("build");
-    const bool isPrint = command == QLatin1String("print");
+    const std::string &command = args.front();
+    const bool isImport = command == "import";
+    const bool isExport = command == "export";
+    const bool isBuild = command == "build";
+    const bool isPrint = command == "print";
     if (!isImport && !isExport && !isBuild && !isPrint)
         return usageError(BankText::tr("unknown command '%1'").arg(command));
 
-    if (parser.isSet(force) && !isBuild && !isImport)
+    if (parser.isSet("force") && !isBuild && !isImport)
         return usageError(BankText::tr("--force goes with build and import only"));
-    if (parser.isSet(format) && !isImport && !isExport)
+    if (parser.isSet("format") && !isImport && !isExport)
         return usageError(BankText::tr("--format goes with import and export only"));
-    if ((parser.isSet(first) || parser.isSet(random) || parser.isSet(seed) || parser.isSet(strict)
-         || parser.isSet(encoding) || parser.isSet(dryRun))
+    if ((parser.isSet("first") || parser.isSet("random") || parser.isSet("seed") || parser.isSet("strict")
+         || parser.isSet("encoding") || parser.isSet("dry-run"))
         && !isImport)
         return usageError(
             BankText::tr("--first, --random, --seed, --strict, --encoding and "
                          "--dry-run go with import only"));
     std::optional<QuizFormat> quizFormat;
-    if (parser.isSet(format)) {
-        quizFormat = parseFormat(parser.value(format));
+    if (parser.isSet("format")) {
+        quizFormat = parseFormat(parser.value("format"));
         if (!quizFormat)
-            return usageError(BankText::tr("unknown format '%1'; give aiken or gift").arg(parser.value(format)));
+            return usageError(BankText::tr("unknown format '%1'; give aiken or gift").arg(parser.value("format")));
     }
 
     if (isBuild) {
         if (args.size() != 3)
             return usageError(BankText::tr("build needs a source file and a bank file"));
-        return build(args[1], args[2], parser.isSet(force));
+        return build(args[1], args[2], parser.isSet("force"));
     }
     if (isPrint) {
         if (args.size() != 2)
@@ -273,48 +260,48 @@ int main(int argc, char *argv[])
         return exportBank(args[1], *quizFormat);
     }
 
-    const bool dry = parser.isSet(dryRun);
+    const bool dry = parser.isSet("dry-run");
     if (args.size() != 3 && !(dry && args.size() == 2))
         return usageError(dry ? BankText::tr("import --dry-run needs a file of questions")
                               : BankText::tr("import needs a file of questions and a bank file"));
-    if (dry && parser.isSet(force))
+    if (dry && parser.isSet("force"))
         return usageError(
             BankText::tr("--force and --dry-run do not go together: a dry run "
                          "writes nothing"));
     ImportOptions options;
     options.format = quizFormat;
-    options.strict = parser.isSet(strict);
-    if (parser.isSet(encoding)) {
-        options.encoding = parseEncoding(parser.value(encoding));
+    options.strict = parser.isSet("strict");
+    if (parser.isSet("encoding")) {
+        options.encoding = parseEncoding(parser.value("encoding"));
         if (!options.encoding)
             return usageError(BankText::tr("unknown encoding '%1'; give utf-8, windows-1251 or "
                                            "utf-16")
-                                  .arg(parser.value(encoding)));
+                                  .arg(parser.value("encoding")));
     }
-    if (parser.isSet(first) && parser.isSet(random))
+    if (parser.isSet("first") && parser.isSet("random"))
         return usageError(BankText::tr("give --first or --random, not both"));
-    const QString count = QString::number(QuestionCount);
-    if (parser.isSet(first)) {
-        if (parser.value(first) != count)
+    const std::string count = std::to_string(QuestionCount);
+    if (parser.isSet("first")) {
+        if (parser.value("first") != count)
             return usageError(BankText::tr("the bank holds exactly %1 questions: give --first %1").arg(count));
         options.pick = ImportOptions::Pick::First;
     }
-    if (parser.isSet(random)) {
-        if (parser.value(random) != count)
+    if (parser.isSet("random")) {
+        if (parser.value("random") != count)
             return usageError(BankText::tr("the bank holds exactly %1 questions: give --random %1").arg(count));
-        if (!parser.isSet(seed))
+        if (!parser.isSet("seed"))
             return usageError(
                 BankText::tr("--random needs --seed NUMBER, so that the same pick "
                              "can be made again"));
-        const std::optional<quint32> value = parseSeed(parser.value(seed));
+        const std::optional<std::uint32_t> value = parseSeed(parser.value("seed"));
         if (!value)
             return usageError(BankText::tr("--seed takes a whole number from 0 to 4294967295, "
                                            "not '%1'")
-                                  .arg(parser.value(seed)));
+                                  .arg(parser.value("seed")));
         options.pick = ImportOptions::Pick::Random;
         options.seed = *value;
-    } else if (parser.isSet(seed)) {
+    } else if (parser.isSet("seed")) {
         return usageError(BankText::tr("--seed goes with --random"));
     }
-    return import(args[1], args.value(2), parser.isSet(force), dry, options);
+    return import(args[1], args.size() > 2 ? args[2] : std::string(), parser.isSet("force"), dry, options);
 }

@@ -1,0 +1,89 @@
+#pragma once
+
+// UTF-8, UTF-16 and UTF-32 for the bank tool: its messages and files are
+// UTF-8 in std::string, a line of a teacher's file is a std::u32string of
+// characters, and the program's Windows-1251 text meets UTF-16 in the core.
+
+#include <string>
+#include <string_view>
+
+namespace utf {
+
+// A character that is none (a surrogate, or above U+10FFFF) is written as U+FFFD.
+inline void append(std::string &out, char32_t c)
+{
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        c = 0xFFFD;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+inline std::string toUtf8(char32_t c)
+{
+    std::string out;
+    append(out, c);
+    return out;
+}
+
+inline std::string toUtf8(std::u32string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t c : text)
+        append(out, c);
+    return out;
+}
+
+// A lone surrogate is written as U+FFFD.
+inline std::u32string toUtf32(std::u16string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            out += char32_t(0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out += char32_t(u);
+        }
+    }
+    return out;
+}
+
+inline std::string toUtf8(std::u16string_view text)
+{
+    return toUtf8(toUtf32(text));
+}
+
+inline std::u16string toUtf16(std::u32string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            c = 0xFFFD;
+        if (c < 0x10000) {
+            out += char16_t(c);
+        } else {
+            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
+}  // namespace utf
