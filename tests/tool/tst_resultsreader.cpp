@@ -217,6 +217,7 @@ private slots:
     void histogramInSvg();
     void severalLogsAsOneClass();
     void longLogReadInPieces();
+    void utf16PairAcrossPieces();
     void excelCsvBytes();
     void grades();
     void retakes_data();
@@ -750,6 +751,36 @@ void TestResultsReader::longLogReadInPieces()
         QCOMPARE(run.code, 0);
         QCOMPARE(csvRecords(run.out), records);
     }
+}
+
+void TestResultsReader::utf16PairAcrossPieces()
+{
+    // A name with a character beyond U+FFFF in a UTF-16 log, its surrogate
+    // pair split by the edge of the tool's first 64 KiB read: after the mark,
+    // the high half is unit 32766, in bytes 65534 and 65535.
+    const QString before = QStringLiteral("Студент Смайл ");
+    const QString name = QStringLiteral("Смайл \U0001F600");
+    QString text;
+    QStringList records;
+    while (text.size() + 200 < 32766 - before.size()) {
+        text += fromWindows1251Bytes(block(QStringLiteral("Иванов И.И."), QStringLiteral("2004"), 1, 17, 50));
+        records << QStringLiteral("%1,Иванов И.И.,2004,1,17,50").arg(records.size() + 1);
+    }
+    text += QString(32766 - before.size() - text.size() - 2, QLatin1Char(' ')) + QStringLiteral("\r\n");
+    QCOMPARE(text.size() + before.size(), 32766);
+    text += QStringLiteral("Студент %1\r\nгруппа 2004\r\nНомер билета - 2\r\nчисло правильных ответов = 30\r\n"
+                           "процент правильных ответов = 88\r\n******\r\n")
+                .arg(name);
+    records << QStringLiteral("%1,%2,2004,2,30,88").arg(records.size() + 1).arg(name);
+
+    const QByteArray utf16Le = "\xff\xfe" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const QString path = logPath(utf16Le);
+    const Run run = runTool({QStringLiteral("--csv"), path});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(csvRecords(run.out), records);
+    QCOMPARE(reports(run.err, path),
+             QStringList{"1: warning: UTF-16 text (little-endian), not Windows-1251: the log was saved again as "
+                         "Unicode; read as UTF-16"});
 }
 
 void TestResultsReader::excelCsvBytes()
