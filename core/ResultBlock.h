@@ -49,7 +49,7 @@ enum class Line { Name, Group, Ticket, Score, Percent, Closing };
 
 // How a line's characters are bytes: the program writes Windows-1251; a log
 // saved again by an editor holds UTF-8.
-enum class Encoding { Windows1251, Utf8 };
+enum class Encoding : std::uint8_t { Windows1251, Utf8 };
 
 // A label's bytes in one encoding, made at compile time.
 struct LabelBytes

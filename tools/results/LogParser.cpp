@@ -132,14 +132,16 @@ LogParser::TextId LogParser::find(std::string_view bytes, Encoding encoding, Tex
     if (m_slots.empty())
         m_slots.resize(64);
     std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hash & mask; m_slots[i] != 0; i = (i + 1) & mask) {
-        const TextInfo &info = m_texts[m_slots[i] - 1];
-        if (info.hash == hash && info.size == bytes.size() && info.encoding == encoding
+    for (std::size_t i = hash & mask; m_slots[i].id != 0; i = (i + 1) & mask) {
+        if (m_slots[i].hash != hash)
+            continue;
+        const TextInfo &info = m_texts[m_slots[i].id - 1];
+        if (info.size == bytes.size() && info.encoding == encoding
             && sameBytes(m_textBytes.data() + info.at, bytes.data(), bytes.size()))
-            return remember(last, m_slots[i] - 1);
+            return remember(last, m_slots[i].id - 1);
     }
     const bool lasting = m_lastingCount < LastingLimit && m_lastingCount == m_texts.size();
-    const TextId id = add(bytes, encoding, hash);
+    const TextId id = add(bytes, encoding);
     if (lasting) {
         ++m_lastingCount;
         m_lastingBytes = m_textBytes.size();
@@ -148,19 +150,18 @@ LogParser::TextId LogParser::find(std::string_view bytes, Encoding encoding, Tex
             mask = m_slots.size() - 1;
         }
         std::size_t i = hash & mask;
-        while (m_slots[i] != 0)
+        while (m_slots[i].id != 0)
             i = (i + 1) & mask;
-        m_slots[i] = id + 1;
+        m_slots[i] = {hash, id + 1};
     }
     return remember(last, id);
 }
 
-LogParser::TextId LogParser::add(std::string_view bytes, Encoding encoding, std::uint32_t hash)
+LogParser::TextId LogParser::add(std::string_view bytes, Encoding encoding)
 {
     TextInfo info;
     info.at = std::uint32_t(m_textBytes.size());
     info.size = std::uint32_t(bytes.size());
-    info.hash = hash;
     info.encoding = encoding;
     info.holdsBlockStart = bytes.find(ResultBlock::label(Line::Name, encoding)) != std::string_view::npos;
     const std::size_t length = encoding == Encoding::Utf8 ? TextCodec::utf16Length(bytes) : bytes.size();
@@ -172,13 +173,13 @@ LogParser::TextId LogParser::add(std::string_view bytes, Encoding encoding, std:
 
 void LogParser::growSlots()
 {
-    std::vector<std::uint32_t> slots(m_slots.size() * 2);
+    std::vector<Slot> slots(m_slots.size() * 2);
     const std::size_t mask = slots.size() - 1;
-    for (const std::uint32_t slot : m_slots) {
-        if (slot == 0)
+    for (const Slot &slot : m_slots) {
+        if (slot.id == 0)
             continue;
-        std::size_t i = m_texts[slot - 1].hash & mask;
-        while (slots[i] != 0)
+        std::size_t i = slot.hash & mask;
+        while (slots[i].id != 0)
             i = (i + 1) & mask;
         slots[i] = slot;
     }
@@ -207,7 +208,7 @@ void LogParser::dropPassingTexts()
     m_lastGroup = 0;
     for (int k = 0; k < open; ++k) {
         if (!lasting(*ids[k]))
-            *ids[k] = add(kept[k], keptEncoding[k], hashOf(kept[k], keptEncoding[k]));
+            *ids[k] = add(kept[k], keptEncoding[k]);
     }
 }
 
@@ -273,6 +274,27 @@ void LogParser::decideOnPending()
         decide(std::string_view(start).substr(0, DecideAfter));
     if (!start.empty())
         consume(start);
+}
+
+// A block's first line, as the program writes it: false when the line is
+// none, or holds a block glued into it (anyLine() tells).
+template<ResultBlock::Encoding encoding>
+inline bool LogParser::takeName(int no, std::string_view bytes)
+{
+    constexpr std::string_view start = ResultBlock::label(Line::Name, encoding);
+    if (!startsWith(bytes, start))
+        return false;
+    const TextId name = find(bytes.substr(start.size()), encoding, nullptr);
+    // A name line may hold the label itself, within the characters of a
+    // name; a longer one is two lines run together.
+    if (m_texts[name].holdsBlockStart && m_texts[name].longerThanName) [[unlikely]]
+        return false;
+    if (m_inBlock)
+        endBlockBeforeNext(no - 1);
+    else if (!m_stray.empty())
+        flushStray();
+    startBlock(no, name);
+    return true;
 }
 
 // The group line of the open block.
@@ -364,7 +386,8 @@ void LogParser::lines(std::string_view bytes)
             bytes.remove_suffix(1);
         else
             m_lfOnly.push_back(no);
-        if (m_inBlock && m_badLine == 0 && takeExpected<Encoding::Windows1251>(no, bytes))
+        if (m_inBlock && m_badLine == 0 ? takeExpected<Encoding::Windows1251>(no, bytes)
+                                        : takeName<Encoding::Windows1251>(no, bytes))
             continue;
         otherLine(no, bytes);
     }
@@ -407,17 +430,9 @@ void LogParser::anyLine(int no, Text text)
     for (;;) {
         std::size_t at;
         if (startsWith(text.bytes, start)) {
-            const TextId name = find(text.bytes.substr(start.size()), text.encoding, nullptr);
-            // A name line may hold the label itself, within the characters
-            // of a name; a longer one is two lines run together.
-            if (!m_texts[name].holdsBlockStart || !m_texts[name].longerThanName) {
-                if (m_inBlock)
-                    endBlockBeforeNext(no - 1);
-                else
-                    flushStray();
-                startBlock(no, name);
+            if (text.encoding == Encoding::Utf8 ? takeName<Encoding::Utf8>(no, text.bytes)
+                                                : takeName<Encoding::Windows1251>(no, text.bytes))
                 return;
-            }
             at = text.bytes.find(start, start.size());
         } else {
             at = text.bytes.find(start, 1);
@@ -499,7 +514,7 @@ bool LogParser::takeLine(const Text &text)
 
 // ---- The blocks
 
-void LogParser::startBlock(int no, TextId name)
+inline void LogParser::startBlock(int no, TextId name)
 {
     m_inBlock = true;
     m_seenBlock = true;

@@ -94,7 +94,6 @@ private:
     {
         std::uint32_t at = 0;  // in m_textBytes
         std::uint32_t size = 0;
-        std::uint32_t hash = 0;
         Encoding encoding = Encoding::Windows1251;
         bool holdsBlockStart = false;  // the name line's label inside it
         bool longerThanName = false;   // than a name the program writes
@@ -130,10 +129,15 @@ private:
     std::vector<Note> m_notes;
 
     // The texts read: their bytes one after another, found again by a hash
-    // table of open addressing (ids + 1, 0 for none, at most half used).
+    // table of open addressing (at most half used).
+    struct Slot
+    {
+        std::uint32_t hash = 0;
+        std::uint32_t id = 0;  // the text's id + 1, 0 for none
+    };
     std::vector<TextInfo> m_texts;
     std::string m_textBytes;
-    std::vector<std::uint32_t> m_slots;
+    std::vector<Slot> m_slots;
     std::uint32_t m_lastingCount = 0;
     std::size_t m_lastingBytes = 0;
     TextId m_lastGroup = 0;  // the group last found
@@ -148,6 +152,8 @@ private:
     bool takeExpected(int no, std::string_view bytes);
     template<Encoding encoding>
     bool takeGroup(int no, std::string_view bytes);
+    template<Encoding encoding>
+    bool takeName(int no, std::string_view bytes);
     void anyLine(int no, Text text);
     bool takeLine(const Text &text);
     void startBlock(int no, TextId name);
@@ -160,7 +166,7 @@ private:
     // The text of `bytes`, added if new; `last`, if given, is tried first and set.
     TextId find(std::string_view bytes, Encoding encoding, TextId *last);
     static TextId remember(TextId *last, TextId id) { return last ? *last = id : id; }
-    TextId add(std::string_view bytes, Encoding encoding, std::uint32_t hash);
+    TextId add(std::string_view bytes, Encoding encoding);
     std::string_view bytesOf(const TextInfo &info) const { return {m_textBytes.data() + info.at, info.size}; }
     void growSlots();
     void dropPassingTexts();
