@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -113,11 +114,26 @@ void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset,
             d.first = i;
         ++d.tests;
     }
+    // Texts that differ only by look-alike letters have one of those Latin
+    // letters in one of them at least: only the keys of such texts are
+    // looked at, and a class without any is done here.
+    QSet<QString> latinKeys;
+    for (const Distinct &d : distinct.values()) {
+        ResultEntry &e = entries[d.first];
+        const QString &text = field(e);
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return cyrillicTwin(c.unicode()) != 0; }))
+            latinKeys.insert(scope(e) + QChar(0) + foldLookAlikes(text));
+    }
+    if (latinKeys.isEmpty())
+        return;
     QHash<QString, QMap<QString, Variant>> byKey;
     for (const Distinct &d : distinct.values()) {
         ResultEntry &e = entries[d.first];
         const QString &text = field(e);
-        Variant &v = byKey[scope(e) + QChar(0) + foldLookAlikes(text)][text];
+        const QString key = scope(e) + QChar(0) + foldLookAlikes(text);
+        if (!latinKeys.contains(key))
+            continue;
+        Variant &v = byKey[key][text];
         if (v.tests == 0) {
             v.latin = int(latinLetters(text).size());
             v.first = int(d.first);
