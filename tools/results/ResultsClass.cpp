@@ -220,17 +220,26 @@ void keepOneResult(QList<ResultEntry> &entries, Retakes retakes)
     if (retakes == Retakes::All)
         return;
     QHash<QString, qsizetype> kept;  // the student's key -> where the result stands
+    // The same by the texts' data: the key is made once per name and group
+    // read, not once per test.
+    ByTextData<qsizetype> keptByText;
     QList<ResultEntry> results;
     for (const ResultEntry &e : entries) {
-        const QString key = e.group + QChar(0) + e.name.trimmed().toCaseFolded();
-        const auto found = kept.constFind(key);
-        if (found == kept.cend()) {
-            kept.insert(key, results.size());
-            results.append(e);
-            results.last().attempts = 1;
-            continue;
+        bool added;
+        qsizetype &at = keptByText.of(e.group, e.name, &added);
+        if (added) {
+            const QString key = e.group + QChar(0) + e.name.trimmed().toCaseFolded();
+            const auto found = kept.constFind(key);
+            if (found == kept.cend()) {
+                at = results.size();
+                kept.insert(key, at);
+                results.append(e);
+                results.last().attempts = 1;
+                continue;
+            }
+            at = *found;
         }
-        ResultEntry &result = results[*found];
+        ResultEntry &result = results[at];
         const int attempts = result.attempts + 1;
         if (retakes == Retakes::Last || e.percent >= result.percent)
             result = e;
