@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the results reader and its benchmark as a Release build in
-# build-bench and runs it: the summary and the table of a 200,000-block log
-# against the floor of reading it line by line, in time and peak memory.
+# build-bench and runs it: the summary and the table of two 200,000-block logs
+# (a class of 30, and 40,000 students in 40 groups)
+# against the floor of reading each log line by line, in time and peak memory.
 # Extra arguments go to Google Benchmark (e.g. --benchmark_repetitions=10).
 set -euo pipefail
 

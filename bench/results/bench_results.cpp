@@ -1,6 +1,7 @@
-// tester-results on a 200,000-block log (a large college's year), run as the
-// teacher runs it, against the floor of any reader: read the same file and
-// split it into lines. Each run is a process of its own, so that its peak
+// tester-results on two 200,000-block logs (a large college's year): a class
+// of 30 taking the test again and again, and 40,000 students in 40 groups,
+// run as the teacher runs it, against the floor of any reader: read the same
+// file and split it into lines. Each run is a process of its own, so that its peak
 // memory is its own (wait4's ru_maxrss); its time is the CPU time it took,
 // user and system, which a machine busy with other builds disturbs less than
 // the wall clock. Prints the time ratios to the floor and the peak memory as
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,42 +31,91 @@ constexpr int Blocks = 200000;
 
 std::string g_dir;
 std::string g_log;
+std::string g_namesLog;
 std::string g_emptyLog;
 long g_logBytes = 0;
+long g_namesLogBytes = 0;
 
 std::string cp1251(const char16_t *text)
 {
     return toWindows1251(std::u16string_view(text));
 }
 
-// A class of 30 in three groups taking the test again and again, as the
-// program appends it: Windows-1251, CR LF.
-void makeLog()
+void writeFile(const std::string &path, const std::string &bytes)
 {
-    static const char16_t *const surnames[] = {
-        u"Иванов", u"Петров", u"Сидоров", u"Кузнецов", u"Смирнова", u"Попова", u"Васильев", u"Соколов",
-        u"Михайлова", u"Новиков", u"Фёдоров", u"Морозова", u"Волков", u"Алексеев", u"Лебедева",
-        u"Семёнов", u"Егоров", u"Павлова", u"Козлов", u"Степанов", u"Николаева", u"Орлов", u"Андреев",
-        u"Макарова", u"Никитин", u"Захаров", u"Зайцева", u"Соловьёв", u"Борисов", u"Яковлева"};
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+}
+
+struct Labels
+{
+    std::string student = cp1251(u"Студент ");
+    std::string group = cp1251(u"группа ");
+    std::string ticket = cp1251(u"Номер билета - ");
+    std::string score = cp1251(u"число правильных ответов = ");
+    std::string percent = cp1251(u"процент правильных ответов = ");
+
+    void block(std::string &log, const std::string &name, const std::string &groupText, int ticketNo, int right) const
+    {
+        log += student + name + "\r\n";
+        log += group + groupText + "\r\n";
+        log += ticket + std::to_string(ticketNo) + "\r\n";
+        log += score + std::to_string(right) + "\r\n";
+        log += percent + std::to_string(right * 100 / 34) + "\r\n";
+        log += "******\r\n";
+    }
+};
+
+const char16_t *const Surnames[] = {u"Иванов",   u"Петров",   u"Сидоров",   u"Кузнецов", u"Смирнова", u"Попова",
+                                    u"Васильев", u"Соколов",  u"Михайлова", u"Новиков",  u"Фёдоров",  u"Морозова",
+                                    u"Волков",   u"Алексеев", u"Лебедева",  u"Семёнов",  u"Егоров",   u"Павлова",
+                                    u"Козлов",   u"Степанов", u"Николаева", u"Орлов",    u"Андреев",  u"Макарова",
+                                    u"Никитин",  u"Захаров",  u"Зайцева",   u"Соловьёв", u"Борисов",  u"Яковлева"};
+
+// A class of 30 in three groups taking the test again and again, and a
+// college's year of 40,000 students in 40 groups taking it about five times
+// each in no order, as the program appends them: Windows-1251, CR LF.
+void makeLogs()
+{
     static const char16_t *const groups[] = {u"ТС-21", u"ТС-22", u"2004"};
-    const std::string student = cp1251(u"Студент ");
-    const std::string group = cp1251(u"группа ");
-    const std::string ticket = cp1251(u"Номер билета - ");
-    const std::string score = cp1251(u"число правильных ответов = ");
-    const std::string percent = cp1251(u"процент правильных ответов = ");
+    const Labels labels;
 
     std::string log;
     log.reserve(std::size_t(Blocks) * 140);
     for (int i = 0; i < Blocks; ++i) {
         const int s = i % 30;
         const int right = (i * 7 + s * 3) % 35;
-        log += student + cp1251(surnames[s]) + " " + cp1251(u"А.Б.") + "\r\n";
-        log += group + cp1251(groups[s % 3]) + "\r\n";
-        log += ticket + std::to_string(i % 256) + "\r\n";
-        log += score + std::to_string(right) + "\r\n";
-        log += percent + std::to_string(right * 100 / 34) + "\r\n";
-        log += "******\r\n";
+        labels.block(log, cp1251(Surnames[s]) + " " + cp1251(u"А.Б."), cp1251(groups[s % 3]), i % 256, right);
     }
+
+    constexpr int Students = 40000;
+    constexpr int Groups = 40;
+    const std::u16string initials = u"АБВГДЕЖЗИКЛМНОПРСТУФХЦЧШЭЮЯ";
+    std::vector<std::string> names;
+    for (int k = 0; k < Students; ++k) {
+        std::u16string name = std::u16string(Surnames[k % 30]) + u"-" + Surnames[k / 30 % 30] + u" ";
+        name += initials[std::size_t(k / 900 % 27)];
+        name += u".";
+        name += initials[std::size_t(k / (900 * 27) % 27)];
+        name += u".";
+        names.push_back(toWindows1251(name));
+    }
+    std::vector<std::string> groupNames;
+    for (int g = 0; g < Groups; ++g)
+        groupNames.push_back(cp1251(u"ТС") + (g < 10 ? "0" : "") + std::to_string(g));
+    std::string namesLog;
+    namesLog.reserve(std::size_t(Blocks) * 150);
+    std::uint32_t random = 12345;
+    for (int i = 0; i < Blocks; ++i) {
+        random = random * 1664525u + 1013904223u;
+        const int k = int((random >> 8) % Students);
+        labels.block(namesLog, names[std::size_t(k)], groupNames[std::size_t(k % Groups)], int(random >> 24),
+                     int((random >> 4) % 35));
+    }
+
     char dir[] = "/tmp/bench-results-XXXXXX";
     if (!::mkdtemp(dir)) {
         std::perror("mkdtemp");
@@ -72,17 +123,13 @@ void makeLog()
     }
     g_dir = dir;
     g_log = g_dir + "/temp.txt";
-    FILE *f = std::fopen(g_log.c_str(), "wb");
-    if (!f || std::fwrite(log.data(), 1, log.size(), f) != log.size() || std::fclose(f) != 0) {
-        std::perror("writing the log");
-        std::exit(1);
-    }
+    writeFile(g_log, log);
     g_logBytes = long(log.size());
+    g_namesLog = g_dir + "/names.txt";
+    writeFile(g_namesLog, namesLog);
+    g_namesLogBytes = long(namesLog.size());
     g_emptyLog = g_dir + "/empty.txt";
-    if (FILE *e = std::fopen(g_emptyLog.c_str(), "wb"); !e || std::fclose(e) != 0) {
-        std::perror("writing the empty log");
-        std::exit(1);
-    }
+    writeFile(g_emptyLog, {});
 }
 
 // The floor, in a process of its own: read the file a piece at a time and
@@ -146,7 +193,9 @@ ChildRun runChild(const std::vector<std::string> &args)
         ::_exit(127);
     }
     int status = 0;
-    struct rusage usage {};
+    struct rusage usage
+    {
+    };
     if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid)
         return run;
     const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
@@ -158,7 +207,8 @@ ChildRun runChild(const std::vector<std::string> &args)
 
 std::map<std::string, long> g_peakKiB;  // the highest of each benchmark's runs
 
-void measure(benchmark::State &state, const std::string &name, const std::vector<std::string> &args)
+void measure(benchmark::State &state, const std::string &name, const std::vector<std::string> &args,
+             long logBytes = g_logBytes)
 {
     long peak = 0;
     for (auto _ : state) {
@@ -172,7 +222,7 @@ void measure(benchmark::State &state, const std::string &name, const std::vector
     }
     g_peakKiB[name] = std::max(g_peakKiB[name], peak);
     state.counters["peak_MiB"] = double(peak) / 1024;
-    state.counters["peak/log"] = double(peak) * 1024 / double(g_logBytes);
+    state.counters["peak/log"] = double(peak) * 1024 / double(logBytes);
 }
 
 void BM_Floor(benchmark::State &state)
@@ -200,8 +250,32 @@ void BM_Table(benchmark::State &state)
 }
 BENCHMARK(BM_Table)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The log of 40,000 students: a name seldom repeats near itself.
+void BM_FloorNames(benchmark::State &state)
+{
+    measure(state, "BM_FloorNames", {"/proc/self/exe", "--floor", g_namesLog}, g_namesLogBytes);
+}
+BENCHMARK(BM_FloorNames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+void BM_SummaryNames(benchmark::State &state)
+{
+    measure(state, "BM_SummaryNames", {RESULTS_TOOL_PATH, "--summary", g_namesLog}, g_namesLogBytes);
+}
+BENCHMARK(BM_SummaryNames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_TableNames(benchmark::State &state)
+{
+    measure(state, "BM_TableNames", {RESULTS_TOOL_PATH, g_namesLog}, g_namesLogBytes);
+}
+BENCHMARK(BM_TableNames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BestNames(benchmark::State &state)
+{
+    measure(state, "BM_BestNames", {RESULTS_TOOL_PATH, "--best", "--summary", g_namesLog}, g_namesLogBytes);
+}
+BENCHMARK(BM_BestNames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -210,30 +284,36 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    makeLog();
-    std::printf("log: %d blocks, %.1f MiB\n", Blocks, double(g_logBytes) / (1 << 20));
+    makeLogs();
+    std::printf("logs: %d blocks each; a class of 30, %.1f MiB; 40,000 students, %.1f MiB\n", Blocks,
+                double(g_logBytes) / (1 << 20), double(g_namesLogBytes) / (1 << 20));
     RealTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     ::unlink(g_log.c_str());
+    ::unlink(g_namesLog.c_str());
     ::unlink(g_emptyLog.c_str());
     ::rmdir(g_dir.c_str());
 
-    const auto floor = reporter.seconds.find("BM_Floor");
-    if (floor == reporter.seconds.end() || floor->second <= 0) {
+    const auto print = [&](const char *floorName, const char *name, long logBytes) {
+        const auto floor = reporter.seconds.find(floorName);
+        const auto it = reporter.seconds.find(name);
+        if (floor == reporter.seconds.end() || floor->second <= 0 || it == reporter.seconds.end())
+            return;
+        std::printf(
+            "%s: %.3f s, %.2f x the floor's %.3f s (goal <= 3); peak memory %.1f MiB, %.2f x the "
+            "log (goal <= 2; the floor's %.2f x)\n",
+            name + 3, it->second, it->second / floor->second, floor->second, double(g_peakKiB[name]) / 1024,
+            double(g_peakKiB[name]) * 1024 / double(logBytes), double(g_peakKiB[floorName]) * 1024 / double(logBytes));
+    };
+    if (reporter.seconds.count("BM_Floor") == 0) {
         std::printf("ratios: not measured (BM_Floor must run)\n");
         return 1;
     }
-    for (const char *name : {"BM_Summary", "BM_Table"}) {
-        const auto it = reporter.seconds.find(name);
-        if (it == reporter.seconds.end())
-            continue;
-        std::printf("%s: %.3f s, %.2f x the floor's %.3f s (goal <= 3); peak memory %.1f MiB, %.2f x the "
-                    "log (goal <= 2; the floor's %.2f x)\n",
-                    name + 3, it->second, it->second / floor->second, floor->second,
-                    double(g_peakKiB[name]) / 1024, double(g_peakKiB[name]) * 1024 / double(g_logBytes),
-                    double(g_peakKiB["BM_Floor"]) * 1024 / double(g_logBytes));
-    }
+    for (const char *name : {"BM_Summary", "BM_Table"})
+        print("BM_Floor", name, g_logBytes);
+    for (const char *name : {"BM_SummaryNames", "BM_TableNames", "BM_BestNames"})
+        print("BM_FloorNames", name, g_namesLogBytes);
     if (const auto start = reporter.seconds.find("BM_StartOnly"); start != reporter.seconds.end())
         std::printf("start-up alone (an empty log): %.3f s, peak memory %.1f MiB\n", start->second,
                     double(g_peakKiB["BM_StartOnly"]) / 1024);

@@ -287,6 +287,38 @@ TEST_CASE("a block with a line out of its form is not read")
     }
 }
 
+// A log saved again by an editor holds the same lines in UTF-8 (this file's
+// narrow literals are UTF-8).
+TEST_CASE("a block's lines read in UTF-8")
+{
+    using ResultBlock::Encoding;
+    using ResultBlock::Line;
+    struct Row
+    {
+        Line line;
+        std::string_view text;
+        std::string_view value;
+        int number;
+    };
+    const Row rows[] = {
+        {Line::Name, "Студент Иванов И.И.", "Иванов И.И.", 0},
+        {Line::Group, "группа ТС-21", "ТС-21", 0},
+        {Line::Ticket, "Номер билета - 255", "255", 255},
+        {Line::Score, "число правильных ответов = 34", "34", 34},
+        {Line::Percent, "процент правильных ответов = 100", "100", 100},
+        {Line::Closing, "******", "", 0},
+    };
+    for (const Row &row : rows) {
+        const auto value = ResultBlock::readLine(row.line, row.text, Encoding::Utf8);
+        REQUIRE(value.has_value());
+        CHECK(value->text == row.value);
+        CHECK(value->number == row.number);
+        // Its labels are not the Windows-1251 ones.
+        CHECK(ResultBlock::readLine(row.line, row.text).has_value() == (row.line == Line::Closing));
+    }
+    CHECK_FALSE(ResultBlock::readLine(Line::Percent, "процент правильных ответов = 101", Encoding::Utf8));
+}
+
 TEST_CASE("the block goes after the log's last byte")
 {
     const std::pair<const char *, std::string> rows[] = {

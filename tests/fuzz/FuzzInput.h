@@ -25,7 +25,7 @@ namespace fuzzinput {
 // from the loader's own constants.
 inline constexpr std::size_t WindowOffset = 1078;
 inline constexpr std::size_t WindowSize = 8600;
-inline constexpr int TableCount = 6;            // BankLines and the five question tables
+inline constexpr int TableCount = 6;  // BankLines and the five question tables
 inline constexpr int TableSizes[TableCount] = {180, 36, 36, 36, 36, 36};
 
 enum class Layout : std::uint8_t { Verbatim = 0, HeaderAndWindow = 1, Padded = 2 };
@@ -50,7 +50,11 @@ struct FuzzCase
 class ByteReader
 {
 public:
-    ByteReader(const std::uint8_t *data, std::size_t size) : m_p(data), m_left(size) {}
+    ByteReader(const std::uint8_t *data, std::size_t size)
+        : m_p(data)
+        , m_left(size)
+    {
+    }
     std::uint8_t byte()
     {
         if (m_left == 0)
@@ -80,13 +84,21 @@ inline FuzzCase decode(const std::uint8_t *data, std::size_t size)
     const std::uint8_t flags = in.byte();
     const int layoutBits = flags & 3;
     const Layout layout = layoutBits == 0 ? Layout::Verbatim
-                        : layoutBits == 1 ? Layout::HeaderAndWindow
+        : layoutBits == 1                 ? Layout::HeaderAndWindow
                                           : Layout::Padded;
     switch ((flags >> 2) & 7) {
-    case 5: c.atPath = AtPath::Nothing; break;
-    case 6: c.atPath = AtPath::ReadOnlyFile; break;
-    case 7: c.atPath = AtPath::Folder; break;
-    default: c.atPath = AtPath::File; break;
+    case 5:
+        c.atPath = AtPath::Nothing;
+        break;
+    case 6:
+        c.atPath = AtPath::ReadOnlyFile;
+        break;
+    case 7:
+        c.atPath = AtPath::Folder;
+        break;
+    default:
+        c.atPath = AtPath::File;
+        break;
     }
     c.loadTwice = (flags & 0x20) != 0;
 
@@ -123,15 +135,14 @@ inline FuzzCase decode(const std::uint8_t *data, std::size_t size)
 inline std::string encodeVerbatim(std::uint8_t fillMask, const std::string &file)
 {
     std::string s;
-    s += char(0);         // verbatim file, loaded once
+    s += char(0);  // verbatim file, loaded once
     s += char(fillMask);
-    s += char(0);         // no single entries
+    s += char(0);  // no single entries
     return s + file;
 }
 
 // A short start of a window, padded with `padByte` to exactly 8600 bytes.
-inline std::string encodePadded(std::uint8_t fillMask, char headerByte, char padByte,
-                                const std::string &windowStart)
+inline std::string encodePadded(std::uint8_t fillMask, char headerByte, char padByte, const std::string &windowStart)
 {
     std::string s;
     s += char(2);
@@ -139,9 +150,9 @@ inline std::string encodePadded(std::uint8_t fillMask, char headerByte, char pad
     s += char(0);
     s += headerByte;
     s += padByte;
-    s += char(3);         // adjustment 0: exactly 8600 bytes
-    s += char(0);         // nothing after the window
+    s += char(3);  // adjustment 0: exactly 8600 bytes
+    s += char(0);  // nothing after the window
     return s + windowStart;
 }
 
-} // namespace fuzzinput
+}  // namespace fuzzinput

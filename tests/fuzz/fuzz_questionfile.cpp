@@ -50,7 +50,10 @@ struct ReferenceBank
 class ReferenceFile
 {
 public:
-    explicit ReferenceFile(const std::string &bytes) : m_bytes(bytes) {}
+    explicit ReferenceFile(const std::string &bytes)
+        : m_bytes(bytes)
+    {
+    }
     void seek(std::size_t offset) { m_pos = offset; }  // past the end is allowed
     bool readByte(unsigned char &b)
     {
@@ -69,10 +72,14 @@ private:
 int referenceLoad(const FuzzCase &c, ReferenceBank &bank)
 {
     switch (c.atPath) {
-    case AtPath::Nothing: return CodeFileNotFound;
-    case AtPath::ReadOnlyFile: return CodeAccessDenied;
-    case AtPath::Folder: return CodeAccessDenied;  // refused like a locked file
-    case AtPath::File: break;
+    case AtPath::Nothing:
+        return CodeFileNotFound;
+    case AtPath::ReadOnlyFile:
+        return CodeAccessDenied;
+    case AtPath::Folder:
+        return CodeAccessDenied;  // refused like a locked file
+    case AtPath::File:
+        break;
     }
 
     ReferenceFile file(c.file);
@@ -110,11 +117,16 @@ int referenceLoad(const FuzzCase &c, ReferenceBank &bank)
 QuestionTable &questionTable(TQuestionBank &b, int t)
 {
     switch (t) {
-    case 1: return b.QuestionTexts;
-    case 2: return b.CorrectAnswers;
-    case 3: return b.OtherAnswers1;
-    case 4: return b.OtherAnswers2;
-    default: return b.OtherAnswers3;
+    case 1:
+        return b.QuestionTexts;
+    case 2:
+        return b.CorrectAnswers;
+    case 3:
+        return b.OtherAnswers1;
+    case 4:
+        return b.OtherAnswers2;
+    default:
+        return b.OtherAnswers3;
     }
 }
 
@@ -165,8 +177,7 @@ void compareTables(TQuestionBank &got, const ReferenceBank &want, const char *st
                 continue;
             if (++mismatches <= 8) {
                 std::fprintf(stderr, "%s: %s[%d] is %s, expected %s\n", stage, TableNames[t], i,
-                             printable(g.data(), g.size()).c_str(),
-                             printable(w.data(), w.size()).c_str());
+                             printable(g.data(), g.size()).c_str(), printable(w.data(), w.size()).c_str());
             }
         }
     }
@@ -303,21 +314,21 @@ void loadAndCompare(const FuzzCase &c, TQuestionBank &bank, ReferenceBank &ref, 
     const int lowestAfter = lowestFreeDescriptor();
     const int openAfter = fullCount ? countOpenDescriptors() : 0;
     if (lowestAfter != lowestBefore || openAfter != openBefore) {
-        std::fprintf(stderr, "%s: lowest free descriptor %d -> %d, open descriptors %d -> %d\n", stage,
-                     lowestBefore, lowestAfter, openBefore, openAfter);
+        std::fprintf(stderr, "%s: lowest free descriptor %d -> %d, open descriptors %d -> %d\n", stage, lowestBefore,
+                     lowestAfter, openBefore, openAfter);
         fail("the load left a descriptor open");
     }
 
     const int want = referenceLoad(c, ref);
     if (got != want) {
-        std::fprintf(stderr, "%s: load ended with code %d, expected %d (0 = success); file of %zu bytes\n",
-                     stage, got, want, c.file.size());
+        std::fprintf(stderr, "%s: load ended with code %d, expected %d (0 = success); file of %zu bytes\n", stage, got,
+                     want, c.file.size());
         fail("outcome differs from the reference");
     }
     compareTables(bank, ref, stage);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -21,10 +21,10 @@ namespace {
 bool sameEntry(const ResultEntry &a, const ResultEntry &b)
 {
     return a.name == b.name && a.group == b.group && a.ticket == b.ticket && a.score == b.score
-           && a.percent == b.percent && a.line == b.line;
+        && a.percent == b.percent && a.line == b.line;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -49,7 +49,7 @@ bool write(const std::string &folder, const char *name, const std::string &bytes
     return std::fclose(f) == 0 && ok;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

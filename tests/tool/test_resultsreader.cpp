@@ -11,11 +11,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
-#include <QProcessEnvironment>
 #include <QVariant>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -56,12 +56,12 @@ Run runTool(const QStringList &args, const QString &stdoutFile = QString(),
 QByteArray block(const QString &name, const QString &group, int ticket, int score, int percent)
 {
     return windows1251(QStringLiteral("Студент %1\r\nгруппа %2\r\nНомер билета - %3\r\n"
-                                        "число правильных ответов = %4\r\n"
-                                        "процент правильных ответов = %5\r\n******\r\n")
-                             .arg(name, group)
-                             .arg(ticket)
-                             .arg(score)
-                             .arg(percent));
+                                      "число правильных ответов = %4\r\n"
+                                      "процент правильных ответов = %5\r\n******\r\n")
+                           .arg(name, group)
+                           .arg(ticket)
+                           .arg(score)
+                           .arg(percent));
 }
 
 QByteArray cp1251(const char *utf8)
@@ -75,8 +75,7 @@ QByteArray logOf(const QList<int> &percentages, const QStringList &groups = {QSt
     QByteArray log;
     for (qsizetype i = 0; i < percentages.size(); ++i) {
         const int p = percentages[i];
-        log += block(QStringLiteral("Студент №%1").arg(i + 1), groups[i % groups.size()], 0,
-                     int(p * 34 / 100), p);
+        log += block(QStringLiteral("Студент №%1").arg(i + 1), groups[i % groups.size()], 0, int(p * 34 / 100), p);
     }
     return log;
 }
@@ -164,9 +163,8 @@ void compareBars(const QList<double> &centres, const QList<int> &heights, const 
     QCOMPARE(heights.size(), expected.size());
     if (expected.isEmpty())
         return;
-    const auto tallest =
-        std::max_element(expected.begin(), expected.end(),
-                         [](const ExpectedBar &a, const ExpectedBar &b) { return a.count < b.count; });
+    const auto tallest = std::max_element(expected.begin(), expected.end(),
+                                          [](const ExpectedBar &a, const ExpectedBar &b) { return a.count < b.count; });
     const double pixelsPerTest = double(heights[tallest - expected.begin()]) / tallest->count;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const double want = expected[i].count * pixelsPerTest;
@@ -193,7 +191,7 @@ void compareBars(const QList<double> &centres, const QList<int> &heights, const 
     }
 }
 
-} // namespace
+}  // namespace
 
 class TestResultsReader : public QObject
 {
@@ -218,6 +216,7 @@ private slots:
     void histogramPanelsShareOneScale();
     void severalLogsAsOneClass();
     void longLogReadInPieces();
+    void utf16PairAcrossPieces();
     void excelCsvBytes();
     void grades();
     void retakes_data();
@@ -256,8 +255,8 @@ void TestResultsReader::helpIsRussianThenEnglish()
         QVERIFY(english > 0);
         // Both halves name every option and the exit statuses.
         for (const QString &half : {help.left(english), help.mid(english)}) {
-            for (const char *word : {"--csv ", "--csv=excel", "--xlsx", "--summary", "--plot", "--grades",
-                                     "--best", "--last", "--group", "--help", "90-100", "0 ", "1 ", "2 "})
+            for (const char *word : {"--csv ", "--csv=excel", "--xlsx", "--summary", "--plot", "--grades", "--best",
+                                     "--last", "--group", "--help", "90-100", "0 ", "1 ", "2 "})
                 QVERIFY2(half.contains(QLatin1String(word)), word);
         }
     }
@@ -268,8 +267,8 @@ void TestResultsReader::standardOutputFull()
     // A full disk behind standard output is a failed output, not a silent one.
     const QString path = logPath(logOf({50}));
     for (const QStringList &args :
-         {QStringList{path}, QStringList{QStringLiteral("--csv"), path},
-          QStringList{QStringLiteral("--summary"), path}, QStringList{QStringLiteral("--help")}}) {
+         {QStringList{path}, QStringList{QStringLiteral("--csv"), path}, QStringList{QStringLiteral("--summary"), path},
+          QStringList{QStringLiteral("--help")}}) {
         const Run run = runTool(args, QStringLiteral("/dev/full"));
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains("cannot write to standard output"), run.err.constData());
@@ -302,23 +301,20 @@ void TestResultsReader::commandLine_data()
     QTest::newRow("no such group") << QStringList{"--group", "2005", "LOG"} << 1
                                    << "no tests of the group \"2005\"; the groups are: 2004";
     QTest::newRow("folder without logs") << QStringList{"DIR/sub.svg"} << 1 << "is a folder with no logs";
-    QTest::newRow("one log of two missing") << QStringList{"LOG", "DIR/absent.txt"} << 1
-                                            << "cannot open DIR/absent.txt";
-    QTest::newRow("csv and plot") << QStringList{"--csv", "--plot", "DIR/a.png", "LOG"} << 2
-                                  << "at most one of";
+    QTest::newRow("one log of two missing")
+        << QStringList{"LOG", "DIR/absent.txt"} << 1 << "cannot open DIR/absent.txt";
+    QTest::newRow("csv and plot") << QStringList{"--csv", "--plot", "DIR/a.png", "LOG"} << 2 << "at most one of";
     QTest::newRow("plot twice") << QStringList{"--plot", "DIR/a.png", "--plot", "DIR/b.png", "LOG"} << 2
                                 << "give --plot once";
-    QTest::newRow("plot without a file")
-        << QStringList{"LOG", "--plot"} << 2 << "Missing value after '--plot'";
-    QTest::newRow("plot to gif") << QStringList{"--plot", "DIR/a.gif", "LOG"} << 2
-                                 << "must end in .png or .svg";
+    QTest::newRow("plot without a file") << QStringList{"LOG", "--plot"} << 2 << "Missing value after '--plot'";
+    QTest::newRow("plot to gif") << QStringList{"--plot", "DIR/a.gif", "LOG"} << 2 << "must end in .png or .svg";
     QTest::newRow("unknown option") << QStringList{"--tsv", "LOG"} << 2 << "Unknown option 'tsv'";
     QTest::newRow("no such log") << QStringList{"DIR/absent.txt"} << 1 << "cannot open DIR/absent.txt";
     QTest::newRow("plot into a missing folder")
         << QStringList{"--plot", "DIR/no/a.png", "LOG"} << 1 << "cannot write DIR/no/a.png";
     QTest::newRow("plot onto a folder") << QStringList{"--plot", "DIR/sub.svg", "LOG"} << 1 << "is a folder";
-    QTest::newRow("plot onto the log")
-        << QStringList{"--plot", "DIR/log.png", "DIR/log.png"} << 1 << "is a log; a log is never written";
+    QTest::newRow("plot onto the log") << QStringList{"--plot", "DIR/log.png", "DIR/log.png"} << 1
+                                       << "is a log; a log is never written";
 }
 
 void TestResultsReader::commandLine()
@@ -361,60 +357,56 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
 
     QTest::newRow("clean log") << tests + ivanov << both << QStringList{};
     QTest::newRow("empty log") << QByteArray() << QStringList{} << QStringList{};
-    QTest::newRow("text before the first block")
-        << cp1251("Журнал группы 2004\r\n\r\nвесна\r\n") + tests + ivanov << both
-        << QStringList{"1: warning: text before the first block (lines 1, 3) is skipped"};
-    QTest::newRow("text between blocks")
-        << tests + "-----\r\n" + ivanov << both
-        << QStringList{"7: warning: text outside any block (line 7) is skipped"};
+    QTest::newRow("text before the first block") << cp1251("Журнал группы 2004\r\n\r\nвесна\r\n") + tests
+            + ivanov << both << QStringList{"1: warning: text before the first block (lines 1, 3) is skipped"};
+    QTest::newRow("text between blocks") << tests + "-----\r\n" + ivanov << both
+                                         << QStringList{"7: warning: text outside any block (line 7) is skipped"};
     QTest::newRow("block cut short at the end")
         << tests + ivanov.left(ivanov.indexOf("\r\n\xf7") + 2)  // up to the score line
         << QStringList{both[0]}
-        << QStringList{
-               "7: warning: the block of lines 7-9 is cut short at the end of the log (3 of 6 lines)"};
+        << QStringList{"7: warning: the block of lines 7-9 is cut short at the end of the log (3 of 6 lines)"};
     QTest::newRow("last block without its asterisks")
         << tests + ivanov.chopped(8) << both
-        << QStringList{"7: warning: the block of lines 7-11 ends with the log, without its closing "
-                       "\"******\" line; it is kept"};
+        << QStringList{
+               "7: warning: the block of lines 7-11 ends with the log, without its closing "
+               "\"******\" line; it is kept"};
     QTest::newRow("block cut short before the next")
         << tests.left(tests.indexOf("\r\n") + 2) + ivanov << onlyIvanov
         << QStringList{"1: warning: the block of line 1 is cut short (1 of 6 lines) before the next block"};
     QTest::newRow("block glued to a note without a line break")
         << cp1251("Проверено 12.05") + tests + ivanov << both
-        << QStringList{"1: warning: a block starts inside this line, after \"Проверено 12.05\": the log did "
-                       "not end in a line break"};
+        << QStringList{
+               "1: warning: a block starts inside this line, after \"Проверено 12.05\": the log did "
+               "not end in a line break"};
     QTest::newRow("block glued to a block cut short")
         << tests + cp1251("Студент Обрыв\r\nгруппа 20") + ivanov << both
         << QStringList{"7: warning: the block of lines 7-8 is cut short (1 of 6 lines) before the next block",
                        "8: warning: a block starts inside this line, after \"группа 20\""};
     QTest::newRow("glued name beyond thirty characters")
         << cp1251("Студент Обрывов Обрыв Обрывович") + ivanov << onlyIvanov
-        << QStringList{
-               "1: warning: a block starts inside this line, after \"Студент Обрывов Обрыв Обрывович\""};
+        << QStringList{"1: warning: a block starts inside this line, after \"Студент Обрывов Обрыв Обрывович\""};
     QTest::newRow("the word in a short name is no block start")
         << block(QStringLiteral("Студент Петров"), QStringLiteral("1"), 0, 1, 3)
         << QStringList{"1,Студент Петров,1,0,1,3"} << QStringList{};
     QTest::newRow("empty name and group")
         << tests + block(QString(), QString(), 0, 0, 0) << QStringList{both[0], "2,,,0,0,0"}
         << QStringList{"7: note: empty name; the block is kept", "8: note: empty group; the block is kept"};
-    QTest::newRow("LF line ends")
-        << QByteArray(tests + ivanov).replace("\r\n", "\n") << both
-        << QStringList{"1: warning: lines end in LF alone, not CR LF (lines 1-12); read anyway"};
+    QTest::newRow("LF line ends") << QByteArray(tests + ivanov).replace("\r\n", "\n") << both
+                                  << QStringList{
+                                         "1: warning: lines end in LF alone, not CR LF (lines 1-12); read anyway"};
     QTest::newRow("LF line ends in one block")
         << tests + QByteArray(ivanov).replace("\r\n", "\n") << both
         << QStringList{"7: warning: lines end in LF alone, not CR LF (lines 7-12); read anyway"};
     // Saved again by an editor as UTF-8, with or without a byte-order mark;
     // then the program appended to it.
     const QByteArray utf8 = fromWindows1251Bytes(tests + ivanov).toUtf8();
-    QTest::newRow("UTF-8 file")
-        << utf8 << both
-        << QStringList{"1: warning: UTF-8 text, not Windows-1251 (lines 1-5, 7-11); read as UTF-8"};
-    QTest::newRow("UTF-8 file with a byte-order mark")
-        << "\xef\xbb\xbf" + utf8 << both
-        << QStringList{"1: warning: UTF-8 text, not Windows-1251 (lines 1-5, 7-11); read as UTF-8"};
-    QTest::newRow("UTF-8 file appended to by the program")
-        << fromWindows1251Bytes(tests).toUtf8() + ivanov << both
-        << QStringList{"1: warning: UTF-8 text, not Windows-1251 (lines 1-5); read as UTF-8"};
+    QTest::newRow("UTF-8 file") << utf8 << both
+                                << QStringList{
+                                       "1: warning: UTF-8 text, not Windows-1251 (lines 1-5, 7-11); read as UTF-8"};
+    QTest::newRow("UTF-8 file with a byte-order mark") << "\xef\xbb\xbf"
+            + utf8 << both << QStringList{"1: warning: UTF-8 text, not Windows-1251 (lines 1-5, 7-11); read as UTF-8"};
+    QTest::newRow("UTF-8 file appended to by the program") << fromWindows1251Bytes(tests).toUtf8()
+            + ivanov << both << QStringList{"1: warning: UTF-8 text, not Windows-1251 (lines 1-5); read as UTF-8"};
     QTest::newRow("UTF-8 block between Windows-1251 ones")
         << tests + fromWindows1251Bytes(ivanov).toUtf8() + tests << both + QStringList{"3,Тестов Т.Т.,2004,0,30,88"}
         << QStringList{"7: warning: UTF-8 text, not Windows-1251 (lines 7-11); read as UTF-8"};
@@ -435,8 +427,9 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
                        "12: warning: the log ends in half a UTF-16 character, which is skipped"};
     QTest::newRow("wrong fixed text")
         << QByteArray(tests).replace(cp1251("группа"), cp1251("Группа")) + ivanov << onlyIvanov
-        << QStringList{"2: warning: expected \"группа \" and the group, found \"Группа 2004\"; the block of "
-                       "lines 1-6 is skipped"};
+        << QStringList{
+               "2: warning: expected \"группа \" and the group, found \"Группа 2004\"; the block of "
+               "lines 1-6 is skipped"};
     QTest::newRow("number in words")
         << QByteArray(tests).replace("= 30", cp1251("= тридцать")) + ivanov << onlyIvanov
         << QStringList{
@@ -447,8 +440,7 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
         << QStringList{"9: warning: expected \"Номер билета - \" and a whole number from 0 to 255"};
     QTest::newRow("percentage above 100")
         << QByteArray(tests).replace("= 88", "= 188") + ivanov << onlyIvanov
-        << QStringList{
-               "5: warning: expected \"процент правильных ответов = \" and a whole number from 0 to 100"};
+        << QStringList{"5: warning: expected \"процент правильных ответов = \" and a whole number from 0 to 100"};
     QTest::newRow("line missing inside a block")
         << QByteArray(tests).remove(tests.indexOf(cp1251("группа")), 13) + ivanov << onlyIvanov
         << QStringList{
@@ -456,8 +448,9 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
                "of lines 1-5 is skipped"};
     QTest::newRow("wrong closing line")
         << QByteArray(tests).replace("******", "*****") + ivanov << both
-        << QStringList{"6: warning: expected \"******\" closing the block of lines 1-5, found \"*****\"; the "
-                       "block is kept"};
+        << QStringList{
+               "6: warning: expected \"******\" closing the block of lines 1-5, found \"*****\"; the "
+               "block is kept"};
 }
 
 void TestResultsReader::toleratesWhatRealLogsHold()
@@ -483,10 +476,11 @@ void TestResultsReader::tableAlignsCyrillicColumns()
                                  + block(QString(), QString(), 12, 3, 9));
     const Run run = runTool({path});
     QCOMPARE(run.code, 0);
-    QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("№  Студент      Группа  Билет  Верно  Процент\n"
-                                                        "1  Тестов Т.Т.  2004        0     30       88\n"
-                                                        "2  Ли           ТИ-1        1     34      100\n"
-                                                        "3                          12      3        9\n"));
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("№  Студент      Группа  Билет  Верно  Процент\n"
+                            "1  Тестов Т.Т.  2004        0     30       88\n"
+                            "2  Ли           ТИ-1        1     34      100\n"
+                            "3                          12      3        9\n"));
 
     const Run empty = runTool({logPath(QByteArray())});
     QCOMPARE(empty.code, 0);
@@ -503,12 +497,13 @@ void TestResultsReader::csvQuotesAsRfc4180Says()
                                  + block(QStringLiteral(" пробелы "), QString(), 0, 0, 0));
     const Run run = runTool({QStringLiteral("--csv"), path});
     QCOMPARE(run.code, 0);
-    const QByteArray expected = QStringLiteral("№,Студент,Группа,Билет,Правильных ответов,Процент\r\n"
-                                               "1,\"Иванов, И.И.\",2004,0,30,88\r\n"
-                                               "2,\"О\"\"Нил \"\"Шон\"\"\",\"20,1\",0,17,50\r\n"
-                                               "3,Ёлкин-Щукин Ъ.Ю.,Ёж,0,34,100\r\n"
-                                               "4,\"Smith, \"\"J\"\" №5 €\",\"\"\"\",3,1,3\r\n"
-                                               "5, пробелы ,,0,0,0\r\n")
+    const QByteArray expected = QStringLiteral(
+                                    "№,Студент,Группа,Билет,Правильных ответов,Процент\r\n"
+                                    "1,\"Иванов, И.И.\",2004,0,30,88\r\n"
+                                    "2,\"О\"\"Нил \"\"Шон\"\"\",\"20,1\",0,17,50\r\n"
+                                    "3,Ёлкин-Щукин Ъ.Ю.,Ёж,0,34,100\r\n"
+                                    "4,\"Smith, \"\"J\"\" №5 €\",\"\"\"\",3,1,3\r\n"
+                                    "5, пробелы ,,0,0,0\r\n")
                                     .toUtf8();
     QCOMPARE(run.out, expected);
 }
@@ -518,26 +513,29 @@ void TestResultsReader::summary_data()
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("odd count: the middle one")
-        << logOf({24, 50, 97, 3, 88})
-        << QStringLiteral("Группа      Тестов  Среднее  Медиана  Низший  Высший\n"
-                          "2004             5     52.4     50.0       3      97\n"
-                          "Все группы       5     52.4     50.0       3      97\n");
+    QTest::newRow("odd count: the middle one") << logOf({24, 50, 97, 3, 88})
+                                               << QStringLiteral(
+                                                      "Группа      Тестов  Среднее  Медиана  Низший  Высший\n"
+                                                      "2004             5     52.4     50.0       3      97\n"
+                                                      "Все группы       5     52.4     50.0       3      97\n");
     QTest::newRow("even count: halfway between the middle two")
         << logOf({97, 6, 29, 24})
-        << QStringLiteral("Группа      Тестов  Среднее  Медиана  Низший  Высший\n"
-                          "2004             4     39.0     26.5       6      97\n"
-                          "Все группы       4     39.0     26.5       6      97\n");
+        << QStringLiteral(
+               "Группа      Тестов  Среднее  Медиана  Низший  Высший\n"
+               "2004             4     39.0     26.5       6      97\n"
+               "Все группы       4     39.0     26.5       6      97\n");
     QTest::newRow("per group, the empty group too")
         << logOf({100, 50, 0, 76, 26, 91, 33}, {QStringLiteral("2005"), QStringLiteral("2004"), QString()})
-        << QStringLiteral("Группа        Тестов  Среднее  Медиана  Низший  Высший\n"
-                          "(без группы)       2     45.5     45.5       0      91\n"
-                          "2004               2     38.0     38.0      26      50\n"
-                          "2005               3     69.7     76.0      33     100\n"
-                          "Все группы         7     53.7     50.0       0     100\n");
+        << QStringLiteral(
+               "Группа        Тестов  Среднее  Медиана  Низший  Высший\n"
+               "(без группы)       2     45.5     45.5       0      91\n"
+               "2004               2     38.0     38.0      26      50\n"
+               "2005               3     69.7     76.0      33     100\n"
+               "Все группы         7     53.7     50.0       0     100\n");
     QTest::newRow("empty log") << QByteArray()
-                               << QStringLiteral("Группа      Тестов  Среднее  Медиана  Низший  Высший\n"
-                                                 "Все группы       0        —        —       —       —\n");
+                               << QStringLiteral(
+                                      "Группа      Тестов  Среднее  Медиана  Низший  Высший\n"
+                                      "Все группы       0        —        —       —       —\n");
 }
 
 void TestResultsReader::summary()
@@ -557,12 +555,11 @@ void TestResultsReader::neverWritesTheLog()
     const QString path = logPath(log);
     const QDateTime modified = QFileInfo(path).lastModified();
 
-    const QList<QStringList> commands{
-        {path},
-        {QStringLiteral("--csv"), path},
-        {QStringLiteral("--summary"), path},
-        {QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.png")), path},
-        {QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.svg")), path}};
+    const QList<QStringList> commands{{path},
+                                      {QStringLiteral("--csv"), path},
+                                      {QStringLiteral("--summary"), path},
+                                      {QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.png")), path},
+                                      {QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.svg")), path}};
     for (const QStringList &args : commands) {
         const Run run = runTool(args);
         QCOMPARE(run.code, 0);
@@ -586,15 +583,14 @@ void addHistogramRows()
             everyBin << (bin == 9 ? (i == 0 ? 91 : 100) : bin * 10 + i);
     }
     QTest::newRow("every bin") << everyBin << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    QTest::newRow("edges of the bins")
-        << QList<int>{0, 9, 10, 89, 90, 100, 100} << QList<int>{2, 1, 0, 0, 0, 0, 0, 0, 1, 3};
+    QTest::newRow("edges of the bins") << QList<int>{0, 9, 10, 89, 90, 100, 100}
+                                       << QList<int>{2, 1, 0, 0, 0, 0, 0, 0, 1, 3};
     QTest::newRow("one bar") << QList<int>{53} << QList<int>{0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
-    QTest::newRow("tall and short") << QList<int>(37, 76) + QList<int>{3}
-                                    << QList<int>{1, 0, 0, 0, 0, 0, 0, 37, 0, 0};
+    QTest::newRow("tall and short") << QList<int>(37, 76) + QList<int>{3} << QList<int>{1, 0, 0, 0, 0, 0, 0, 37, 0, 0};
     QTest::newRow("empty log") << QList<int>{} << QList<int>(10, 0);
 }
 
-} // namespace
+}  // namespace
 
 void TestResultsReader::histogramInPng_data()
 {
@@ -611,9 +607,8 @@ void TestResultsReader::histogramInPng()
     const Run run = runTool({QStringLiteral("--plot"), png, logPath(logOf(percentages))});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QByteArray());
-    QCOMPARE(
-        QString::fromUtf8(run.out),
-        QStringLiteral("tester-results: wrote %1: %2 tests, 800 x 500\n").arg(png).arg(percentages.size()));
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("tester-results: wrote %1: %2 tests, 800 x 500\n").arg(png).arg(percentages.size()));
 
     QImage image;
     QVERIFY(image.load(png, "PNG"));
@@ -669,11 +664,9 @@ void TestResultsReader::histogramInSvg()
         if (xml.name() == QLatin1String("svg")) {
             QCOMPARE(xml.namespaceUri(), QLatin1String("http://www.w3.org/2000/svg"));
             sized = a.value(QLatin1String("width")) == QLatin1String("800")
-                    && a.value(QLatin1String("height")) == QLatin1String("500");
-        } else if (xml.name() == QLatin1String("rect")
-                   && a.value(QLatin1String("class")) == QLatin1String("bar")) {
-            centres << a.value(QLatin1String("x")).toDouble()
-                           + a.value(QLatin1String("width")).toDouble() / 2;
+                && a.value(QLatin1String("height")) == QLatin1String("500");
+        } else if (xml.name() == QLatin1String("rect") && a.value(QLatin1String("class")) == QLatin1String("bar")) {
+            centres << a.value(QLatin1String("x")).toDouble() + a.value(QLatin1String("width")).toDouble() / 2;
             heights << a.value(QLatin1String("height")).toInt();
         } else if (xml.name() == QLatin1String("text")) {
             texts << xml.readElementText();
@@ -684,9 +677,8 @@ void TestResultsReader::histogramInSvg()
     compareBars(centres, heights, expectedBars(binCounts));
     QVERIFY(texts.contains(QStringLiteral("Число тестов")));
     QVERIFY(texts.contains(QStringLiteral("100")));
-    const QString caption = percentages.isEmpty()
-                                ? QStringLiteral("Результатов нет · тестов: 0")
-                                : QStringLiteral("Группа 2004 · тестов: %1").arg(percentages.size());
+    const QString caption = percentages.isEmpty() ? QStringLiteral("Результатов нет · тестов: 0")
+                                                  : QStringLiteral("Группа 2004 · тестов: %1").arg(percentages.size());
     QVERIFY2(texts.contains(caption), qPrintable(texts.join(QLatin1Char('|'))));
 }
 
@@ -711,7 +703,8 @@ void TestResultsReader::histogramPanelsShareOneScale()
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == QLatin1String("rect") && xml.attributes().value(QLatin1String("class")) == QLatin1String("bar"))
+        if (xml.name() == QLatin1String("rect")
+            && xml.attributes().value(QLatin1String("class")) == QLatin1String("bar"))
             heights << xml.attributes().value(QLatin1String("height")).toInt();
         else if (xml.name() == QLatin1String("text"))
             texts << xml.readElementText();
@@ -732,16 +725,16 @@ void TestResultsReader::severalLogsAsOneClass()
     const QString pc01 = lab.filePath(QStringLiteral("pc01/temp.txt"));
     const QString pc02 = lab.filePath(QStringLiteral("pc02/temp.txt"));
     QVERIFY(writeAll(pc01, block(QStringLiteral("Анисимов"), QStringLiteral("2004"), 0, 30, 88)));
-    QVERIFY(writeAll(pc02, cp1251("заметка\r\n")
-                               + block(QStringLiteral("Борисов"), QStringLiteral("2005"), 1, 17, 50)
-                                     .replace("\r\n", "\n")));
+    QVERIFY(writeAll(pc02,
+                     cp1251("заметка\r\n")
+                         + block(QStringLiteral("Борисов"), QStringLiteral("2005"), 1, 17, 50).replace("\r\n", "\n")));
     QVERIFY(writeAll(lab.filePath(QStringLiteral("readme.md")), "not a log"));
     const QStringList records{"1,Анисимов,2004,0,30,88", "2,Борисов,2005,1,17,50"};
     const QStringList reported{pc02 + ":1: warning: text before the first block (line 1) is skipped",
                                pc02 + ":2: warning: lines end in LF alone"};
 
-    for (const QStringList &args : {QStringList{QStringLiteral("--csv"), lab.path()},
-                                    QStringList{QStringLiteral("--csv"), pc01, pc02}}) {
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("--csv"), lab.path()}, QStringList{QStringLiteral("--csv"), pc01, pc02}}) {
         const Run run = runTool(args);
         QCOMPARE(run.code, 0);
         QCOMPARE(csvRecords(run.out), records);
@@ -787,6 +780,37 @@ void TestResultsReader::longLogReadInPieces()
     }
 }
 
+void TestResultsReader::utf16PairAcrossPieces()
+{
+    // A name with a character beyond U+FFFF in a UTF-16 log, its surrogate
+    // pair split by the edge of the tool's first 64 KiB read: after the mark,
+    // the high half is unit 32766, in bytes 65534 and 65535.
+    const QString before = QStringLiteral("Студент Смайл ");
+    const QString name = QStringLiteral("Смайл \U0001F600");
+    QString text;
+    QStringList records;
+    while (text.size() + 200 < 32766 - before.size()) {
+        text += fromWindows1251Bytes(block(QStringLiteral("Иванов И.И."), QStringLiteral("2004"), 1, 17, 50));
+        records << QStringLiteral("%1,Иванов И.И.,2004,1,17,50").arg(records.size() + 1);
+    }
+    text += QString(32766 - before.size() - text.size() - 2, QLatin1Char(' ')) + QStringLiteral("\r\n");
+    QCOMPARE(text.size() + before.size(), 32766);
+    text += QStringLiteral(
+                "Студент %1\r\nгруппа 2004\r\nНомер билета - 2\r\nчисло правильных ответов = 30\r\n"
+                "процент правильных ответов = 88\r\n******\r\n")
+                .arg(name);
+    records << QStringLiteral("%1,%2,2004,2,30,88").arg(records.size() + 1).arg(name);
+
+    const QByteArray utf16Le = "\xff\xfe" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const QString path = logPath(utf16Le);
+    const Run run = runTool({QStringLiteral("--csv"), path});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(csvRecords(run.out), records);
+    QCOMPARE(reports(run.err, path),
+             QStringList{"1: warning: UTF-16 text (little-endian), not Windows-1251: the log was saved again as "
+                         "Unicode; read as UTF-16"});
+}
+
 void TestResultsReader::excelCsvBytes()
 {
     const QString path = logPath(block(QStringLiteral("=1+1"), QStringLiteral("0412"), 0, 30, 88)
@@ -796,31 +820,33 @@ void TestResultsReader::excelCsvBytes()
                                  + block(QStringLiteral("a=b, c"), QString(), 4, 0, 0));
     const Run excel = runTool({QStringLiteral("--csv=excel"), path});
     QCOMPARE(excel.code, 0);
-    QCOMPARE(excel.out, "\xef\xbb\xbf"
-                            + QStringLiteral("№;Студент;Группа;Билет;Правильных ответов;Процент\r\n"
-                                             "1;'=1+1;\"=\"\"0412\"\"\";0;30;88\r\n"
-                                             "2;\"=\"\"+7 900\"\"\";\"=\"\"-5\"\"\";1;17;50\r\n"
-                                             "3;\"'@Иванов; И.И.\";\"=\"\"12.05\"\"\";2;34;100\r\n"
-                                             "4;\"О\"\"Нил\";ТС-21;3;1;3\r\n"
-                                             "5;a=b, c;;4;0;0\r\n")
-                                  .toUtf8());
+    QCOMPARE(excel.out,
+             "\xef\xbb\xbf"
+                 + QStringLiteral("№;Студент;Группа;Билет;Правильных ответов;Процент\r\n"
+                                  "1;'=1+1;\"=\"\"0412\"\"\";0;30;88\r\n"
+                                  "2;\"=\"\"+7 900\"\"\";\"=\"\"-5\"\"\";1;17;50\r\n"
+                                  "3;\"'@Иванов; И.И.\";\"=\"\"12.05\"\"\";2;34;100\r\n"
+                                  "4;\"О\"\"Нил\";ТС-21;3;1;3\r\n"
+                                  "5;a=b, c;;4;0;0\r\n")
+                       .toUtf8());
     // For programs the text stays as typed.
     const Run rfc = runTool({QStringLiteral("--csv"), path});
     QCOMPARE(rfc.code, 0);
-    QCOMPARE(rfc.out, QStringLiteral("№,Студент,Группа,Билет,Правильных ответов,Процент\r\n"
-                                     "1,=1+1,0412,0,30,88\r\n"
-                                     "2,+7 900,-5,1,17,50\r\n"
-                                     "3,@Иванов; И.И.,12.05,2,34,100\r\n"
-                                     "4,\"О\"\"Нил\",ТС-21,3,1,3\r\n"
-                                     "5,\"a=b, c\",,4,0,0\r\n")
-                          .toUtf8());
+    QCOMPARE(rfc.out,
+             QStringLiteral("№,Студент,Группа,Билет,Правильных ответов,Процент\r\n"
+                            "1,=1+1,0412,0,30,88\r\n"
+                            "2,+7 900,-5,1,17,50\r\n"
+                            "3,@Иванов; И.И.,12.05,2,34,100\r\n"
+                            "4,\"О\"\"Нил\",ТС-21,3,1,3\r\n"
+                            "5,\"a=b, c\",,4,0,0\r\n")
+                 .toUtf8());
 }
 
 void TestResultsReader::grades()
 {
     // The thresholds themselves take the higher grade.
-    const QString path = logPath(
-        logOf({49, 50, 69, 70, 84, 85, 100, 0}, {QStringLiteral("2004"), QStringLiteral("2005")}));
+    const QString path =
+        logPath(logOf({49, 50, 69, 70, 84, 85, 100, 0}, {QStringLiteral("2004"), QStringLiteral("2005")}));
     const QStringList args{QStringLiteral("--grades"), QStringLiteral("50,70,85"), path};
     const Run summary = runTool(QStringList{QStringLiteral("--summary")} + args);
     QCOMPARE(summary.code, 0);
@@ -831,16 +857,16 @@ void TestResultsReader::grades()
                             "Все группы       8     63.4     69.5       0     100    2    2    2    2\n"));
     const Run csv = runTool(QStringList{QStringLiteral("--csv")} + args);
     QCOMPARE(csv.code, 0);
-    QVERIFY(csv.out.startsWith(
-        QStringLiteral("№,Студент,Группа,Билет,Правильных ответов,Процент,Оценка\r\n").toUtf8()));
+    QVERIFY(
+        csv.out.startsWith(QStringLiteral("№,Студент,Группа,Билет,Правильных ответов,Процент,Оценка\r\n").toUtf8()));
     QStringList given;
     for (const QString &record : csvRecords(csv.out))
         given << record.section(QLatin1Char(','), 6, 6);
     QCOMPARE(given, QStringList({"2", "3", "3", "4", "4", "5", "5", "2"}));
     const Run table = runTool(args);
-    QVERIFY(QString::fromUtf8(table.out)
-                .startsWith(QStringLiteral("№  Студент     Группа  Билет  Верно  Процент  Оценка\n"
-                                           "1  Студент №1  2004        0     16       49       2\n")));
+    QVERIFY(QString::fromUtf8(table.out).startsWith(
+        QStringLiteral("№  Студент     Группа  Билет  Верно  Процент  Оценка\n"
+                       "1  Студент №1  2004        0     16       49       2\n")));
 }
 
 void TestResultsReader::retakes_data()
@@ -877,8 +903,7 @@ void TestResultsReader::retakes()
     const Run run = runTool(args);
     QCOMPARE(run.code, 0);
     QCOMPARE(csvRecords(run.out), records);
-    QCOMPARE(run.out.left(run.out.indexOf("\r\n")).endsWith(QStringLiteral(",Попыток").toUtf8()),
-             !option.isEmpty());
+    QCOMPARE(run.out.left(run.out.indexOf("\r\n")).endsWith(QStringLiteral(",Попыток").toUtf8()), !option.isEmpty());
 }
 
 void TestResultsReader::lookAlikes()
@@ -1012,7 +1037,7 @@ Workbook readWorkbook(const QString &path)
     return book;
 }
 
-} // namespace
+}  // namespace
 
 void TestResultsReader::workbookReadBack()
 {
@@ -1039,14 +1064,14 @@ void TestResultsReader::workbookReadBack()
                                   {2.0, "Ёлкин-Щукин Ъ.Ю.", "ТС/21", 1.0, 17.0, 50.0, 3.0},
                                   {3.0, "Петров", "0412", 2.0, 34.0, 100.0, 5.0},
                                   {4.0, QVariant(), QVariant(), 3.0, 0.0, 0.0, 2.0}}));
-    QCOMPARE(book.cells.value(QStringLiteral("0412")),
-             QList<QVariantList>({header,
-                                  {1.0, "=1+1", "0412", 0.0, 30.0, 88.0, 5.0},
-                                  {2.0, "Петров", "0412", 2.0, 34.0, 100.0, 5.0}}));
+    QCOMPARE(
+        book.cells.value(QStringLiteral("0412")),
+        QList<QVariantList>(
+            {header, {1.0, "=1+1", "0412", 0.0, 30.0, 88.0, 5.0}, {2.0, "Петров", "0412", 2.0, 34.0, 100.0, 5.0}}));
     const QList<QVariantList> summary = book.cells.value(QStringLiteral("Сводка"));
     QCOMPARE(summary.size(), 5 + 1 + 10);  // no row is written for the blank one
-    QCOMPARE(summary[0], QVariantList({"Группа", "Тестов", "Среднее", "Медиана", "Низший", "Высший", "«5»",
-                                       "«4»", "«3»", "«2»"}));
+    QCOMPARE(summary[0],
+             QVariantList({"Группа", "Тестов", "Среднее", "Медиана", "Низший", "Высший", "«5»", "«4»", "«3»", "«2»"}));
     QCOMPARE(summary[2], QVariantList({"0412", 2.0, 94.0, 94.0, 88.0, 100.0, 2.0, 0.0, 0.0, 0.0}));
     QCOMPARE(summary[4], QVariantList({"Все группы", 4.0, 59.5, 69.0, 0.0, 100.0, 2.0, 0.0, 1.0, 1.0}));
     // The distribution the chart draws: the bins by group.
@@ -1091,8 +1116,7 @@ void TestResultsReader::histogramPerGroup()
     // Four groups: three side by side, then one below; each panel its own histogram.
     const QStringList groups{QStringLiteral("2004"), QStringLiteral("2005"), QStringLiteral("ТС21"), QString()};
     const QString svg = dir.filePath(QStringLiteral("groups.svg"));
-    const Run run =
-        runTool({QStringLiteral("--plot"), svg, logPath(logOf({5, 15, 25, 35, 95, 15, 25, 35}, groups))});
+    const Run run = runTool({QStringLiteral("--plot"), svg, logPath(logOf({5, 15, 25, 35, 95, 15, 25, 35}, groups))});
     QCOMPARE(run.code, 0);
     QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("tester-results: wrote %1: 8 tests, 2400 x 1000\n").arg(svg));
 
@@ -1121,7 +1145,8 @@ void TestResultsReader::histogramPerGroup()
     const Run graded = runTool({QStringLiteral("--plot"), svg, QStringLiteral("--grades"), QStringLiteral("10,50,90"),
                                 logPath(logOf({5, 15, 25, 35, 95, 15, 25, 35}, groups))});
     QCOMPARE(graded.code, 0);
-    QVERIFY(QString::fromUtf8(readAll(svg)).contains(QStringLiteral("Группа 2004 · тестов: 2 · «5»: 1, «4»: 0, «3»: 0, «2»: 1")));
+    QVERIFY(QString::fromUtf8(readAll(svg))
+                .contains(QStringLiteral("Группа 2004 · тестов: 2 · «5»: 1, «4»: 0, «3»: 0, «2»: 1")));
 }
 
 void TestResultsReader::messagesFollowTheLocale_data()
@@ -1134,8 +1159,7 @@ void TestResultsReader::messagesFollowTheLocale_data()
                                             "tester-results: нет тестов группы \"9\"; есть группы: 2004",
                                             "tester-results: не указан журнал\nСправка: tester-results --help",
                                             "tester-results: нет значения после '--plot'."};
-    QTest::newRow("Russian without a country") << "ru"
-                                               << QStringList{":7: предупреждение: текст вне блоков"};
+    QTest::newRow("Russian without a country") << "ru" << QStringList{":7: предупреждение: текст вне блоков"};
     const QStringList english{":7: warning: text outside any block (line 7) is skipped",
                               "tester-results: no tests of the group \"9\"; the groups are: 2004",
                               "tester-results: no log given\nTry 'tester-results --help'.",
@@ -1193,8 +1217,7 @@ void TestResultsReader::pictureAndWorkbookNeedTheFullBuild()
                                                                             : QStringLiteral("alone.xlsx"));
         const Run run = runTool({output, file, path}, QString(), QStringLiteral("C"), alone);
         QCOMPARE(run.code, 1);
-        QVERIFY2(run.err.startsWith("tester-results: cannot start " + dir.path().toUtf8() + "/"),
-                 run.err.constData());
+        QVERIFY2(run.err.startsWith("tester-results: cannot start " + dir.path().toUtf8() + "/"), run.err.constData());
         QVERIFY2(run.err.contains("/tester-results-full, which makes the picture and the workbook: "),
                  run.err.constData());
         QVERIFY(run.out.isEmpty());

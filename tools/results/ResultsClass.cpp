@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -13,26 +14,46 @@ namespace {
 char16_t cyrillicTwin(char16_t c)
 {
     switch (c) {
-    case u'A': return u'А';
-    case u'B': return u'В';
-    case u'C': return u'С';
-    case u'E': return u'Е';
-    case u'H': return u'Н';
-    case u'K': return u'К';
-    case u'M': return u'М';
-    case u'O': return u'О';
-    case u'P': return u'Р';
-    case u'T': return u'Т';
-    case u'X': return u'Х';
-    case u'Y': return u'У';
-    case u'a': return u'а';
-    case u'c': return u'с';
-    case u'e': return u'е';
-    case u'o': return u'о';
-    case u'p': return u'р';
-    case u'x': return u'х';
-    case u'y': return u'у';
-    default: return 0;
+    case u'A':
+        return u'А';
+    case u'B':
+        return u'В';
+    case u'C':
+        return u'С';
+    case u'E':
+        return u'Е';
+    case u'H':
+        return u'Н';
+    case u'K':
+        return u'К';
+    case u'M':
+        return u'М';
+    case u'O':
+        return u'О';
+    case u'P':
+        return u'Р';
+    case u'T':
+        return u'Т';
+    case u'X':
+        return u'Х';
+    case u'Y':
+        return u'У';
+    case u'a':
+        return u'а';
+    case u'c':
+        return u'с';
+    case u'e':
+        return u'е';
+    case u'o':
+        return u'о';
+    case u'p':
+        return u'р';
+    case u'x':
+        return u'х';
+    case u'y':
+        return u'у';
+    default:
+        return 0;
     }
 }
 
@@ -93,8 +114,7 @@ QString twinOf(const QMap<QString, Variant> &variants)
 // Joins the look-alike variants of the text `field` picks, within the scope
 // `scope` gives (the whole class for groups, a group for names).
 template<typename Field, typename Scope>
-void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset, bool group,
-          QList<ClassNote> &notes)
+void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset, bool group, QList<ClassNote> &notes)
 {
     // Texts equal but not shared only count separately here and are joined
     // by text below.
@@ -113,11 +133,26 @@ void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset,
             d.first = i;
         ++d.tests;
     }
+    // Texts that differ only by look-alike letters have one of those Latin
+    // letters in one of them at least: only the keys of such texts are
+    // looked at, and a class without any is done here.
+    QSet<QString> latinKeys;
+    for (const Distinct &d : distinct.values()) {
+        ResultEntry &e = entries[d.first];
+        const QString &text = field(e);
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return cyrillicTwin(c.unicode()) != 0; }))
+            latinKeys.insert(scope(e) + QChar(0) + foldLookAlikes(text));
+    }
+    if (latinKeys.isEmpty())
+        return;
     QHash<QString, QMap<QString, Variant>> byKey;
     for (const Distinct &d : distinct.values()) {
         ResultEntry &e = entries[d.first];
         const QString &text = field(e);
-        Variant &v = byKey[scope(e) + QChar(0) + foldLookAlikes(text)][text];
+        const QString key = scope(e) + QChar(0) + foldLookAlikes(text);
+        if (!latinKeys.contains(key))
+            continue;
+        Variant &v = byKey[key][text];
         if (v.tests == 0) {
             v.latin = int(latinLetters(text).size());
             v.first = int(d.first);
@@ -158,17 +193,17 @@ void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset,
     }
     for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
         const QString &variant = it.key().second;
-        notes.append({it.key().first, it.value().first(),
-                      (group ? ResultsLog::tr("group %1 (%2) differs from %3 only by Latin letters that look "
-                                              "like Cyrillic ones (%4); counted as %3")
-                             : ResultsLog::tr("name %1 (%2) differs from %3 only by Latin letters that look "
-                                              "like Cyrillic ones (%4); counted as %3"))
-                          .arg(quoted(variant), linesText(it.value()), quoted(twinText[it.key()]),
-                               latinLetters(variant))});
+        notes.append(
+            {it.key().first, it.value().first(),
+             (group ? ResultsLog::tr("group %1 (%2) differs from %3 only by Latin letters that look "
+                                     "like Cyrillic ones (%4); counted as %3")
+                    : ResultsLog::tr("name %1 (%2) differs from %3 only by Latin letters that look "
+                                     "like Cyrillic ones (%4); counted as %3"))
+                 .arg(quoted(variant), linesText(it.value()), quoted(twinText[it.key()]), latinLetters(variant))});
     }
 }
 
-} // namespace
+}  // namespace
 
 QString foldLookAlikes(const QString &text)
 {
@@ -204,17 +239,26 @@ void keepOneResult(QList<ResultEntry> &entries, Retakes retakes)
     if (retakes == Retakes::All)
         return;
     QHash<QString, qsizetype> kept;  // the student's key -> where the result stands
+    // The same by the texts' data: the key is made once per name and group
+    // read, not once per test.
+    ByTextData<qsizetype> keptByText;
     QList<ResultEntry> results;
     for (const ResultEntry &e : entries) {
-        const QString key = e.group + QChar(0) + e.name.trimmed().toCaseFolded();
-        const auto found = kept.constFind(key);
-        if (found == kept.cend()) {
-            kept.insert(key, results.size());
-            results.append(e);
-            results.last().attempts = 1;
-            continue;
+        bool added;
+        qsizetype &at = keptByText.of(e.group, e.name, &added);
+        if (added) {
+            const QString key = e.group + QChar(0) + e.name.trimmed().toCaseFolded();
+            const auto found = kept.constFind(key);
+            if (found == kept.cend()) {
+                at = results.size();
+                kept.insert(key, at);
+                results.append(e);
+                results.last().attempts = 1;
+                continue;
+            }
+            at = *found;
         }
-        ResultEntry &result = results[*found];
+        ResultEntry &result = results[at];
         const int attempts = result.attempts + 1;
         if (retakes == Retakes::Last || e.percent >= result.percent)
             result = e;

@@ -75,8 +75,8 @@ QByteArray alignedTable(const QStringList &header, const QList<Align> &align, co
 
 QString csvField(const QString &field)
 {
-    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"'))
-        && !field.contains(QLatin1Char('\r')) && !field.contains(QLatin1Char('\n')))
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\r'))
+        && !field.contains(QLatin1Char('\n')))
         return field;
     QString quotedField = field;
     quotedField.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -107,12 +107,11 @@ QString excelField(const QString &field, bool text)
         // A constant formula of our own, not the student's text: its only
         // content is the digits and separators just checked.
         value = QStringLiteral("=\"%1\"").arg(value);
-    } else if (text && !value.isEmpty()
-               && QStringLiteral("=+-@\t\r").contains(value.front())) {
+    } else if (text && !value.isEmpty() && QStringLiteral("=+-@\t\r").contains(value.front())) {
         value.prepend(QLatin1Char('\''));
     }
-    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"'))
-        && !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\r'))
+        && !value.contains(QLatin1Char('\n')))
         return value;
     value.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + value + QLatin1Char('"');
@@ -123,7 +122,7 @@ QString oneDecimal(double value)
     return QString::number(value, 'f', 1);
 }
 
-} // namespace
+}  // namespace
 
 int gradeOf(int percent, const QList<int> &thresholds)
 {
@@ -156,9 +155,8 @@ QStringList reportHeader(const ReportColumns &columns)
 
 QStringList reportRow(int number, const ResultEntry &e, const ReportColumns &columns)
 {
-    QStringList row{QString::number(number), e.name,
-                    e.group,                 QString::number(e.ticket),
-                    QString::number(e.score), QString::number(e.percent)};
+    QStringList row{QString::number(number),   e.name, e.group, QString::number(e.ticket), QString::number(e.score),
+                    QString::number(e.percent)};
     if (!columns.grades.isEmpty())
         row << QString::number(gradeOf(e.percent, columns.grades));
     if (columns.attempts)
@@ -231,7 +229,11 @@ private:
 class RowBytes
 {
 public:
-    explicit RowBytes(const ReportSink &sink) : m_sink(sink) { m_bytes.resize(Piece); }
+    explicit RowBytes(const ReportSink &sink)
+        : m_sink(sink)
+    {
+        m_bytes.resize(Piece);
+    }
 
     // Room for `n` more bytes.
     char *room(qsizetype n)
@@ -325,7 +327,7 @@ public:
     }
 
 private:
-    char m_digits[2 * OverRun];             // the digits end in the middle
+    char m_digits[2 * OverRun];  // the digits end in the middle
     char *const m_end = m_digits + OverRun;
     char *m_first = m_end;
 };
@@ -342,7 +344,8 @@ char *nextAligned(char *out, qsizetype width, int value)
 class NumberColumn
 {
 public:
-    explicit NumberColumn(qsizetype width) : m_width(width)
+    explicit NumberColumn(qsizetype width)
+        : m_width(width)
     {
         if (width + 2 > OverRun)
             return;
@@ -370,7 +373,7 @@ private:
     char m_size[Made];
 };
 
-} // namespace
+}  // namespace
 
 void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &columns, const ReportSink &sink)
 {
@@ -440,8 +443,7 @@ void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &column
     out.flush();
 }
 
-void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns, CsvForm form,
-                const ReportSink &sink)
+void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns, CsvForm form, const ReportSink &sink)
 {
     const bool excel = form == CsvForm::Excel;
     const QLatin1Char separator(excel ? ';' : ',');

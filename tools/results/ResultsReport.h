@@ -40,8 +40,7 @@ enum class CsvForm {
     // date is written as the formula ="text", which keeps it as it is.
     Excel
 };
-void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns, CsvForm form,
-                const ReportSink &sink);
+void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns, CsvForm form, const ReportSink &sink);
 
 struct GroupFigures
 {

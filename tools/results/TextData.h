@@ -14,8 +14,7 @@
 #include <deque>
 #include <vector>
 
-template<typename Value>
-class ByTextData
+template<typename Value> class ByTextData
 {
 public:
     // The value of `a` (and `b`), value-initialised the first time; `added`
@@ -60,9 +59,9 @@ private:
 
     static std::size_t recentIndexOf(const Key &key)
     {
-        const std::uint64_t h = (std::uint64_t(quintptr(key.a)) ^ std::uint64_t(quintptr(key.b)) << 1
-                                 ^ std::uint64_t(key.aSize))
-                                * 0x9e3779b97f4a7c15ull;
+        const std::uint64_t h =
+            (std::uint64_t(quintptr(key.a)) ^ std::uint64_t(quintptr(key.b)) << 1 ^ std::uint64_t(key.aSize))
+            * 0x9e3779b97f4a7c15ull;
         return std::size_t(h >> 56);
     }
 
@@ -94,7 +93,7 @@ private:
     {
         constexpr std::uint64_t K = 0x9e3779b97f4a7c15ull;
         const std::uint64_t h = (std::uint64_t(quintptr(key.a)) ^ std::uint64_t(key.aSize) << 48) * K
-                                ^ (std::uint64_t(quintptr(key.b)) ^ std::uint64_t(key.bSize) << 48);
+            ^ (std::uint64_t(quintptr(key.b)) ^ std::uint64_t(key.bSize) << 48);
         return std::size_t((h * K) >> m_shift);
     }
 

@@ -28,7 +28,8 @@ class Book
 {
 public:
     explicit Book(const QString &path)
-        : m_path(QFile::encodeName(path)), m_book(workbook_new(m_path.constData()))
+        : m_path(QFile::encodeName(path))
+        , m_book(workbook_new(m_path.constData()))
     {
         if (m_book) {
             m_bold = workbook_add_format(m_book);
@@ -57,8 +58,7 @@ public:
     }
     void text(lxw_worksheet *s, int row, int col, const QString &value, bool bold = false)
     {
-        worksheet_write_string(s, lxw_row_t(row), lxw_col_t(col), value.toUtf8().constData(),
-                               bold ? m_bold : nullptr);
+        worksheet_write_string(s, lxw_row_t(row), lxw_col_t(col), value.toUtf8().constData(), bold ? m_bold : nullptr);
     }
     void number(lxw_worksheet *s, int row, int col, double value, bool oneDecimal = false)
     {
@@ -145,8 +145,7 @@ void summarySheet(Book &book, lxw_worksheet *s, const QMap<QString, QList<Result
     book.text(s, binsTop, 0, QStringLiteral("Процент"), true);
     for (int bin = 0; bin < Bins; ++bin) {
         const int low = bin * 10;
-        book.text(s, binsTop + 1 + bin, 0,
-                  QStringLiteral("%1–%2").arg(low).arg(bin == Bins - 1 ? 100 : low + 9));
+        book.text(s, binsTop + 1 + bin, 0, QStringLiteral("%1–%2").arg(low).arg(bin == Bins - 1 ? 100 : low + 9));
     }
     lxw_chart *chart = book.chart(LXW_CHART_COLUMN);
     const QByteArray sheetUtf8 = SummarySheet.toUtf8();
@@ -163,8 +162,8 @@ void summarySheet(Book &book, lxw_worksheet *s, const QMap<QString, QList<Result
         for (int bin = 0; bin < Bins; ++bin)
             book.number(s, binsTop + 1 + bin, col, counts[bin]);
         lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
-        chart_series_set_categories(series, sheetUtf8.constData(), lxw_row_t(binsTop + 1), 0,
-                                    lxw_row_t(binsTop + Bins), 0);
+        chart_series_set_categories(series, sheetUtf8.constData(), lxw_row_t(binsTop + 1), 0, lxw_row_t(binsTop + Bins),
+                                    0);
         chart_series_set_values(series, sheetUtf8.constData(), lxw_row_t(binsTop + 1), lxw_col_t(col),
                                 lxw_row_t(binsTop + Bins), lxw_col_t(col));
         chart_series_set_name_range(series, sheetUtf8.constData(), lxw_row_t(binsTop), lxw_col_t(col));
@@ -184,7 +183,7 @@ void summarySheet(Book &book, lxw_worksheet *s, const QMap<QString, QList<Result
     }
 }
 
-} // namespace
+}  // namespace
 
 QString sheetName(const QString &group, QStringList &taken)
 {
@@ -208,8 +207,7 @@ QString sheetName(const QString &group, QStringList &taken)
     return name;
 }
 
-bool writeWorkbook(const QString &path, const QList<ResultEntry> &entries, const ReportColumns &columns,
-                   QString &error)
+bool writeWorkbook(const QString &path, const QList<ResultEntry> &entries, const ReportColumns &columns, QString &error)
 {
     // libxlsxwriter writes the file by its name as it goes; a workbook cut
     // short must not stand in the place of a good one.
@@ -244,8 +242,8 @@ bool writeWorkbook(const QString &path, const QList<ResultEntry> &entries, const
         for (auto it = byGroup.cbegin(); it != byGroup.cend(); ++it)
             groups.append({book.sheet(sheetName(it.key(), taken)), &it.value()});
         lxw_worksheet *summary = book.sheet(SummarySheet);
-        const bool named = all && summary
-                           && std::all_of(groups.cbegin(), groups.cend(), [](const auto &g) { return g.first; });
+        const bool named =
+            all && summary && std::all_of(groups.cbegin(), groups.cend(), [](const auto &g) { return g.first; });
         if (!named) {
             book.close();
             QFile::remove(partPath);

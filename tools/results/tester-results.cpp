@@ -174,7 +174,7 @@ int usageError(const QString &message)
 bool writeOut(const QByteArray &bytes)
 {
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
-           && std::fflush(stdout) == 0;
+        && std::fflush(stdout) == 0;
 }
 
 #if TESTER_RESULTS_FULL
@@ -319,12 +319,11 @@ QStringList logsIn(const QString &folder)
 void installTranslation(QCoreApplication &app)
 {
     static QTranslator translator;
-    if (translator.load(QLocale(), QStringLiteral("tester-results"), QStringLiteral("_"),
-                        QStringLiteral(":/i18n")))
+    if (translator.load(QLocale(), QStringLiteral("tester-results"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         app.installTranslator(&translator);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {
@@ -352,11 +351,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("CSV"));
     const QCommandLineOption summary(QStringLiteral("summary"), QStringLiteral("Summary"));
-    const QCommandLineOption plotOption(QStringLiteral("plot"), QStringLiteral("Histogram"),
-                                        QStringLiteral("file"));
+    const QCommandLineOption plotOption(QStringLiteral("plot"), QStringLiteral("Histogram"), QStringLiteral("file"));
     const QCommandLineOption xlsx(QStringLiteral("xlsx"), QStringLiteral("Workbook"), QStringLiteral("file"));
-    const QCommandLineOption grades(QStringLiteral("grades"), QStringLiteral("Grades"),
-                                    QStringLiteral("thresholds"));
+    const QCommandLineOption grades(QStringLiteral("grades"), QStringLiteral("Grades"), QStringLiteral("thresholds"));
     const QCommandLineOption best(QStringLiteral("best"), QStringLiteral("Best attempt"));
     const QCommandLineOption last(QStringLiteral("last"), QStringLiteral("Last attempt"));
     const QCommandLineOption group(QStringLiteral("group"), QStringLiteral("One group"), QStringLiteral("name"));
@@ -469,11 +466,11 @@ int main(int argc, char *argv[])
         log.close();
         LogReading reading = stream.finish();
         for (const ReadingNote &note : reading.notes) {
-            writeErr(QStringLiteral("%1:%2: %3: %4\n")
-                         .arg(logPath)
-                         .arg(note.line)
-                         .arg(note.kind == ReadingNote::Warning ? Results::tr("warning") : Results::tr("note"),
-                              note.text));
+            writeErr(
+                QStringLiteral("%1:%2: %3: %4\n")
+                    .arg(logPath)
+                    .arg(note.line)
+                    .arg(note.kind == ReadingNote::Warning ? Results::tr("warning") : Results::tr("note"), note.text));
         }
         for (ResultEntry &e : reading.entries)
             e.source = int(source);
@@ -498,11 +495,11 @@ int main(int argc, char *argv[])
                     known << groupLabel(e.group);
             }
             std::sort(known.begin(), known.end());
-            return fail(known.isEmpty()
-                            ? Results::tr("no tests of the group \"%1\": the logs hold no tests")
-                                  .arg(parser.value(group))
-                            : Results::tr("no tests of the group \"%1\"; the groups are: %2")
-                                  .arg(parser.value(group), known.join(QLatin1String(", "))));
+            return fail(
+                known.isEmpty()
+                    ? Results::tr("no tests of the group \"%1\": the logs hold no tests").arg(parser.value(group))
+                    : Results::tr("no tests of the group \"%1\"; the groups are: %2")
+                          .arg(parser.value(group), known.join(QLatin1String(", "))));
         }
         entries = std::move(chosen);
     }
