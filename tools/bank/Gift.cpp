@@ -35,7 +35,7 @@ struct Tok
 using Toks = std::vector<Tok>;
 using Index = std::ptrdiff_t;  // may run below 0, as `to - 4` does
 
-Index size(const Toks &t)
+Index tokenCount(const Toks &t)
 {
     return Index(t.size());
 }
@@ -243,7 +243,7 @@ private:
     void readChunk(const Toks &t)
     {
         Index from = 0;
-        Index to = size(t);
+        Index to = tokenCount(t);
         trim(t, from, to);
         if (from == to)
             return;
