@@ -25,12 +25,12 @@ namespace {
 
 // What a row puts into the temporary directory before the check.
 enum Layout {
-    GoodFolder,     // folder/ with rainbow.bmp and temp.txt
+    GoodFolder,  // folder/ with rainbow.bmp and temp.txt
     NoBank,
     NoLog,
-    ReadOnlyLog,    // temp.txt mode 0444: the program refuses it, root included
-    ReadOnlyBank,   // rainbow.bmp mode 0444: each test copies it, so that is fine
-    LogIsNullDevice, // temp.txt a link to /dev/null, which would lose every result
+    ReadOnlyLog,      // temp.txt mode 0444: the program refuses it, root included
+    ReadOnlyBank,     // rainbow.bmp mode 0444: each test copies it, so that is fine
+    LogIsNullDevice,  // temp.txt a link to /dev/null, which would lose every result
     BankIsFolder,
     NoFolder,
     FolderIsFile,
@@ -69,7 +69,7 @@ void prepare(const QString &base, Layout layout)
     }
 }
 
-} // namespace
+}  // namespace
 
 void TestLabFolder::inspect_data()
 {
@@ -84,38 +84,41 @@ void TestLabFolder::inspect_data()
 
     const QString base = QStringLiteral("BASE/folder");
     QTest::newRow("one_line_good_folder") << "BASE/folder\n" << int(GoodFolder) << base << true << QStringList();
-    QTest::newRow("comments_blanks_and_spaces_around")
-        << "# the lab's folder\n\n   BASE/folder/  \n" << int(GoodFolder) << base << true << QStringList();
+    QTest::newRow("comments_blanks_and_spaces_around") << "# the lab's folder\n\n   BASE/folder/  \n"
+                                                       << int(GoodFolder) << base << true << QStringList();
     QTest::newRow("no_line_end") << "BASE/folder" << int(GoodFolder) << base << true << QStringList();
-    QTest::newRow("second_line_named")
-        << "BASE/folder\n/srv/other\n" << int(GoodFolder) << base << true << QStringList{"more than one folder"};
-    QTest::newRow("append_only_setting_off")
-        << "BASE/folder\nappend-only = no\n" << int(GoodFolder) << base << true << QStringList();
+    QTest::newRow("second_line_named") << "BASE/folder\n/srv/other\n"
+                                       << int(GoodFolder) << base << true << QStringList{"more than one folder"};
+    QTest::newRow("append_only_setting_off") << "BASE/folder\nappend-only = no\n"
+                                             << int(GoodFolder) << base << true << QStringList();
     QTest::newRow("append_only_setting_misspelt")
-        << "append-only=maybe\nBASE/folder\n" << int(GoodFolder) << base << true
-        << QStringList{"\"append-only=maybe\" must be yes or no"};
-    QTest::newRow("read_only_bank_is_copied")
-        << "BASE/folder\n" << int(ReadOnlyBank) << base << true << QStringList();
+        << "append-only=maybe\nBASE/folder\n"
+        << int(GoodFolder) << base << true << QStringList{"\"append-only=maybe\" must be yes or no"};
+    QTest::newRow("read_only_bank_is_copied") << "BASE/folder\n" << int(ReadOnlyBank) << base << true << QStringList();
     QTest::newRow("log_links_to_a_device")
-        << "BASE/folder\n" << int(LogIsNullDevice) << base << true << QStringList{"temp.txt is not a regular file"};
+        << "BASE/folder\n"
+        << int(LogIsNullDevice) << base << true << QStringList{"temp.txt is not a regular file"};
     QTest::newRow("no_configuration_file_uses_default")
         << QString() << int(GoodFolder) << base << true << QStringList{"Cannot read the configuration file"};
     QTest::newRow("only_comments_uses_default")
-        << "# nothing here\n" << int(GoodFolder) << base << true << QStringList{"names no working folder"};
-    QTest::newRow("relative_path")
-        << "folder\n" << int(GoodFolder) << "folder" << false << QStringList{"must be an absolute path"};
-    QTest::newRow("folder_missing")
-        << "BASE/folder\n" << int(NoFolder) << base << false << QStringList{"BASE/folder is missing"};
-    QTest::newRow("folder_is_a_file")
-        << "BASE/folder\n" << int(FolderIsFile) << base << false << QStringList{"is not a folder"};
-    QTest::newRow("bank_missing")
-        << "BASE/folder\n" << int(NoBank) << base << true << QStringList{"bank BASE/folder/rainbow.bmp is missing"};
-    QTest::newRow("bank_is_a_folder")
-        << "BASE/folder\n" << int(BankIsFolder) << base << true << QStringList{"rainbow.bmp is not a regular file"};
-    QTest::newRow("log_missing")
-        << "BASE/folder\n" << int(NoLog) << base << true << QStringList{"log BASE/folder/temp.txt is missing"};
-    QTest::newRow("log_read_only")
-        << "BASE/folder\n" << int(ReadOnlyLog) << base << true << QStringList{"temp.txt cannot be written"};
+        << "# nothing here\n"
+        << int(GoodFolder) << base << true << QStringList{"names no working folder"};
+    QTest::newRow("relative_path") << "folder\n"
+                                   << int(GoodFolder) << "folder" << false << QStringList{"must be an absolute path"};
+    QTest::newRow("folder_missing") << "BASE/folder\n"
+                                    << int(NoFolder) << base << false << QStringList{"BASE/folder is missing"};
+    QTest::newRow("folder_is_a_file") << "BASE/folder\n"
+                                      << int(FolderIsFile) << base << false << QStringList{"is not a folder"};
+    QTest::newRow("bank_missing") << "BASE/folder\n"
+                                  << int(NoBank) << base << true
+                                  << QStringList{"bank BASE/folder/rainbow.bmp is missing"};
+    QTest::newRow("bank_is_a_folder") << "BASE/folder\n"
+                                      << int(BankIsFolder) << base << true
+                                      << QStringList{"rainbow.bmp is not a regular file"};
+    QTest::newRow("log_missing") << "BASE/folder\n"
+                                 << int(NoLog) << base << true << QStringList{"log BASE/folder/temp.txt is missing"};
+    QTest::newRow("log_read_only") << "BASE/folder\n"
+                                   << int(ReadOnlyLog) << base << true << QStringList{"temp.txt cannot be written"};
 }
 
 void TestLabFolder::inspect()
