@@ -6,6 +6,35 @@ cmake_minimum_required(VERSION 3.19)
 #   cmake -DTS=file.ts -DOUT=file.cpp -DNAME=RussianCatalogue -P BankCatalogue.cmake
 # The catalogue is read with string searches only: its text holds the ';' and
 # '[' that CMake's lists would split at.
+#
+# Included by a build instead, it gives the rule that runs it:
+#   tester_bank_catalogues(<out-var> <prefix>)
+#       the tables of tools/bank's Russian and English catalogues, made in the
+#       current binary folder as <prefix>_ru.cpp and <prefix>_en.cpp.
+
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set(TESTER_BANK_CATALOGUE_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
+    function(tester_bank_catalogues out prefix)
+        set(tables)
+        foreach(lang ru en)
+            if(lang STREQUAL ru)
+                set(name RussianCatalogue)
+            else()
+                set(name EnglishCatalogue)
+            endif()
+            get_filename_component(ts ${TESTER_BANK_CATALOGUE_SCRIPT}/../../tools/bank/translations/tester-bank_${lang}.ts
+                                   ABSOLUTE)
+            set(table ${CMAKE_CURRENT_BINARY_DIR}/${prefix}_${lang}.cpp)
+            add_custom_command(OUTPUT ${table}
+                COMMAND ${CMAKE_COMMAND} -DTS=${ts} -DOUT=${table} -DNAME=${name} -P ${TESTER_BANK_CATALOGUE_SCRIPT}
+                DEPENDS ${ts} ${TESTER_BANK_CATALOGUE_SCRIPT}
+                VERBATIM)
+            list(APPEND tables ${table})
+        endforeach()
+        set(${out} ${tables} PARENT_SCOPE)
+    endfunction()
+    return()
+endif()
 
 function(ts_unescape var text)
     string(REPLACE "&lt;" "<" text "${text}")

@@ -149,6 +149,18 @@ LRESULT CALLBACK radioProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return result;
 }
 
+// The metrics of the font a control draws its text in.
+TEXTMETRICW fontMetrics(HWND control)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics;
+}
+
 void registerClass()
 {
     static bool registered = false;
@@ -591,13 +603,7 @@ void Form::setToolTip(const std::wstring &name, const std::wstring &tip)
         // character of room on the right keeps the text whole.
         RECT margin{};
         SendMessageW(m_toolTips, TTM_GETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
-        HDC dc = GetDC(m_toolTips);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_toolTips, WM_GETFONT, 0, 0)));
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(m_toolTips, dc);
-        margin.right += metrics.tmAveCharWidth;
+        margin.right += fontMetrics(m_toolTips).tmAveCharWidth;
         SendMessageW(m_toolTips, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
     }
     const bool known = m_tips.count(hwnd) != 0;
@@ -620,12 +626,7 @@ void Form::setMemoText(const std::wstring &name, const std::wstring &text)
     SetWindowTextW(hwnd, text.c_str());
     RECT area{};
     SendMessageW(hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
+    const TEXTMETRICW metrics = fontMetrics(hwnd);
     const LONG shown = metrics.tmHeight > 0 ? (area.bottom - area.top) / metrics.tmHeight : 0;
     const LRESULT lines = SendMessageW(hwnd, EM_GETLINECOUNT, 0, 0);
     if (lines > shown) {

@@ -5,6 +5,7 @@
 #include "IoError.h"
 #include "ResultsLog.h"
 #include "Support.h"
+#include "Utf.h"
 
 #include <doctest.h>
 
@@ -226,26 +227,10 @@ TEST_CASE("block and score message")
 // bytes, as UTF-8 with LF, in a code listing indented by two spaces.
 TEST_CASE("the README's example block is the block the program writes")
 {
-    auto utf8 = [](std::u16string_view text) {
-        std::string out;
-        for (const char16_t c : text) {
-            if (c < 0x80) {
-                out += char(c);
-            } else if (c < 0x800) {
-                out += char(0xC0 | (c >> 6));
-                out += char(0x80 | (c & 0x3F));
-            } else {
-                out += char(0xE0 | (c >> 12));
-                out += char(0x80 | ((c >> 6) & 0x3F));
-                out += char(0x80 | (c & 0x3F));
-            }
-        }
-        return out;
-    };
     const std::string block = ResultBlock::write(defaultStudent(), 30, 88);
     std::string listing;
     for (const std::string_view line : blockLines(block))
-        listing += "  " + utf8(fromWindows1251(line)) + "\n";
+        listing += "  " + utf::toUtf8(fromWindows1251(line)) + "\n";
     const std::string readme = readFile(fs::path(TESTER_SOURCE_DIR) / "README.md");
     CHECK_MESSAGE(readme.find("  ```\n" + listing + "  ```\n") != std::string::npos,
                   "README.md should show the block as:\n"

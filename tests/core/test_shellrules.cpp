@@ -6,6 +6,7 @@
 #include "AppTitle.h"
 #include "Cp1251.h"
 #include "IoError.h"
+#include "Utf.h"
 
 #include <doctest.h>
 
@@ -19,32 +20,6 @@
 #endif
 
 namespace {
-
-std::string utf8(std::u16string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // Lower case for the letters the title rows use: Latin and Russian.
 std::u16string lowerLatinAndRussian(std::u16string_view text)
@@ -135,7 +110,8 @@ TEST_CASE("application title")
     for (const Row &row : rows) {
         SUBCASE(row.name)
         {
-            CHECK(utf8(applicationTitleFromPath(row.path, row.separators, lowerLatinAndRussian)) == utf8(row.title));
+            CHECK(utf::toUtf8(applicationTitleFromPath(row.path, row.separators, lowerLatinAndRussian))
+                  == utf::toUtf8(row.title));
         }
     }
 }
@@ -269,7 +245,7 @@ TEST_CASE("Windows-1251 texts")
         {
             CHECK(toWindows1251(row.text) == row.bytes);
             if (row.bytes.find('?') == std::string_view::npos)
-                CHECK(utf8(fromWindows1251(row.bytes)) == utf8(row.text));
+                CHECK(utf::toUtf8(fromWindows1251(row.bytes)) == utf::toUtf8(row.text));
         }
     }
 }

@@ -32,24 +32,12 @@ using Run = ToolRun;
 Run runTool(const QStringList &args, const QString &stdoutFile = QString(),
             const QString &language = QStringLiteral("C"), const QString &program = Tool)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("LC_ALL"));
     env.remove(QStringLiteral("LC_MESSAGES"));
     env.remove(QStringLiteral("LANGUAGE"));
     env.insert(QStringLiteral("LANG"), language);
-    process.setProcessEnvironment(env);
-    if (!stdoutFile.isEmpty())
-        process.setStandardOutputFile(stdoutFile);
-    process.start(program, args);
-    Run run;
-    const bool finished = process.waitForFinished(60000);
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    if (finished && process.exitStatus() == QProcess::NormalExit && !run.err.contains("Sanitizer")
-        && !run.err.contains("runtime error:"))
-        run.code = process.exitCode();
-    return run;
+    return runProcess(program, args, stdoutFile, env);
 }
 
 // One block as the program appends it: Windows-1251, CR LF.

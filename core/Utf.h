@@ -1,8 +1,9 @@
 #pragma once
 
-// UTF-8, UTF-16 and UTF-32 for the bank tool: its messages and files are
-// UTF-8 in std::string, a line of a teacher's file is a std::u32string of
-// characters, and the program's Windows-1251 text meets UTF-16 in the core.
+// UTF-8, UTF-16 and UTF-32 turned into one another, for the tools and the
+// tests: the bank tool's messages and files are UTF-8 in std::string, a line
+// of a teacher's file is a std::u32string of characters, and the program's
+// Windows-1251 text meets UTF-16 in Cp1251.h.
 
 #include <string>
 #include <string_view>
