@@ -5,7 +5,7 @@
 
 #include "BankFiles.h"
 #include "BankImage.h"
-#include "BankOutput.h"
+#include "ToolOutput.h"
 #include "BankSource.h"
 #include "BankText.h"
 #include "BoxFit.h"

@@ -1,6 +1,7 @@
 #include "BankFiles.h"
 
 #include "BankText.h"
+#include "ToolFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,51 +17,12 @@
 #endif
 
 namespace fs = std::filesystem;
+using ToolFiles::nativePath;
+using ToolFiles::openFile;
+using ToolFiles::reason;
+using ToolFiles::utf8Path;
 
 namespace {
-
-fs::path nativePath(const std::string &utf8)
-{
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string utf8Path(const fs::path &path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-std::FILE *openFile(const fs::path &path, const char *mode)
-{
-#ifdef _WIN32
-    const std::wstring wideMode(mode, mode + std::strlen(mode));
-    return _wfopen(path.c_str(), wideMode.c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
-}
-
-// The system's reason for error number `code`, the common ones in the
-// words the tool has always used.
-std::string reason(int code)
-{
-    switch (code) {
-    case EACCES:
-        return "Permission denied";
-    case EMFILE:
-        return "Too many open files";
-    case ENOENT:
-        return "No such file or directory";
-    case ENOSPC:
-        return "No space left on device";
-    default:
-        break;
-    }
-    std::string text = std::strerror(code);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
 
 // Whether the data has reached the disk before the rename puts it in place.
 bool syncFile(std::FILE *file)

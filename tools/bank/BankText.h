@@ -1,32 +1,9 @@
 #pragma once
 
-// The bank tool's messages: English in the source, each written as a call
-// BankText::tr("...") so that lupdate finds it and keeps the catalogues in
-// translations/*.ts up to date. The build compiles the catalogues into tables
-// (cmake/BankCatalogue.cmake); the language follows the user's locale.
+// The bank tool's messages (tools/common/ToolText.h): its catalogues are
+// translations/tester-bank_*.ts.
 
-#include <concepts>
-#include <string>
-#include <string_view>
-
-// A message in UTF-8 whose place markers %1 ... %99 arg() fills, the way the
-// catalogues' translators expect: one argument fills every marker of the
-// lowest number; several fill the lowest numbers in order, all at once.
-class Message : public std::string
-{
-public:
-    Message() = default;
-    explicit Message(std::string text)
-        : std::string(std::move(text))
-    {
-    }
-
-    Message arg(std::string_view a) const;
-    Message arg(std::string_view a, std::string_view b) const;
-    Message arg(std::string_view a, std::string_view b, std::string_view c) const;
-    Message arg(std::string_view a, std::string_view b, std::string_view c, std::string_view d) const;
-    template<std::integral T> Message arg(T number) const { return arg(std::string_view(std::to_string(number))); }
-};
+#include "ToolText.h"
 
 struct BankText
 {
@@ -35,11 +12,10 @@ struct BankText
     static Message tr(const char *source, const char *disambiguation = nullptr, int n = -1);
 };
 
-enum class BankLanguage { English, Russian };
+using BankLanguage = ToolLanguage;
 
 // The language of the messages; English until chosen.
 void setBankLanguage(BankLanguage language);
 
-// The user's language: on Linux the locale's (LC_ALL, then LC_MESSAGES, then
-// LANG); on Windows the user's interface language.
+// The user's language (userToolLanguage).
 BankLanguage userBankLanguage();

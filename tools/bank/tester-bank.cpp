@@ -4,7 +4,7 @@
 // systems. This file is its command line; the commands are BankCommands.
 
 #include "BankCommands.h"
-#include "BankOutput.h"
+#include "ToolOutput.h"
 #include "BankText.h"
 #include "CommandLine.h"
 #include "QuestionFile.h"

@@ -1,11 +1,12 @@
 #pragma once
 
-// tester-bank's command line: options "--name", "--name=value", "--name
+// The tools' command line: options "--name", "--name=value", "--name
 // value", "-x" and compacted "-xy" short ones, "--" before arguments that
 // begin with '-'; every other word is positional. Reading goes on past an
 // unknown option, and the error is the last one met, in the words the tool
 // has always used ("Unknown option 'x'.", "Missing value after '--format'.").
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,16 @@ public:
 
     // Reads the arguments after the program's name; false with errorText() on an error.
     bool parse(const std::vector<std::string> &arguments);
-    std::string errorText() const;
+    // The error in English, or in the words `translate` gives for the
+    // English pattern with its %1.
+    std::string errorText(const std::function<std::string(const char *)> &translate = {}) const;
 
     // By any of the option's names.
     bool isSet(const std::string &name) const;
     // The option's last value, or empty.
     std::string value(const std::string &name) const;
+    // All its values, in the order given.
+    std::vector<std::string> values(const std::string &name) const;
     const std::vector<std::string> &positionalArguments() const { return m_positional; }
 
 private:
@@ -41,5 +46,10 @@ private:
     std::vector<std::vector<std::string>> m_values;
     std::vector<std::string> m_positional;
     std::vector<std::string> m_unknown;
-    std::string m_error;
+    struct Error
+    {
+        const char *pattern = nullptr;  // "Missing value after '%1'."
+        std::string argument;
+    };
+    Error m_error;
 };

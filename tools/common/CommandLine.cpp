@@ -43,7 +43,7 @@ bool CommandLine::takeValue(const std::string &name, const std::string &argument
         if (assign == std::string::npos) {
             ++next;
             if (next == arguments.size()) {
-                m_error = "Missing value after '" + argument + "'.";
+                m_error = {"Missing value after '%1'.", argument};
                 return false;
             }
             m_values[std::size_t(index)].push_back(arguments[next]);
@@ -51,7 +51,7 @@ bool CommandLine::takeValue(const std::string &name, const std::string &argument
             m_values[std::size_t(index)].push_back(argument.substr(assign + 1));
         }
     } else if (assign != std::string::npos) {
-        m_error = "Unexpected value after '" + argument.substr(0, assign) + "'.";
+        m_error = {"Unexpected value after '%1'.", argument.substr(0, assign)};
         return false;
     }
     return true;
@@ -110,19 +110,23 @@ bool CommandLine::parse(const std::vector<std::string> &arguments)
     return !error;
 }
 
-std::string CommandLine::errorText() const
+std::string CommandLine::errorText(const std::function<std::string(const char *)> &translate) const
 {
-    if (!m_error.empty())
-        return m_error;
-    if (m_unknown.size() == 1)
-        return "Unknown option '" + m_unknown.front() + "'.";
-    if (m_unknown.size() > 1) {
-        std::string names;
+    Error error = m_error;
+    if (!error.pattern && m_unknown.size() == 1) {
+        error = {"Unknown option '%1'.", m_unknown.front()};
+    } else if (!error.pattern && m_unknown.size() > 1) {
+        error.pattern = "Unknown options: %1.";
         for (const std::string &name : m_unknown)
-            names += (names.empty() ? "" : ", ") + name;
-        return "Unknown options: " + names + ".";
+            error.argument += (error.argument.empty() ? "" : ", ") + name;
     }
-    return {};
+    if (!error.pattern)
+        return {};
+    std::string text = translate ? translate(error.pattern) : std::string(error.pattern);
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, error.argument);
+    return text;
 }
 
 bool CommandLine::isSet(const std::string &name) const
@@ -137,4 +141,10 @@ std::string CommandLine::value(const std::string &name) const
     if (index < 0 || m_values[std::size_t(index)].empty())
         return {};
     return m_values[std::size_t(index)].back();
+}
+
+std::vector<std::string> CommandLine::values(const std::string &name) const
+{
+    const int index = find(name);
+    return index < 0 ? std::vector<std::string>() : m_values[std::size_t(index)];
 }

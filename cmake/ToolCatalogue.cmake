@@ -1,33 +1,37 @@
 cmake_minimum_required(VERSION 3.19)
-# Makes a C++ table of a Qt Linguist catalogue (.ts), for the bank tool's
-# messages (tools/bank/BankCatalogue.h): each message's source text and its
-# translation, or its plural forms in the catalogue's order. As lrelease
+# Makes a C++ table of a Qt Linguist catalogue (.ts), for the teacher's
+# tools' messages (tools/common/ToolText.h): each message's source text and
+# its translation, or its plural forms in the catalogue's order. As lrelease
 # does, translations marked obsolete or vanished and empty ones are left out.
-#   cmake -DTS=file.ts -DOUT=file.cpp -DNAME=RussianCatalogue -P BankCatalogue.cmake
+#   cmake -DTS=file.ts -DOUT=file.cpp -DNAME=BankRussianCatalogue -P ToolCatalogue.cmake
 # The catalogue is read with string searches only: its text holds the ';' and
 # '[' that CMake's lists would split at.
 #
 # Included by a build instead, it gives the rule that runs it:
-#   tester_bank_catalogues(<out-var> <prefix>)
-#       the tables of tools/bank's Russian and English catalogues, made in the
-#       current binary folder as <prefix>_ru.cpp and <prefix>_en.cpp.
+#   tester_catalogues(<out-var> <name> <ts-base>)
+#       the tables <name>RussianCatalogue and <name>EnglishCatalogue of the
+#       catalogues <ts-base>_ru.ts and <ts-base>_en.ts (where that one
+#       exists), made in the current binary folder as <name>Catalogue_ru.cpp
+#       and <name>Catalogue_en.cpp.
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
-    set(TESTER_BANK_CATALOGUE_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
-    function(tester_bank_catalogues out prefix)
+    set(TESTER_CATALOGUE_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
+    function(tester_catalogues out name ts_base)
         set(tables)
         foreach(lang ru en)
             if(lang STREQUAL ru)
-                set(name RussianCatalogue)
+                set(table_name ${name}RussianCatalogue)
             else()
-                set(name EnglishCatalogue)
+                set(table_name ${name}EnglishCatalogue)
             endif()
-            get_filename_component(ts ${TESTER_BANK_CATALOGUE_SCRIPT}/../../tools/bank/translations/tester-bank_${lang}.ts
-                                   ABSOLUTE)
-            set(table ${CMAKE_CURRENT_BINARY_DIR}/${prefix}_${lang}.cpp)
+            set(ts ${ts_base}_${lang}.ts)
+            if(NOT EXISTS ${ts})
+                continue()
+            endif()
+            set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}Catalogue_${lang}.cpp)
             add_custom_command(OUTPUT ${table}
-                COMMAND ${CMAKE_COMMAND} -DTS=${ts} -DOUT=${table} -DNAME=${name} -P ${TESTER_BANK_CATALOGUE_SCRIPT}
-                DEPENDS ${ts} ${TESTER_BANK_CATALOGUE_SCRIPT}
+                COMMAND ${CMAKE_COMMAND} -DTS=${ts} -DOUT=${table} -DNAME=${table_name} -P ${TESTER_CATALOGUE_SCRIPT}
+                DEPENDS ${ts} ${TESTER_CATALOGUE_SCRIPT}
                 VERBATIM)
             list(APPEND tables ${table})
         endforeach()
@@ -144,10 +148,11 @@ if(count EQUAL 0)
 endif()
 get_filename_component(ts_name "${TS}" NAME)
 file(WRITE "${OUT}.new"
-    "// Made by cmake/BankCatalogue.cmake of ${ts_name}; edit the catalogue, not this file.\n"
-    "#include \"BankCatalogue.h\"\n\n"
+    "// Made by cmake/ToolCatalogue.cmake of ${ts_name}; edit the catalogue, not this file.\n"
+    "#include \"Catalogue.h\"\n\n"
     "namespace {\n\n"
     "const CatalogueEntry entries[] = {\n${entries}};\n\n"
     "}  // namespace\n\n"
+    "extern const Catalogue ${NAME};\n"
     "const Catalogue ${NAME} = {entries, sizeof entries / sizeof entries[0]};\n")
 file(RENAME "${OUT}.new" "${OUT}")

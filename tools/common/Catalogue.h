@@ -1,7 +1,7 @@
 #pragma once
 
 // A message catalogue as the build makes it of a translations/*.ts file
-// (cmake/BankCatalogue.cmake): the source text of each message and its
+// (cmake/ToolCatalogue.cmake): the source text of each message and its
 // translation, one form, or the plural forms in the language's order.
 
 #include <cstddef>
@@ -19,6 +19,3 @@ struct Catalogue
     const CatalogueEntry *entries;
     std::size_t size;
 };
-
-extern const Catalogue RussianCatalogue;
-extern const Catalogue EnglishCatalogue;

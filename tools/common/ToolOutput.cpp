@@ -1,4 +1,4 @@
-#include "BankOutput.h"
+#include "ToolOutput.h"
 
 #ifdef _WIN32
 #include "Utf.h"
