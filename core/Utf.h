@@ -65,6 +65,24 @@ inline std::u32string toUtf32(std::u16string_view text)
     return out;
 }
 
+// Well-formed UTF-8, as the tools make it; a sequence cut short at the end
+// is taken as far as it goes.
+inline std::u32string toUtf32(std::string_view utf8)
+{
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t extra = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        char32_t c = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+        for (std::size_t k = 1; k <= extra && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out += c;
+        i += extra + 1;
+    }
+    return out;
+}
+
 inline std::string toUtf8(std::u16string_view text)
 {
     return toUtf8(toUtf32(text));

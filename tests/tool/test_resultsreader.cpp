@@ -1175,9 +1175,9 @@ void TestResultsReader::messagesFollowTheLocale()
 
 void TestResultsReader::textWithoutQtGui()
 {
-    // The table, CSV and summary start with Qt's core alone: loading QtGui
-    // and the workbook's library would cost a teacher who reads a long log
-    // more than the reading. The loader lists what the command needs.
+    // The table, CSV and summary start with the C++ library alone: loading
+    // Qt and the workbook's library would cost a teacher who reads a long
+    // log more than the reading. The loader lists what the command needs.
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
@@ -1185,8 +1185,8 @@ void TestResultsReader::textWithoutQtGui()
     process.start(Tool, {});
     QVERIFY(process.waitForFinished(60000));
     const QByteArray libraries = process.readAllStandardOutput();
-    QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
-    QVERIFY2(!libraries.contains("libQt6Gui") && !libraries.contains("libxlsxwriter"), libraries.constData());
+    QVERIFY2(libraries.contains("libstdc++"), libraries.constData());
+    QVERIFY2(!libraries.contains("libQt6") && !libraries.contains("libxlsxwriter"), libraries.constData());
 }
 
 void TestResultsReader::pictureAndWorkbookNeedTheFullBuild()

@@ -15,6 +15,11 @@
 
 namespace {
 
+QString labelOf(const QString &group)
+{
+    return QString::fromStdString(groupLabel(group.toStdString()));
+}
+
 constexpr int Width = 800;
 constexpr int Height = 500;
 const QRect PlotArea(80, 60, 700, 360);  // 70 pixels a bin
@@ -43,18 +48,18 @@ int tickStep(int highest)
 // ("Группа ИСТ-22" is not captioned "Группа Группа ИСТ-22").
 QString groupCaption(const QString &group)
 {
-    const QString label = groupLabel(group);
+    const QString label = labelOf(group);
     if (label.startsWith(QStringLiteral("группа"), Qt::CaseInsensitive))
         return label;
     return QStringLiteral("Группа ") + label;
 }
 
-QString caption(const QList<ResultEntry> &entries)
+QString caption(const QList<PlotEntry> &entries)
 {
     QStringList groups;
     {
         QSet<QString> seen;
-        for (const ResultEntry &e : entries) {
+        for (const PlotEntry &e : entries) {
             if (!seen.contains(e.group)) {
                 seen.insert(e.group);
                 groups.append(e.group);
@@ -65,7 +70,7 @@ QString caption(const QList<ResultEntry> &entries)
     if (groups.size() == 1)
         return groupCaption(groups.first()) + QStringLiteral(" · тестов: %1").arg(entries.size());
     for (QString &g : groups)
-        g = groupLabel(g);
+        g = labelOf(g);
     const QString count = QStringLiteral("тестов: %1").arg(entries.size());
     if (groups.isEmpty())
         return QStringLiteral("Результатов нет · ") + count;
@@ -86,10 +91,19 @@ QFont fontFor(const HistogramText &t)
 
 }  // namespace
 
-std::array<int, BinCount> binCounts(const QList<ResultEntry> &entries)
+QList<PlotEntry> plotEntries(const std::vector<ResultEntry> &entries)
+{
+    QList<PlotEntry> plotted;
+    plotted.reserve(qsizetype(entries.size()));
+    for (const ResultEntry &e : entries)
+        plotted.append({QString::fromUtf8(e.group.data(), qsizetype(e.group.size())), e.percent});
+    return plotted;
+}
+
+std::array<int, BinCount> binCounts(const QList<PlotEntry> &entries)
 {
     std::array<int, BinCount> counts{};
-    for (const ResultEntry &e : entries)
+    for (const PlotEntry &e : entries)
         ++counts[std::clamp(e.percent / 10, 0, BinCount - 1)];
     return counts;
 }
@@ -97,10 +111,10 @@ std::array<int, BinCount> binCounts(const QList<ResultEntry> &entries)
 namespace {
 
 // The highest bar of the panels to be drawn on one scale.
-int highestBar(const QList<const QList<ResultEntry> *> &panels)
+int highestBar(const QList<const QList<PlotEntry> *> &panels)
 {
     int highest = 0;
-    for (const QList<ResultEntry> *entries : panels) {
+    for (const QList<PlotEntry> *entries : panels) {
         const std::array<int, BinCount> counts = binCounts(*entries);
         highest = std::max(highest, *std::max_element(counts.begin(), counts.end()));
     }
@@ -109,7 +123,7 @@ int highestBar(const QList<const QList<ResultEntry> *> &panels)
 
 // One histogram with its top-left corner at `origin`, its y axis up to
 // `highest` tests (all panels of a picture share it, so that their bars compare).
-void layoutPanel(Histogram &h, QPoint origin, const QList<ResultEntry> &entries, const QString &title, int highest)
+void layoutPanel(Histogram &h, QPoint origin, const QList<PlotEntry> &entries, const QString &title, int highest)
 {
     const std::array<int, BinCount> counts = binCounts(entries);
     const int step = tickStep(highest);
@@ -152,14 +166,15 @@ void layoutPanel(Histogram &h, QPoint origin, const QList<ResultEntry> &entries,
                     HistogramText::Middle, 14, false, true});
 }
 
-QString gradeLine(const QList<ResultEntry> &entries, const QList<int> &grades)
+QString gradeLine(const QList<PlotEntry> &entries, const QList<int> &grades)
 {
     if (grades.isEmpty())
         return QString();
     QList<int> percentages;
-    for (const ResultEntry &e : entries)
+    for (const PlotEntry &e : entries)
         percentages << e.percent;
-    const std::array<int, 4> counts = gradeCounts(percentages, grades);
+    const std::array<int, 4> counts = gradeCounts(std::vector<int>(percentages.cbegin(), percentages.cend()),
+                                                  std::vector<int>(grades.cbegin(), grades.cend()));
     return QStringLiteral(" · «5»: %1, «4»: %2, «3»: %3, «2»: %4")
         .arg(counts[3])
         .arg(counts[2])
@@ -169,10 +184,10 @@ QString gradeLine(const QList<ResultEntry> &entries, const QList<int> &grades)
 
 }  // namespace
 
-Histogram layoutHistograms(const QList<ResultEntry> &entries, const QList<int> &grades)
+Histogram layoutHistograms(const QList<PlotEntry> &entries, const QList<int> &grades)
 {
-    QMap<QString, QList<ResultEntry>> byGroup;
-    for (const ResultEntry &e : entries)
+    QMap<QString, QList<PlotEntry>> byGroup;
+    for (const PlotEntry &e : entries)
         byGroup[e.group].append(e);
     if (byGroup.size() < 2) {
         Histogram h;
@@ -187,7 +202,7 @@ Histogram layoutHistograms(const QList<ResultEntry> &entries, const QList<int> &
     const int rows = (count + perRow - 1) / perRow;
     Histogram h;
     h.size = QSize(Width * perRow, Height * rows);
-    QList<const QList<ResultEntry> *> panels;
+    QList<const QList<PlotEntry> *> panels;
     for (auto it = byGroup.cbegin(); it != byGroup.cend(); ++it)
         panels.append(&it.value());
     const int highest = highestBar(panels);

@@ -16,11 +16,20 @@
 #include <QString>
 
 #include <array>
+#include <vector>
+
+// A test as the picture needs it.
+struct PlotEntry
+{
+    QString group;
+    int percent = 0;
+};
+QList<PlotEntry> plotEntries(const std::vector<ResultEntry> &entries);
 
 // Ten bins of ten points: 0-9, 10-19, ..., 80-89, and 90-100, which also
 // takes 100.
 constexpr int BinCount = 10;
-std::array<int, BinCount> binCounts(const QList<ResultEntry> &entries);
+std::array<int, BinCount> binCounts(const QList<PlotEntry> &entries);
 
 struct HistogramText
 {
@@ -59,7 +68,7 @@ inline const QColor BarColour(0x34, 0x65, 0xa4);
 
 // One 800 x 500 histogram per group, three to a row, when there is more than
 // one group; with grades, each caption counts them.
-Histogram layoutHistograms(const QList<ResultEntry> &entries, const QList<int> &grades);
+Histogram layoutHistograms(const QList<PlotEntry> &entries, const QList<int> &grades);
 
 // Needs a QGuiApplication for the text.
 QImage paintHistogram(const Histogram &histogram);

@@ -1,131 +1,151 @@
 #include "ResultsClass.h"
 
+#include "ResultsReport.h"
 #include "TextData.h"
-
-#include <QHash>
-#include <QMap>
-#include <QSet>
-#include <QStringList>
+#include "Utf.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
-char16_t cyrillicTwin(char16_t c)
+// The Cyrillic letter a Latin one looks like, or 0.
+char16_t cyrillicTwin(char c)
 {
     switch (c) {
-    case u'A':
+    case 'A':
         return u'А';
-    case u'B':
+    case 'B':
         return u'В';
-    case u'C':
+    case 'C':
         return u'С';
-    case u'E':
+    case 'E':
         return u'Е';
-    case u'H':
+    case 'H':
         return u'Н';
-    case u'K':
+    case 'K':
         return u'К';
-    case u'M':
+    case 'M':
         return u'М';
-    case u'O':
+    case 'O':
         return u'О';
-    case u'P':
+    case 'P':
         return u'Р';
-    case u'T':
+    case 'T':
         return u'Т';
-    case u'X':
+    case 'X':
         return u'Х';
-    case u'Y':
+    case 'Y':
         return u'У';
-    case u'a':
+    case 'a':
         return u'а';
-    case u'c':
+    case 'c':
         return u'с';
-    case u'e':
+    case 'e':
         return u'е';
-    case u'o':
+    case 'o':
         return u'о';
-    case u'p':
+    case 'p':
         return u'р';
-    case u'x':
+    case 'x':
         return u'х';
-    case u'y':
+    case 'y':
         return u'у';
     default:
         return 0;
     }
 }
 
-QString latinLetters(const QString &text)
+std::string latinLetters(std::string_view text)
 {
-    QString letters;
-    for (const QChar c : text) {
-        if (cyrillicTwin(c.unicode()) != 0 && !letters.contains(c))
+    std::string letters;
+    for (const char c : text) {
+        if (cyrillicTwin(c) != 0 && letters.find(c) == std::string::npos)
             letters += c;
     }
     return letters;
 }
 
-QString linesText(const QList<int> &lines)
+bool hasLatinLookAlike(std::string_view text)
 {
-    QStringList shown;
-    for (qsizetype i = 0; i < lines.size() && i < 8; ++i)
-        shown << QString::number(lines[i]);
-    QString text = shown.join(QLatin1String(", "));
+    return std::any_of(text.begin(), text.end(), [](char c) { return cyrillicTwin(c) != 0; });
+}
+
+std::string linesText(const std::vector<int> &lines)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size() && i < 8; ++i)
+        text += (i ? ", " : "") + std::to_string(lines[i]);
     if (lines.size() > 8)
         text += ResultsLog::tr(" and %1 more").arg(lines.size() - 8);
     return (lines.size() == 1 ? ResultsLog::tr("line %1") : ResultsLog::tr("lines %1")).arg(text);
 }
 
-QString quoted(const QString &text)
+std::string quoted(std::string_view text)
 {
-    QString shown = text;
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = QLatin1Char('?');
+    std::string shown(text);
+    for (char &c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
     }
-    return QLatin1Char('"') + shown + QLatin1Char('"');
+    return '"' + shown + '"';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const char *const blanks = " \t\n\v\f\r";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
 }
 
 struct Variant
 {
     int tests = 0;
     int latin = 0;
-    int first = 0;  // the index of its first test, to keep the order stable
+    std::size_t first = 0;  // the index of its first test, to keep the order stable
+    std::string_view text;  // as the entries have it
 };
 
 // The variants of one folded text, and which of them is the twin the others join.
-QString twinOf(const QMap<QString, Variant> &variants)
+std::string_view twinOf(const std::map<std::string, Variant> &variants)
 {
-    QString best;
-    const Variant *bestVariant = nullptr;
-    for (auto it = variants.cbegin(); it != variants.cend(); ++it) {
-        const Variant &v = it.value();
-        if (!bestVariant || v.latin < bestVariant->latin
-            || (v.latin == bestVariant->latin && v.tests > bestVariant->tests)) {
-            best = it.key();
-            bestVariant = &v;
-        }
+    const Variant *best = nullptr;
+    for (const auto &[text, v] : variants) {
+        if (!best || v.latin < best->latin || (v.latin == best->latin && v.tests > best->tests))
+            best = &v;
     }
-    return best;
+    return best ? best->text : std::string_view();
+}
+
+std::string keyOf(std::string_view scope, std::string_view text)
+{
+    std::string key(scope);
+    key += '\0';
+    key += text;
+    return key;
 }
 
 // Joins the look-alike variants of the text `field` picks, within the scope
 // `scope` gives (the whole class for groups, a group for names).
 template<typename Field, typename Scope>
-void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset, bool group, QList<ClassNote> &notes)
+void join(std::vector<ResultEntry> &entries, Field field, Scope scope, int lineOffset, bool group,
+          std::vector<ClassNote> &notes)
 {
     // Texts equal but not shared only count separately here and are joined
     // by text below.
     struct Distinct
     {
-        qsizetype first = 0;
+        std::size_t first = 0;
         int tests = 0;
-        const QString *twin = nullptr;  // what the variant is counted as
+        std::string_view twin;  // what the variant is counted as
+        bool joined = false;
     };
     ByTextData<Distinct> distinct;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         ResultEntry &e = entries[i];
         bool added;
         Distinct &d = distinct.of(scope(e), field(e), &added);
@@ -136,127 +156,127 @@ void join(QList<ResultEntry> &entries, Field field, Scope scope, int lineOffset,
     // Texts that differ only by look-alike letters have one of those Latin
     // letters in one of them at least: only the keys of such texts are
     // looked at, and a class without any is done here.
-    QSet<QString> latinKeys;
+    std::unordered_set<std::string> latinKeys;
     for (const Distinct &d : distinct.values()) {
         ResultEntry &e = entries[d.first];
-        const QString &text = field(e);
-        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return cyrillicTwin(c.unicode()) != 0; }))
-            latinKeys.insert(scope(e) + QChar(0) + foldLookAlikes(text));
+        if (hasLatinLookAlike(field(e)))
+            latinKeys.insert(keyOf(scope(e), foldLookAlikes(field(e))));
     }
-    if (latinKeys.isEmpty())
+    if (latinKeys.empty())
         return;
-    QHash<QString, QMap<QString, Variant>> byKey;
+    std::unordered_map<std::string, std::map<std::string, Variant>> byKey;
     for (const Distinct &d : distinct.values()) {
         ResultEntry &e = entries[d.first];
-        const QString &text = field(e);
-        const QString key = scope(e) + QChar(0) + foldLookAlikes(text);
+        const std::string_view text = field(e);
+        const std::string key = keyOf(scope(e), foldLookAlikes(text));
         if (!latinKeys.contains(key))
             continue;
-        Variant &v = byKey[key][text];
+        Variant &v = byKey[key][std::string(text)];
         if (v.tests == 0) {
             v.latin = int(latinLetters(text).size());
-            v.first = int(d.first);
+            v.first = d.first;
+            v.text = text;
         }
         v.tests += d.tests;
     }
-    QHash<QString, QString> twin;  // scope + variant -> its twin
-    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
-        if (it.value().size() < 2)
+    std::unordered_map<std::string, std::string_view> twin;  // scope + variant -> its twin
+    for (const auto &[key, variants] : byKey) {
+        if (variants.size() < 2)
             continue;
-        const QString chosen = twinOf(it.value());
-        const QString scopeText = it.key().left(it.key().indexOf(QChar(0)));
-        for (auto v = it.value().cbegin(); v != it.value().cend(); ++v) {
-            if (v.key() != chosen)
-                twin.insert(scopeText + QChar(0) + v.key(), chosen);
+        const std::string_view chosen = twinOf(variants);
+        const std::string_view scopeText = std::string_view(key).substr(0, key.find('\0'));
+        for (const auto &[text, v] : variants) {
+            if (text != chosen)
+                twin.emplace(keyOf(scopeText, text), chosen);
         }
     }
-    if (twin.isEmpty())
+    if (twin.empty())
         return;
     for (Distinct &d : distinct.values()) {
         ResultEntry &e = entries[d.first];
-        const auto found = twin.constFind(scope(e) + QChar(0) + field(e));
-        if (found != twin.cend())
-            d.twin = &*found;
+        const auto found = twin.find(keyOf(scope(e), field(e)));
+        if (found != twin.end()) {
+            d.twin = found->second;
+            d.joined = true;
+        }
     }
 
     // The lines of each variant, per log, for the notes.
-    QMap<std::pair<int, QString>, QList<int>> lines;
-    QMap<std::pair<int, QString>, QString> twinText;
+    std::map<std::pair<int, std::string>, std::vector<int>> lines;
+    std::map<std::pair<int, std::string>, std::string_view> twinText;
     for (ResultEntry &e : entries) {
-        const QString *found = distinct.of(scope(e), field(e)).twin;
-        if (!found)
+        const Distinct &d = distinct.of(scope(e), field(e));
+        if (!d.joined)
             continue;
-        const std::pair<int, QString> key{e.source, field(e)};
-        lines[key].append(e.line + lineOffset);
-        twinText[key] = *found;
-        field(e) = *found;
+        const std::pair<int, std::string> key{e.source, std::string(field(e))};
+        lines[key].push_back(e.line + lineOffset);
+        twinText[key] = d.twin;
+        field(e) = d.twin;
     }
-    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
-        const QString &variant = it.key().second;
-        notes.append(
-            {it.key().first, it.value().first(),
-             (group ? ResultsLog::tr("group %1 (%2) differs from %3 only by Latin letters that look "
-                                     "like Cyrillic ones (%4); counted as %3")
-                    : ResultsLog::tr("name %1 (%2) differs from %3 only by Latin letters that look "
-                                     "like Cyrillic ones (%4); counted as %3"))
-                 .arg(quoted(variant), linesText(it.value()), quoted(twinText[it.key()]), latinLetters(variant))});
+    for (const auto &[key, at] : lines) {
+        const std::string &variant = key.second;
+        notes.push_back({key.first, at.front(),
+                         (group ? ResultsLog::tr("group %1 (%2) differs from %3 only by Latin letters that look "
+                                                 "like Cyrillic ones (%4); counted as %3")
+                                : ResultsLog::tr("name %1 (%2) differs from %3 only by Latin letters that look "
+                                                 "like Cyrillic ones (%4); counted as %3"))
+                             .arg(quoted(variant), linesText(at), quoted(twinText[key]), latinLetters(variant))});
     }
 }
 
 }  // namespace
 
-QString foldLookAlikes(const QString &text)
+std::string foldLookAlikes(std::string_view text)
 {
-    QString folded = text;
-    for (QChar &c : folded) {
-        if (const char16_t twin = cyrillicTwin(c.unicode()))
-            c = QChar(twin);
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (const char16_t twin = cyrillicTwin(c))
+            utf::append(out, twin);
+        else
+            out += c;
     }
-    return folded;
+    return out;
 }
 
-QList<ClassNote> joinLookAlikes(QList<ResultEntry> &entries)
+std::vector<ClassNote> joinLookAlikes(std::vector<ResultEntry> &entries)
 {
-    QList<ClassNote> notes;
+    std::vector<ClassNote> notes;
     join(
-        entries, [](ResultEntry &e) -> QString & { return e.group; },
-        [](const ResultEntry &) -> const QString & {
-            static const QString none;
-            return none;
-        },
-        1, true, notes);
+        entries, [](ResultEntry &e) -> std::string_view & { return e.group; },
+        [](const ResultEntry &) { return std::string_view(); }, 1, true, notes);
     join(
-        entries, [](ResultEntry &e) -> QString & { return e.name; },
-        [](const ResultEntry &e) -> const QString & { return e.group; }, 0, false, notes);
+        entries, [](ResultEntry &e) -> std::string_view & { return e.name; },
+        [](const ResultEntry &e) { return e.group; }, 0, false, notes);
     std::stable_sort(notes.begin(), notes.end(), [](const ClassNote &a, const ClassNote &b) {
         return a.source != b.source ? a.source < b.source : a.line < b.line;
     });
     return notes;
 }
 
-void keepOneResult(QList<ResultEntry> &entries, Retakes retakes)
+void keepOneResult(std::vector<ResultEntry> &entries, Retakes retakes)
 {
     if (retakes == Retakes::All)
         return;
-    QHash<QString, qsizetype> kept;  // the student's key -> where the result stands
+    std::unordered_map<std::string, std::size_t> kept;  // the student's key -> where the result stands
     // The same by the texts' data: the key is made once per name and group
     // read, not once per test.
-    ByTextData<qsizetype> keptByText;
-    QList<ResultEntry> results;
+    ByTextData<std::size_t> keptByText;
+    std::vector<ResultEntry> results;
     for (const ResultEntry &e : entries) {
         bool added;
-        qsizetype &at = keptByText.of(e.group, e.name, &added);
+        std::size_t &at = keptByText.of(e.group, e.name, &added);
         if (added) {
-            const QString key = e.group + QChar(0) + e.name.trimmed().toCaseFolded();
-            const auto found = kept.constFind(key);
-            if (found == kept.cend()) {
+            const std::string key = keyOf(e.group, caseFolded(trimmed(e.name)));
+            const auto found = kept.find(key);
+            if (found == kept.end()) {
                 at = results.size();
-                kept.insert(key, at);
-                results.append(e);
-                results.last().attempts = 1;
+                kept.emplace(key, at);
+                results.push_back(e);
+                results.back().attempts = 1;
                 continue;
             }
-            at = *found;
+            at = found->second;
         }
         ResultEntry &result = results[at];
         const int attempts = result.attempts + 1;
@@ -267,13 +287,13 @@ void keepOneResult(QList<ResultEntry> &entries, Retakes retakes)
     entries = std::move(results);
 }
 
-QList<ResultEntry> onlyGroup(const QList<ResultEntry> &entries, const QString &group)
+std::vector<ResultEntry> onlyGroup(const std::vector<ResultEntry> &entries, std::string_view group)
 {
-    const QString wanted = foldLookAlikes(group.trimmed());
-    QList<ResultEntry> chosen;
+    const std::string wanted = foldLookAlikes(trimmed(group));
+    std::vector<ResultEntry> chosen;
     for (const ResultEntry &e : entries) {
-        if (foldLookAlikes(e.group.trimmed()) == wanted)
-            chosen.append(e);
+        if (foldLookAlikes(trimmed(e.group)) == wanted)
+            chosen.push_back(e);
     }
     return chosen;
 }

@@ -6,25 +6,26 @@
 
 #include "ResultsLogReader.h"
 
-#include <QList>
-#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // A note about the tests of one log.
 struct ClassNote
 {
     int source = 0;
     int line = 0;
-    QString text;
+    std::string text;
 };
 
 // Latin letters that look like Cyrillic ones (A, B, C, E, H, K, M, O, P, T,
 // X, Y, a, c, e, o, p, x, y) taken for those Cyrillic letters.
-QString foldLookAlikes(const QString &text);
+std::string foldLookAlikes(std::string_view text);
 
 // A group or a name that differs from another only by such Latin letters is
 // counted as the one with the fewest of them (its Cyrillic twin); each
 // variant is reported with its lines.
-QList<ClassNote> joinLookAlikes(QList<ResultEntry> &entries);
+std::vector<ClassNote> joinLookAlikes(std::vector<ResultEntry> &entries);
 
 enum class Retakes { All, Best, Last };
 
@@ -32,7 +33,7 @@ enum class Retakes { All, Best, Last };
 // case folding: the highest percentage (the later of equal ones) or the last
 // in the order read. The result stands where the student's first test stood
 // and counts the student's tests in `attempts`.
-void keepOneResult(QList<ResultEntry> &entries, Retakes retakes);
+void keepOneResult(std::vector<ResultEntry> &entries, Retakes retakes);
 
 // The tests of one group, the name compared as foldLookAlikes compares it.
-QList<ResultEntry> onlyGroup(const QList<ResultEntry> &entries, const QString &group);
+std::vector<ResultEntry> onlyGroup(const std::vector<ResultEntry> &entries, std::string_view group);

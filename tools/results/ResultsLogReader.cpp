@@ -2,121 +2,111 @@
 
 #include "LogParser.h"
 #include "ResultBlock.h"
-
-#include <QStringList>
+#include "Utf.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
 #include <utility>
 #include <vector>
 
-// The reading itself is LogParser's, in the standard library; here its
-// blocks and notes become the tool's entries and translated messages.
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+// The reading itself is LogParser's; here its blocks and notes become the
+// tool's entries and translated messages.
+
+class ResultTexts
+{
+public:
+    // A copy of `text` that stays as long as this.
+    std::string_view keep(std::string_view text)
+    {
+        if (text.empty())
+            return {};
+        if (text.size() > Piece / 4) {
+            m_large.push_back(std::make_unique<char[]>(text.size()));
+            std::copy(text.begin(), text.end(), m_large.back().get());
+            return {m_large.back().get(), text.size()};
+        }
+        if (m_free < text.size()) {
+            m_pieces.push_back(std::make_unique<char[]>(Piece));
+            m_free = Piece;
+        }
+        char *at = m_pieces.back().get() + (Piece - m_free);
+        std::copy(text.begin(), text.end(), at);
+        m_free -= text.size();
+        return {at, text.size()};
+    }
+
+private:
+    static constexpr std::size_t Piece = 1 << 16;
+    std::vector<std::unique_ptr<char[]>> m_pieces;
+    std::vector<std::unique_ptr<char[]>> m_large;
+    std::size_t m_free = 0;  // at the end of the last piece
+};
 
 namespace {
 
-QString labelText(ResultBlock::Line line)
+std::string labelText(ResultBlock::Line line)
 {
     const std::u16string_view label = line == ResultBlock::Line::Group ? ResultBlock::GroupLabel
         : line == ResultBlock::Line::Ticket                            ? ResultBlock::TicketLabel
         : line == ResultBlock::Line::Score                             ? ResultBlock::ScoreLabel
         : line == ResultBlock::Line::Percent                           ? ResultBlock::PercentLabel
                                                                        : ResultBlock::StudentLabel;
-    return QStringView(label.data(), qsizetype(label.size())).toString();
-}
-
-// The UTF-16 units as they are (QString::fromUtf16 would take a first
-// U+FEFF or U+FFFE for a byte-order mark).
-QString asQString(std::u16string_view text)
-{
-    return QStringView(text.data(), qsizetype(text.size())).toString();
+    return utf::toUtf8(label);
 }
 
 // "line 4", "lines 1-3", "lines 1-3, 7, 9-12"
-QString describeLines(const std::vector<int> &lines)
+std::string describeLines(const std::vector<int> &lines)
 {
-    QStringList runs;
+    std::vector<std::string> runs;
     for (std::size_t i = 0; i < lines.size();) {
         std::size_t j = i;
         while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
             ++j;
-        runs << (i == j ? QString::number(lines[i]) : QStringLiteral("%1-%2").arg(lines[i]).arg(lines[j]));
+        runs.push_back(i == j ? std::to_string(lines[i]) : std::to_string(lines[i]) + "-" + std::to_string(lines[j]));
         i = j + 1;
     }
-    constexpr qsizetype Shown = 8;
-    QString text = runs.mid(0, Shown).join(QLatin1String(", "));
+    constexpr std::size_t Shown = 8;
+    std::string text;
+    for (std::size_t i = 0; i < runs.size() && i < Shown; ++i)
+        text += (i ? ", " : "") + runs[i];
     if (runs.size() > Shown)
         text += ResultsLog::tr(" and %1 more").arg(runs.size() - Shown);
     return (lines.size() == 1 ? ResultsLog::tr("line %1") : ResultsLog::tr("lines %1")).arg(text);
 }
 
-QString blockLines(int first, int last)
+std::string blockLines(int first, int last)
 {
     return first == last ? ResultsLog::tr("the block of line %1").arg(first)
                          : ResultsLog::tr("the block of lines %1-%2").arg(first).arg(last);
 }
 
-QString quoted(const QString &text)
+// The first 40 characters of a text, control characters shown as '?'.
+std::string quoted(const std::string &text)
 {
-    constexpr qsizetype Longest = 40;
-    QString shown = text.size() > Longest ? text.left(Longest) + QStringLiteral("...") : text;
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = QLatin1Char('?');
+    constexpr std::size_t Longest = 40;
+    std::string shown;
+    std::size_t characters = 0;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80 && ++characters > Longest)
+            break;
+        shown += c < 0x20 || c == 0x7f ? '?' : char(c);
     }
-    return QLatin1Char('"') + shown + QLatin1Char('"');
+    if (i < text.size())
+        shown += "...";
+    return '"' + shown + '"';
 }
 
-// The names and groups read, kept to the end of the process: the tests of a
-// long log then share each text without counting the references to it, which
-// would cost a locked instruction every time a test takes or drops one. Only
-// so much is kept, so that a process reading log after log (the fuzzer) stays
-// within bounds; beyond it a text is shared the usual way.
-class LastingTexts
-{
-public:
-    static QString keep(std::u16string_view text)
-    {
-        // Never freed: its texts may be in use to the end.
-        static LastingTexts *const texts = new LastingTexts;
-        return texts->kept(text);
-    }
-
-private:
-    static constexpr qsizetype Piece = 1 << 14;  // characters
-    static constexpr qsizetype Limit = 1 << 20;  // characters in all: 2 MiB
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<char16_t[]>> m_pieces;
-    qsizetype m_free = 0;  // at the end of the last piece
-    qsizetype m_kept = 0;
-
-    QString kept(std::u16string_view text)
-    {
-        const qsizetype size = qsizetype(text.size());
-        if (size == 0 || size > Piece)
-            return asQString(text);
-        const std::lock_guard lock(m_mutex);
-        if (m_kept + size > Limit)
-            return asQString(text);
-        if (m_free < size) {
-            m_pieces.push_back(std::make_unique<char16_t[]>(std::size_t(Piece)));
-            m_free = Piece;
-        }
-        char16_t *at = m_pieces.back().get() + (Piece - m_free);
-        std::copy_n(text.data(), size, at);
-        m_free -= size;
-        m_kept += size;
-        return QString::fromRawData(reinterpret_cast<const QChar *>(at), size);
-    }
-};
-
 // The words of a note.
-QString message(const LogParser::Note &note)
+std::string message(const LogParser::Note &note)
 {
     using Note = LogParser::Note;
     switch (note.what) {
@@ -124,18 +114,18 @@ QString message(const LogParser::Note &note)
         return ResultsLog::tr(
                    "a block starts inside this line, after %1: the log did not end in a "
                    "line break when the block was appended; the text before it is skipped")
-            .arg(quoted(asQString(note.text)));
+            .arg(quoted(utf::toUtf8(note.text)));
     case Note::WrongClosing:
         return ResultsLog::tr(
                    "expected \"******\" closing %1, found %2; the block is kept and this "
                    "line skipped")
-            .arg(blockLines(note.first, note.last), quoted(asQString(note.text)));
+            .arg(blockLines(note.first, note.last), quoted(utf::toUtf8(note.text)));
     case Note::EmptyName:
         return ResultsLog::tr("empty name; the block is kept");
     case Note::EmptyGroup:
         return ResultsLog::tr("empty group; the block is kept");
     case Note::WrongLine: {
-        QString expected;
+        Message expected;
         switch (note.expected) {
         case ResultBlock::Line::Group:
             expected = ResultsLog::tr("\"%1\" and the group").arg(labelText(note.expected));
@@ -151,7 +141,7 @@ QString message(const LogParser::Note &note)
             break;
         }
         return ResultsLog::tr("expected %1, found %2; %3 is skipped")
-            .arg(expected, quoted(asQString(note.text)), blockLines(note.first, note.last));
+            .arg(expected, quoted(utf::toUtf8(note.text)), blockLines(note.first, note.last));
     }
     case Note::NoClosingBeforeNext:
         return ResultsLog::tr(
@@ -196,7 +186,7 @@ QString message(const LogParser::Note &note)
     case Note::Utf8Lines:
         return ResultsLog::tr("UTF-8 text, not Windows-1251 (%1); read as UTF-8").arg(describeLines(note.lines));
     }
-    return QString();
+    return {};
 }
 
 }  // namespace
@@ -205,40 +195,39 @@ struct ResultsLogStream::State
 {
     LogParser parser;
     LogReading reading;
+    std::shared_ptr<ResultTexts> texts = std::make_shared<ResultTexts>();
     // The names and groups the parser keeps for the whole log, made once.
     struct Text
     {
-        QString text;
+        std::string_view text;
         bool made = false;
     };
-    std::vector<Text> texts;
+    std::vector<Text> lasting;
 
-    const QString &textOf(LogParser::TextId id)
+    std::string_view textOf(LogParser::TextId id)
     {
-        if (id < texts.size() && texts[id].made) [[likely]]
-            return texts[id].text;
+        if (id < lasting.size() && lasting[id].made) [[likely]]
+            return lasting[id].text;
         return makeText(id);
     }
 
-    Q_NEVER_INLINE const QString &makeText(LogParser::TextId id)
+    [[gnu::noinline]] std::string_view makeText(LogParser::TextId id)
     {
-        if (!parser.lasting(id)) {
-            passing = asQString(parser.text(id));
-            return passing;
-        }
-        if (id >= texts.size())
-            texts.resize(std::max<std::size_t>(id + 1, texts.size() * 2));
-        texts[id] = {LastingTexts::keep(parser.text(id)), true};
-        return texts[id].text;
+        const std::string_view text = texts->keep(utf::toUtf8(parser.text(id)));
+        if (!parser.lasting(id))
+            return text;
+        if (id >= lasting.size())
+            lasting.resize(std::max<std::size_t>(id + 1, lasting.size() * 2));
+        lasting[id] = {text, true};
+        return text;
     }
-    QString passing;
 
     // The blocks the parser has read so far become entries.
     void takeEntries()
     {
         std::vector<LogParser::Entry> &read = parser.entries();
         for (const LogParser::Entry &r : read)
-            reading.entries.append(
+            reading.entries.push_back(
                 ResultEntry{textOf(r.name), textOf(r.group), r.line, 0, 1, r.ticket, r.score, r.percent});
         read.clear();
     }
@@ -248,44 +237,45 @@ struct ResultsLogStream::State
         parser.finish();
         takeEntries();
         for (const LogParser::Note &note : parser.notes())
-            reading.notes.append({note.line, note.warning ? ReadingNote::Warning : ReadingNote::Note, message(note)});
+            reading.notes.push_back(
+                {note.line, note.warning ? ReadingNote::Warning : ReadingNote::Note, message(note)});
+        reading.texts = std::move(texts);
         return std::move(reading);
     }
 };
 
 ResultsLogStream::ResultsLogStream()
-    : d(new State)
+    : d(std::make_unique<State>())
 {
 }
 
-ResultsLogStream::~ResultsLogStream()
-{
-    delete d;
-}
+ResultsLogStream::~ResultsLogStream() = default;
 
-void ResultsLogStream::reserve(qsizetype entries)
+void ResultsLogStream::reserve(std::size_t entries)
 {
-    QList<ResultEntry> &list = d->reading.entries;
+    std::vector<ResultEntry> &list = d->reading.entries;
     list.reserve(entries);
+#ifdef __linux__
     // A long list in huge pages: on a virtual machine a page fault costs more
     // than the reading of the page's blocks.
-    constexpr quintptr Huge = 2 << 20;
-    const quintptr data = quintptr(list.constData());
-    const quintptr begin = (data + Huge - 1) & ~(Huge - 1);
-    const quintptr end = (quintptr(list.constData() + list.capacity())) & ~(Huge - 1);
+    constexpr std::uintptr_t Huge = 2 << 20;
+    const std::uintptr_t data = std::uintptr_t(list.data());
+    const std::uintptr_t begin = (data + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t end = (std::uintptr_t(list.data() + list.capacity())) & ~(Huge - 1);
     if (end <= begin)
         return;
     ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
     // Before the first huge page the list has up to 2 MiB in small pages,
     // which the first blocks fill: they are made in one call rather than at
     // a fault each (Linux 5.14 on; before, at a fault each after all).
-    const quintptr smallPages = data & ~quintptr(4095);
+    const std::uintptr_t smallPages = data & ~std::uintptr_t(4095);
     ::madvise(reinterpret_cast<void *>(smallPages), begin - smallPages, MADV_POPULATE_WRITE);
+#endif
 }
 
-void ResultsLogStream::feed(QByteArrayView bytes)
+void ResultsLogStream::feed(std::string_view bytes)
 {
-    d->parser.feed(std::string_view(bytes.data(), std::size_t(bytes.size())));
+    d->parser.feed(bytes);
     d->takeEntries();
 }
 
@@ -294,7 +284,7 @@ LogReading ResultsLogStream::finish()
     return d->finish();
 }
 
-LogReading readResultsLog(QByteArrayView bytes)
+LogReading readResultsLog(std::string_view bytes)
 {
     ResultsLogStream stream;
     stream.feed(bytes);

@@ -1,130 +1,198 @@
 #include "ResultsReport.h"
 
 #include "TextData.h"
-
-#include <QMap>
-#include <QStringList>
-
-#include <cstring>
-#include <vector>
+#include "Utf.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
 
 namespace {
 
 enum class Align { Left, Right };
 
-// Characters as a terminal counts them: one column per code point.
-qsizetype columns_(const QString &text)
-{
-    qsizetype n = 0;
-    for (const QChar c : text)
-        n += !c.isLowSurrogate();
-    return n;
-}
+using Row = std::vector<std::string>;
 
-// A control character in a name would move the terminal's cursor.
-QString printable(const QString &text)
+std::vector<std::size_t> widthsOf(const Row &header, const std::vector<Row> &rows)
 {
-    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
-    if (std::none_of(text.begin(), text.end(), control))
-        return text;
-    QString shown = text;
-    for (QChar &c : shown) {
-        if (control(c))
-            c = QLatin1Char('?');
-    }
-    return shown;
-}
-
-QList<qsizetype> widthsOf(const QStringList &header, const QList<QStringList> &rows)
-{
-    QList<qsizetype> width(header.size());
-    for (qsizetype c = 0; c < header.size(); ++c) {
-        width[c] = columns_(header[c]);
-        for (const QStringList &row : rows)
-            width[c] = std::max(width[c], columns_(row[c]));
+    std::vector<std::size_t> width(header.size());
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        width[c] = characterCount(header[c]);
+        for (const Row &row : rows)
+            width[c] = std::max(width[c], characterCount(row[c]));
     }
     return width;
 }
 
-QByteArray alignedRow(const QStringList &row, const QList<Align> &align, const QList<qsizetype> &width)
+std::string alignedRow(const Row &row, const std::vector<Align> &align, const std::vector<std::size_t> &width)
 {
-    QString line;
-    for (qsizetype c = 0; c < row.size(); ++c) {
-        const QString pad(std::max<qsizetype>(0, width[c] - columns_(row[c])), QLatin1Char(' '));
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        const std::size_t n = characterCount(row[c]);
+        const std::string pad(width[c] > n ? width[c] - n : 0, ' ');
         if (c > 0)
-            line += QLatin1String("  ");
+            line += "  ";
         line += align[c] == Align::Right ? pad + row[c] : row[c] + pad;
     }
     // The last column may be left-aligned text; no blanks at a line's end.
-    while (line.endsWith(QLatin1Char(' ')))
-        line.chop(1);
-    line += QLatin1Char('\n');
-    return line.toUtf8();
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    line += '\n';
+    return line;
 }
 
-QByteArray alignedTable(const QStringList &header, const QList<Align> &align, const QList<QStringList> &rows)
+std::string alignedTable(const Row &header, const std::vector<Align> &align, const std::vector<Row> &rows)
 {
-    const QList<qsizetype> width = widthsOf(header, rows);
-    QByteArray out = alignedRow(header, align, width);
-    for (const QStringList &row : rows)
+    const std::vector<std::size_t> width = widthsOf(header, rows);
+    std::string out = alignedRow(header, align, width);
+    for (const Row &row : rows)
         out += alignedRow(row, align, width);
     return out;
 }
 
-QString csvField(const QString &field)
+std::string join(const Row &row, char separator)
 {
-    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\r'))
-        && !field.contains(QLatin1Char('\n')))
+    std::string out;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i)
+            out += separator;
+        out += row[i];
+    }
+    return out;
+}
+
+// The field in double quotes, its quotes doubled.
+std::string quotedField(std::string_view field)
+{
+    std::string out = "\"";
+    for (const char c : field) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + '"';
+}
+
+std::string csvField(const std::string &field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string::npos)
         return field;
-    QString quotedField = field;
-    quotedField.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quotedField + QLatin1Char('"');
+    return quotedField(field);
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const char *const blanks = " \t\n\v\f\r";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
 }
 
 // Digits with the signs and separators of numbers, dates and times: a
 // spreadsheet would read such a text as a number ("0412" as 412) or a date.
-bool looksNumeric(const QString &text)
+bool looksNumeric(std::string_view text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    const std::string_view t = trimmed(text);
+    if (t.empty())
         return false;
     bool digit = false;
-    for (const QChar c : t) {
-        if (c.isDigit())
+    for (const char c : t) {
+        if (c >= '0' && c <= '9')
             digit = true;
-        else if (!QStringLiteral(".,/:-+ %eE").contains(c))
+        else if (std::string_view(".,/:-+ %eE").find(c) == std::string_view::npos)
             return false;
     }
     return digit;
 }
 
-QString excelField(const QString &field, bool text)
+std::string excelField(const std::string &field, bool text)
 {
-    QString value = field;
+    std::string value = field;
     if (text && looksNumeric(value)) {
         // A constant formula of our own, not the student's text: its only
         // content is the digits and separators just checked.
-        value = QStringLiteral("=\"%1\"").arg(value);
-    } else if (text && !value.isEmpty() && QStringLiteral("=+-@\t\r").contains(value.front())) {
-        value.prepend(QLatin1Char('\''));
+        value = "=\"" + value + "\"";
+    } else if (text && !value.empty() && std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos) {
+        value.insert(value.begin(), '\'');
     }
-    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\r'))
-        && !value.contains(QLatin1Char('\n')))
+    if (value.find_first_of(";\"\r\n") == std::string::npos)
         return value;
-    value.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + value + QLatin1Char('"');
+    return quotedField(value);
 }
 
-QString oneDecimal(double value)
+// Correctly rounded, and a half away from zero, as the reports have always
+// printed it: 51.25 is 51.3.
+std::string oneDecimal(double value)
 {
-    return QString::number(value, 'f', 1);
+    // A half between two tenths is a value of whole quarters, x.25 or x.75:
+    // to_chars would take the even tenth.
+    const double quarters = value * 4;
+    if (quarters == std::floor(quarters) && std::fmod(std::fabs(quarters), 2) == 1)
+        value += value > 0 ? 0.01 : -0.01;
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+    return std::string(text, result.ptr);
+}
+
+std::string number(int n)
+{
+    return std::to_string(n);
+}
+
+// The small letter of a capital in the alphabets a class list is written in:
+// Latin, Greek and Cyrillic.
+char32_t folded(char32_t c)
+{
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+        || (c >= 0x410 && c <= 0x42F))
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    const bool evenCapital = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) || (c >= 0x460 && c <= 0x481)
+        || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F);
+    const bool oddCapital = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E) || (c >= 0x4C1 && c <= 0x4CE);
+    if ((evenCapital && c % 2 == 0) || (oddCapital && c % 2 == 1))
+        return c + 1;
+    if (c == 0x178)
+        return 0xFF;
+    return c;
 }
 
 }  // namespace
 
-int gradeOf(int percent, const QList<int> &thresholds)
+std::string caseFolded(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t c : utf::toUtf32(text))
+        utf::append(out, folded(c));
+    return out;
+}
+
+std::size_t characterCount(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (const char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// A control character in a name would move the terminal's cursor.
+std::string printable(std::string_view text)
+{
+    std::string shown(text);
+    for (char &c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    return shown;
+}
+
+int gradeOf(int percent, const std::vector<int> &thresholds)
 {
     int grade = 2;
     for (const int t : thresholds) {
@@ -134,7 +202,7 @@ int gradeOf(int percent, const QList<int> &thresholds)
     return grade;
 }
 
-std::array<int, 4> gradeCounts(const QList<int> &percentages, const QList<int> &thresholds)
+std::array<int, 4> gradeCounts(const std::vector<int> &percentages, const std::vector<int> &thresholds)
 {
     std::array<int, 4> counts{};
     for (const int p : percentages)
@@ -142,50 +210,48 @@ std::array<int, 4> gradeCounts(const QList<int> &percentages, const QList<int> &
     return counts;
 }
 
-QStringList reportHeader(const ReportColumns &columns)
+std::vector<std::string> reportHeader(const ReportColumns &columns)
 {
-    QStringList header{QStringLiteral("№"),     QStringLiteral("Студент"), QStringLiteral("Группа"),
-                       QStringLiteral("Билет"), QStringLiteral("Верно"),   QStringLiteral("Процент")};
-    if (!columns.grades.isEmpty())
-        header << QStringLiteral("Оценка");
+    Row header{"№", "Студент", "Группа", "Билет", "Верно", "Процент"};
+    if (!columns.grades.empty())
+        header.push_back("Оценка");
     if (columns.attempts)
-        header << QStringLiteral("Попыток");
+        header.push_back("Попыток");
     return header;
 }
 
-QStringList reportRow(int number, const ResultEntry &e, const ReportColumns &columns)
+std::vector<std::string> reportRow(int n, const ResultEntry &e, const ReportColumns &columns)
 {
-    QStringList row{QString::number(number),   e.name, e.group, QString::number(e.ticket), QString::number(e.score),
-                    QString::number(e.percent)};
-    if (!columns.grades.isEmpty())
-        row << QString::number(gradeOf(e.percent, columns.grades));
+    Row row{number(n), std::string(e.name), std::string(e.group), number(e.ticket), number(e.score), number(e.percent)};
+    if (!columns.grades.empty())
+        row.push_back(number(gradeOf(e.percent, columns.grades)));
     if (columns.attempts)
-        row << QString::number(e.attempts);
+        row.push_back(number(e.attempts));
     return row;
 }
 
+namespace {
+
 // Digits of a number that is not negative.
-qsizetype digits(qsizetype n)
+std::size_t digits(std::size_t n)
 {
-    qsizetype d = 1;
+    std::size_t d = 1;
     for (; n >= 10; n /= 10)
         ++d;
     return d;
 }
 
-namespace {
-
 // The row's pieces are short: they are copied in words of 16 bytes, which
 // may run past a piece into the room the row has; its next piece then
 // overwrites what ran over.
-constexpr qsizetype OverRun = 16;
+constexpr std::ptrdiff_t OverRun = 16;
 
 // A text's cell in the table: its UTF-8 bytes, control characters shown as
 // '?', and its width.
 struct TextCell
 {
-    QByteArray utf8;
-    qsizetype width = -1;
+    std::string utf8;
+    std::ptrdiff_t width = -1;
 };
 
 // The cells of a row's name and group, made once per text and found once
@@ -198,8 +264,9 @@ public:
         const TextCell *name = nullptr;
         const TextCell *group = nullptr;
         // Once the widths are known: the row from the blanks before the
-        // name to the end of the group's column.
-        QByteArray between;
+        // name to the end of the group's column, and OverRun bytes of room.
+        std::string between;
+        std::ptrdiff_t betweenSize = -1;
     };
 
     Pair &of(const ResultEntry &e)
@@ -214,12 +281,12 @@ private:
     ByTextData<Pair> m_pairs;
     ByTextData<TextCell> m_cells;
 
-    const TextCell &cell(const QString &text)
+    const TextCell &cell(std::string_view text)
     {
         TextCell &cell = m_cells.of(text);
         if (cell.width < 0) {
-            cell.utf8 = printable(text).toUtf8();
-            cell.width = columns_(text);
+            cell.utf8 = printable(text);
+            cell.width = std::ptrdiff_t(characterCount(text));
         }
         return cell;
     }
@@ -236,16 +303,16 @@ public:
     }
 
     // Room for `n` more bytes.
-    char *room(qsizetype n)
+    char *room(std::ptrdiff_t n)
     {
-        if (m_used + n > m_bytes.size()) {
+        if (m_used + n > std::ptrdiff_t(m_bytes.size())) {
             flush();
-            if (n > m_bytes.size())
-                m_bytes.resize(n);
+            if (n > std::ptrdiff_t(m_bytes.size()))
+                m_bytes.resize(std::size_t(n));
         }
         return m_bytes.data() + m_used;
     }
-    void wrote(const char *end) { m_used = end - m_bytes.constData(); }
+    void wrote(const char *end) { m_used = end - m_bytes.data(); }
 
     void flushIfFull()
     {
@@ -254,48 +321,46 @@ public:
     }
     void flush()
     {
-        m_bytes.resize(m_used);
-        m_sink(m_bytes);
-        m_bytes.resize(std::max<qsizetype>(Piece, m_bytes.capacity()));
+        m_sink(std::string_view(m_bytes.data(), std::size_t(m_used)));
         m_used = 0;
     }
 
 private:
-    static constexpr qsizetype Piece = 1 << 17;
+    static constexpr std::ptrdiff_t Piece = 1 << 17;
     const ReportSink &m_sink;
-    QByteArray m_bytes;
-    qsizetype m_used = 0;
+    std::string m_bytes;
+    std::ptrdiff_t m_used = 0;
 };
 
-char *spaces(char *out, qsizetype n)
+char *spaces(char *out, std::ptrdiff_t n)
 {
     static const char blanks[OverRun + 1] = "                ";
     if (n <= OverRun) {
         std::memcpy(out, blanks, OverRun);
-        return out + std::max<qsizetype>(n, 0);
+        return out + std::max<std::ptrdiff_t>(n, 0);
     }
     std::memset(out, ' ', std::size_t(n));
     return out + n;
 }
 
-// The bytes of `text`, whose QByteArray has room for OverRun bytes more.
-char *bytes(char *out, const QByteArray &text)
+// The first `size` bytes of `text`, which has OverRun bytes more.
+char *bytes(char *out, const std::string &text, std::ptrdiff_t size)
 {
-    const char *from = text.constData();
-    for (qsizetype i = 0; i < text.size(); i += OverRun)
+    const char *from = text.data();
+    for (std::ptrdiff_t i = 0; i < size; i += OverRun)
         std::memcpy(out + i, from + i, OverRun);
-    return out + text.size();
+    return out + size;
 }
 
 // `value`, not negative, right-aligned in `width`.
-char *aligned(char *out, qsizetype width, int value)
+char *aligned(char *out, std::ptrdiff_t width, int value)
 {
     auto v = unsigned(value);
-    qsizetype n = 1;
+    std::ptrdiff_t n = 1;
     for (unsigned rest = v; rest >= 10; rest /= 10)
         ++n;
     out = spaces(out, width - n);
-    for (qsizetype i = n - 1; i >= 0; --i, v /= 10)
+    for (std::ptrdiff_t i = n - 1; i >= 0; --i, v /= 10)
         out[i] = char('0' + v % 10);
     return out + n;
 }
@@ -318,9 +383,9 @@ public:
         *d = *d == ' ' ? '1' : char(*d + 1);
     }
     // Right-aligned in `width`.
-    char *aligned(char *out, qsizetype width) const
+    char *aligned(char *out, std::ptrdiff_t width) const
     {
-        const qsizetype n = m_end - m_first;
+        const std::ptrdiff_t n = m_end - m_first;
         out = spaces(out, width - n);
         std::memcpy(out, m_first, OverRun);  // runs over into the room, within m_digits
         return out + n;
@@ -333,7 +398,7 @@ private:
 };
 
 // Two blanks, then `value` right-aligned in `width`.
-char *nextAligned(char *out, qsizetype width, int value)
+char *nextAligned(char *out, std::ptrdiff_t width, int value)
 {
     return aligned(spaces(out, 2), width, value);
 }
@@ -344,7 +409,7 @@ char *nextAligned(char *out, qsizetype width, int value)
 class NumberColumn
 {
 public:
-    explicit NumberColumn(qsizetype width)
+    explicit NumberColumn(std::ptrdiff_t width)
         : m_width(width)
     {
         if (width + 2 > OverRun)
@@ -367,7 +432,7 @@ public:
 
 private:
     static constexpr int Made = 256;
-    qsizetype m_width;
+    std::ptrdiff_t m_width;
     bool m_made = false;
     char m_cells[Made][OverRun];
     char m_size[Made];
@@ -375,60 +440,62 @@ private:
 
 }  // namespace
 
-void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &columns, const ReportSink &sink)
+void resultsTable(const std::vector<ResultEntry> &entries, const ReportColumns &columns, const ReportSink &sink)
 {
-    const QStringList header = reportHeader(columns);
-    QList<Align> align(header.size(), Align::Right);
+    const Row header = reportHeader(columns);
+    std::vector<Align> align(header.size(), Align::Right);
     align[1] = align[2] = Align::Left;
     // The widths from a pass over the entries; each row is then written
     // straight into the output, a piece at a time, never all held.
     TextCells cells;
-    std::vector<qsizetype> w(std::size_t(header.size()));
-    for (qsizetype c = 0; c < header.size(); ++c)
-        w[c] = columns_(header[c]);
+    std::vector<std::size_t> w(header.size());
+    for (std::size_t c = 0; c < header.size(); ++c)
+        w[c] = characterCount(header[c]);
     w[0] = std::max(w[0], digits(entries.size()));
     const std::size_t attemptsColumn = w.size() - 1;
     int highest[4] = {};  // ticket, score, percentage, attempts
     for (const ResultEntry &e : entries) {
         const TextCells::Pair &cell = cells.of(e);
-        w[1] = std::max(w[1], cell.name->width);
-        w[2] = std::max(w[2], cell.group->width);
+        w[1] = std::max(w[1], std::size_t(cell.name->width));
+        w[2] = std::max(w[2], std::size_t(cell.group->width));
         highest[0] = std::max<int>(highest[0], e.ticket);
         highest[1] = std::max<int>(highest[1], e.score);
         highest[2] = std::max<int>(highest[2], e.percent);
         highest[3] = std::max(highest[3], e.attempts);
     }
     for (std::size_t c = 3; c <= 5; ++c)
-        w[c] = std::max(w[c], digits(highest[c - 3]));
+        w[c] = std::max(w[c], digits(std::size_t(highest[c - 3])));
     if (columns.attempts)
-        w[attemptsColumn] = std::max(w[attemptsColumn], digits(highest[3]));
-    sink(alignedRow(header, align, QList<qsizetype>(w.cbegin(), w.cend())));
+        w[attemptsColumn] = std::max(w[attemptsColumn], digits(std::size_t(highest[3])));
+    sink(alignedRow(header, align, w));
     // Each row straight into UTF-8 bytes: a long table is most of the
     // tool's work, and strings made per cell would cost more than the rest.
     std::vector<NumberColumn> numbers;
     for (std::size_t c = 3; c < w.size(); ++c)
-        numbers.emplace_back(w[c]);
+        numbers.emplace_back(std::ptrdiff_t(w[c]));
     const NumberColumn &ticket = numbers[0];
     const NumberColumn &score = numbers[1];
     const NumberColumn &percent = numbers[2];
-    const NumberColumn *grade = columns.grades.isEmpty() ? nullptr : &numbers[3];
+    const NumberColumn *grade = columns.grades.empty() ? nullptr : &numbers[3];
     const NumberColumn *attempts = columns.attempts ? &numbers.back() : nullptr;
-    qsizetype rowBytes = 0;
-    for (const qsizetype c : w)
-        rowBytes += c + 2;
+    std::ptrdiff_t rowBytes = 0;
+    for (const std::size_t c : w)
+        rowBytes += std::ptrdiff_t(c) + 2;
     RowBytes out(sink);
     RowNumber number;
     for (const ResultEntry &e : entries) {
         number.next();
         TextCells::Pair &cell = cells.of(e);
-        if (cell.between.isEmpty()) {
-            QByteArray &b = cell.between;
+        if (cell.betweenSize < 0) {
+            std::string &b = cell.between;
             b.reserve(4 + cell.name->utf8.size() + w[1] + cell.group->utf8.size() + w[2] + OverRun);
-            b.append("  ").append(cell.name->utf8).append(w[1] - cell.name->width, ' ');
-            b.append("  ").append(cell.group->utf8).append(w[2] - cell.group->width, ' ');
+            b.append("  ").append(cell.name->utf8).append(w[1] - std::size_t(cell.name->width), ' ');
+            b.append("  ").append(cell.group->utf8).append(w[2] - std::size_t(cell.group->width), ' ');
+            cell.betweenSize = std::ptrdiff_t(b.size());
+            b.append(OverRun, ' ');
         }
-        char *p = out.room(rowBytes + cell.between.size() + 2 * OverRun);
-        p = bytes(number.aligned(p, w[0]), cell.between);
+        char *p = out.room(rowBytes + cell.betweenSize + 2 * OverRun);
+        p = bytes(number.aligned(p, std::ptrdiff_t(w[0])), cell.between, cell.betweenSize);
         p = ticket.put(p, e.ticket);
         p = score.put(p, e.score);
         p = percent.put(p, e.percent);
@@ -443,20 +510,21 @@ void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &column
     out.flush();
 }
 
-void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns, CsvForm form, const ReportSink &sink)
+void resultsCsv(const std::vector<ResultEntry> &entries, const ReportColumns &columns, CsvForm form,
+                const ReportSink &sink)
 {
     const bool excel = form == CsvForm::Excel;
-    const QLatin1Char separator(excel ? ';' : ',');
-    QStringList header = reportHeader(columns);
-    header[4] = QStringLiteral("Правильных ответов");
-    QByteArray out = excel ? QByteArray("\xef\xbb\xbf") : QByteArray();
-    out += header.join(separator).toUtf8() + "\r\n";
-    int number = 0;
+    const char separator = excel ? ';' : ',';
+    Row header = reportHeader(columns);
+    header[4] = "Правильных ответов";
+    std::string out = excel ? "\xef\xbb\xbf" : "";
+    out += join(header, separator) + "\r\n";
+    int n = 0;
     for (const ResultEntry &e : entries) {
-        QStringList row = reportRow(++number, e, columns);
-        for (qsizetype c = 1; c <= 2; ++c)
+        Row row = reportRow(++n, e, columns);
+        for (std::size_t c = 1; c <= 2; ++c)
             row[c] = excel ? excelField(row[c], true) : csvField(row[c]);
-        out += row.join(separator).toUtf8() + "\r\n";
+        out += join(row, separator) + "\r\n";
         if (out.size() > 65536) {
             sink(out);
             out.clear();
@@ -491,7 +559,7 @@ GroupFigures figuresOf(const PercentCounts &counts)
     return f;
 }
 
-GroupFigures figuresOf(const QString &group, const QList<int> &percentages)
+GroupFigures figuresOf(std::string_view group, const std::vector<int> &percentages)
 {
     // Percentages are 0 to 100: counted, not sorted, on a long log.
     PercentCounts counts{};
@@ -502,22 +570,21 @@ GroupFigures figuresOf(const QString &group, const QList<int> &percentages)
     return f;
 }
 
-QString groupLabel(const QString &group)
+std::string groupLabel(std::string_view group)
 {
-    return group.isEmpty() ? QStringLiteral("(без группы)") : printable(group);
+    return group.empty() ? "(без группы)" : printable(group);
 }
 
-QByteArray resultsSummary(const QList<ResultEntry> &entries, const ReportColumns &columns)
+std::string resultsSummary(const std::vector<ResultEntry> &entries, const ReportColumns &columns)
 {
-    QStringList header{QStringLiteral("Группа"),  QStringLiteral("Тестов"), QStringLiteral("Среднее"),
-                       QStringLiteral("Медиана"), QStringLiteral("Низший"), QStringLiteral("Высший")};
-    const bool grades = !columns.grades.isEmpty();
+    Row header{"Группа", "Тестов", "Среднее", "Медиана", "Низший", "Высший"};
+    const bool grades = !columns.grades.empty();
     if (grades)
-        header << QStringLiteral("«5»") << QStringLiteral("«4»") << QStringLiteral("«3»") << QStringLiteral("«2»");
-    QList<Align> align(header.size(), Align::Right);
+        header.insert(header.end(), {"«5»", "«4»", "«3»", "«2»"});
+    std::vector<Align> align(header.size(), Align::Right);
     align[0] = Align::Left;
     // A count per percentage and group: a long log needs no list of them.
-    QMap<QString, PercentCounts> byGroup;  // ordered by the group text
+    std::map<std::string, PercentCounts, std::less<>> byGroup;  // ordered by the group text
     PercentCounts all{};
     // The counts found by the group text's data first, the map looked in
     // once per text.
@@ -527,38 +594,34 @@ QByteArray resultsSummary(const QList<ResultEntry> &entries, const ReportColumns
         if (!r) {
             auto it = byGroup.find(e.group);
             if (it == byGroup.end())
-                it = byGroup.insert(e.group, PercentCounts{});
-            r = &it.value();
+                it = byGroup.emplace(std::string(e.group), PercentCounts{}).first;
+            r = &it->second;
         }
         ++(*r)[e.percent];
         ++all[e.percent];
     }
-    auto row = [&](const QString &label, const PercentCounts &counts) {
+    auto row = [&](const std::string &label, const PercentCounts &counts) {
         const GroupFigures f = figuresOf(counts);
-        QStringList cells;
+        Row cells;
         if (f.tests == 0) {
-            const QString none = QStringLiteral("—");
-            cells = QStringList{label, QStringLiteral("0"), none, none, none, none};
+            const std::string none = "—";
+            cells = Row{label, "0", none, none, none, none};
         } else {
-            cells = QStringList{label,
-                                QString::number(f.tests),
-                                oneDecimal(f.mean),
-                                oneDecimal(f.median),
-                                QString::number(f.lowest),
-                                QString::number(f.highest)};
+            cells = Row{
+                label, number(f.tests), oneDecimal(f.mean), oneDecimal(f.median), number(f.lowest), number(f.highest)};
         }
         if (grades) {
             std::array<int, 4> graded{};
             for (int p = 0; p <= 100; ++p)
                 graded[gradeOf(p, columns.grades) - 2] += counts[p];
             for (int g = 3; g >= 0; --g)
-                cells << QString::number(graded[g]);
+                cells.push_back(number(graded[g]));
         }
         return cells;
     };
-    QList<QStringList> rows;
-    for (auto it = byGroup.cbegin(); it != byGroup.cend(); ++it)
-        rows.append(row(groupLabel(it.key()), it.value()));
-    rows.append(row(QStringLiteral("Все группы"), all));
+    std::vector<Row> rows;
+    for (const auto &[group, groupCounts] : byGroup)
+        rows.push_back(row(groupLabel(group), groupCounts));
+    rows.push_back(row("Все группы", all));
     return alignedTable(header, align, rows);
 }

@@ -4,31 +4,29 @@
 
 #include "ResultsLogReader.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
-#include <QStringList>
-
 #include <array>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // Where the text goes, a piece at a time, so that a long report is never
 // held whole.
-using ReportSink = std::function<void(const QByteArray &)>;
+using ReportSink = std::function<void(std::string_view)>;
 
 // The columns beyond the six every report has.
 struct ReportColumns
 {
-    QList<int> grades;      // the thresholds of 3, 4 and 5; empty: no grades
-    bool attempts = false;  // the number of tests a student took in the group
+    std::vector<int> grades;  // the thresholds of 3, 4 and 5; empty: no grades
+    bool attempts = false;    // the number of tests a student took in the group
 };
 
 // The five-point grade of a percentage: below the first threshold 2, from the
 // first 3, from the second 4, from the third 5.
-int gradeOf(int percent, const QList<int> &thresholds);
+int gradeOf(int percent, const std::vector<int> &thresholds);
 
 // One line per block under a header, columns aligned; UTF-8, LF line ends.
-void resultsTable(const QList<ResultEntry> &entries, const ReportColumns &columns, const ReportSink &sink);
+void resultsTable(const std::vector<ResultEntry> &entries, const ReportColumns &columns, const ReportSink &sink);
 
 enum class CsvForm {
     // RFC 4180: a header record, CR LF after every record, a field in double
@@ -40,11 +38,12 @@ enum class CsvForm {
     // date is written as the formula ="text", which keeps it as it is.
     Excel
 };
-void resultsCsv(const QList<ResultEntry> &entries, const ReportColumns &columns, CsvForm form, const ReportSink &sink);
+void resultsCsv(const std::vector<ResultEntry> &entries, const ReportColumns &columns, CsvForm form,
+                const ReportSink &sink);
 
 struct GroupFigures
 {
-    QString group;
+    std::string group;
     int tests = 0;
     double mean = 0;
     double median = 0;
@@ -54,21 +53,31 @@ struct GroupFigures
 
 // The figures of one group's percentages (or the whole class's). A group
 // without tests has only its count.
-GroupFigures figuresOf(const QString &group, const QList<int> &percentages);
+GroupFigures figuresOf(std::string_view group, const std::vector<int> &percentages);
 // The same from the number of tests of each percentage, 0 to 100.
 using PercentCounts = std::array<int, 101>;
 GroupFigures figuresOf(const PercentCounts &counts);
 
 // The per-group figures and the overall row as an aligned table; UTF-8. With
 // grades, a count of each grade per group.
-QByteArray resultsSummary(const QList<ResultEntry> &entries, const ReportColumns &columns = {});
+std::string resultsSummary(const std::vector<ResultEntry> &entries, const ReportColumns &columns = {});
 
 // The count of each grade, [0] for 2 up to [3] for 5.
-std::array<int, 4> gradeCounts(const QList<int> &percentages, const QList<int> &thresholds);
+std::array<int, 4> gradeCounts(const std::vector<int> &percentages, const std::vector<int> &thresholds);
 
 // The header of the table, both CSV forms and the workbook, and a row of it.
-QStringList reportHeader(const ReportColumns &columns);
-QStringList reportRow(int number, const ResultEntry &e, const ReportColumns &columns);
+std::vector<std::string> reportHeader(const ReportColumns &columns);
+std::vector<std::string> reportRow(int number, const ResultEntry &e, const ReportColumns &columns);
 
 // How a group stands in the summary and the plot's caption.
-QString groupLabel(const QString &group);
+std::string groupLabel(std::string_view group);
+
+// Characters as a terminal or a spreadsheet counts them: one per code point.
+std::size_t characterCount(std::string_view utf8);
+
+// The text with each control character shown as '?'.
+std::string printable(std::string_view text);
+
+// The text with its capitals made small letters, in the alphabets a class
+// list is written in: Latin, Greek and Cyrillic.
+std::string caseFolded(std::string_view text);

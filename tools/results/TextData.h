@@ -7,11 +7,11 @@
 // their own. Only for texts that stay alive and unchanged while the values
 // are used: a freed text's data may come back as another's.
 
-#include <QString>
-
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 template<typename Value> class ByTextData
@@ -19,18 +19,18 @@ template<typename Value> class ByTextData
 public:
     // The value of `a` (and `b`), value-initialised the first time; `added`
     // tells which. The reference stays valid as long as the map.
-    Value &of(const QString &a, const QString &b, bool *added = nullptr)
+    Value &of(std::string_view a, std::string_view b, bool *added = nullptr)
     {
-        const Key key{a.constData(), b.constData(), a.size(), b.size()};
+        const Key key{a.data(), b.data(), a.size(), b.size()};
         Slot *recent = m_recent[recentIndexOf(key)];
-        if (Q_LIKELY(recent && recent->key == key)) {
+        if (recent && recent->key == key) [[likely]] {
             if (added)
                 *added = false;
             return *recent->value;
         }
         return find(key, added);
     }
-    Value &of(const QString &a, bool *added = nullptr) { return of(a, QString(), added); }
+    Value &of(std::string_view a, bool *added = nullptr) { return of(a, std::string_view(), added); }
 
     // In the order they were first asked for.
     std::deque<Value> &values() { return m_values; }
@@ -38,10 +38,10 @@ public:
 private:
     struct Key
     {
-        const QChar *a;
-        const QChar *b;
-        qsizetype aSize;
-        qsizetype bSize;
+        const char *a;
+        const char *b;
+        std::size_t aSize;
+        std::size_t bSize;
         bool operator==(const Key &) const = default;
     };
     struct Slot
@@ -59,13 +59,13 @@ private:
 
     static std::size_t recentIndexOf(const Key &key)
     {
-        const std::uint64_t h =
-            (std::uint64_t(quintptr(key.a)) ^ std::uint64_t(quintptr(key.b)) << 1 ^ std::uint64_t(key.aSize))
+        const std::uint64_t h = (std::uint64_t(std::uintptr_t(key.a)) ^ std::uint64_t(std::uintptr_t(key.b)) << 1
+                                 ^ std::uint64_t(key.aSize))
             * 0x9e3779b97f4a7c15ull;
         return std::size_t(h >> 56);
     }
 
-    Q_NEVER_INLINE Value &find(const Key &key, bool *added)
+    [[gnu::noinline]] Value &find(const Key &key, bool *added)
     {
         if (added)
             *added = false;
@@ -92,8 +92,8 @@ private:
     std::size_t indexOf(const Key &key) const
     {
         constexpr std::uint64_t K = 0x9e3779b97f4a7c15ull;
-        const std::uint64_t h = (std::uint64_t(quintptr(key.a)) ^ std::uint64_t(key.aSize) << 48) * K
-            ^ (std::uint64_t(quintptr(key.b)) ^ std::uint64_t(key.bSize) << 48);
+        const std::uint64_t h = (std::uint64_t(std::uintptr_t(key.a)) ^ std::uint64_t(key.aSize) << 48) * K
+            ^ (std::uint64_t(std::uintptr_t(key.b)) ^ std::uint64_t(key.bSize) << 48);
         return std::size_t((h * K) >> m_shift);
     }
 

@@ -6,14 +6,16 @@
 #include "ResultsLogReader.h"
 #include "ResultsReport.h"
 
-#include <QList>
-#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
 
-// Writes the workbook in a file beside `path` and puts it in its place only
-// when it is whole. False, with `error` set, when it cannot be written.
-bool writeWorkbook(const QString &path, const QList<ResultEntry> &entries, const ReportColumns &columns,
-                   QString &error);
+// Writes the workbook in a file beside `path` (UTF-8) and puts it in its
+// place only when it is whole. False, with `error` set, when it cannot be
+// written.
+bool writeWorkbook(const std::string &path, const std::vector<ResultEntry> &entries, const ReportColumns &columns,
+                   std::string &error);
 
 // A group's sheet name: at most 31 characters, none of []:*?/\, unique
 // without regard to case among `taken`, which it joins.
-QString sheetName(const QString &group, QStringList &taken);
+std::string sheetName(std::string_view group, std::vector<std::string> &taken);

@@ -1,51 +1,52 @@
 // tester-results: the teacher's reader of the results log. It prints the
 // blocks the program appended as a table, as CSV or as a summary per group,
-// or draws a histogram of the percentages. It only ever reads the log.
+// writes them as a workbook, or draws a histogram of the percentages. It only
+// ever reads the log.
 //
-// This file is built twice. The command itself, tester-results, links Qt's
-// core alone, so that the text a teacher reads most starts quickly; for a
-// picture or a workbook it hands its command line over to its full build,
-// tester-results-full (TESTER_RESULTS_FULL), which also links QtGui and
-// libxlsxwriter and does everything the same way.
+// This file is built more than once. On Linux the command itself,
+// tester-results, is standard C++ alone, so that the text a teacher reads
+// most starts quickly; for a picture or a workbook it hands its command line
+// over to its full build, tester-results-full (TESTER_RESULTS_PICTURE and
+// TESTER_RESULTS_WORKBOOK), which also links QtGui and libxlsxwriter and does
+// everything the same way. On Windows one program writes the workbook itself
+// and leaves the picture to the workbook's chart.
 
+#include "CommandLine.h"
 #include "ResultsClass.h"
 #include "ResultsLogReader.h"
 #include "ResultsReport.h"
+#include "ResultsText.h"
+#include "ToolFiles.h"
+#include "ToolOutput.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QLocale>
-#include <QTranslator>
-
-#if TESTER_RESULTS_FULL
-#include "Histogram.h"
+#if TESTER_RESULTS_WORKBOOK
 #include "XlsxReport.h"
+#endif
+
+#if TESTER_RESULTS_PICTURE
+#include "Histogram.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
-#else
-#include <cerrno>
-#include <cstring>
+#endif
+
+#ifdef TESTER_RESULTS_FULL_PATH
 #include <unistd.h>
 #endif
 
 #include <algorithm>
-
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
 
-// The context of the tool's messages in its translations.
-struct Results
-{
-    Q_DECLARE_TR_FUNCTIONS(Results)
-};
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -154,30 +155,105 @@ const char Help[] =
     "cannot be read or the output (a file, standard output) cannot be written,\n"
     "2 if the command line is wrong.\n";
 
-void writeErr(const QString &text)
+void writeErr(std::string_view text)
 {
-    std::fputs(text.toUtf8().constData(), stderr);
+    writeText(stderr, text);
 }
 
-int fail(const QString &message)
+int fail(std::string_view message)
 {
-    writeErr(QStringLiteral("tester-results: %1\n").arg(message));
+    writeErr("tester-results: " + std::string(message) + "\n");
     return 1;
 }
 
-int usageError(const QString &message)
+int usageError(std::string_view message)
 {
-    writeErr(QStringLiteral("tester-results: %1\n%2\n").arg(message, Results::tr("Try 'tester-results --help'.")));
+    writeErr("tester-results: " + std::string(message) + "\n" + Results::tr("Try 'tester-results --help'.") + "\n");
     return 2;
 }
 
-bool writeOut(const QByteArray &bytes)
+bool writeOut(std::string_view bytes)
 {
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
-        && std::fflush(stdout) == 0;
+    return writeText(stdout, bytes);
 }
 
-#if TESTER_RESULTS_FULL
+std::string extensionOf(const std::string &path)
+{
+    std::string extension = ToolFiles::utf8Path(ToolFiles::nativePath(path).extension());
+    for (char &c : extension)
+        c = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return extension.empty() ? extension : extension.substr(1);
+}
+
+bool isDirectory(const std::string &path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(ToolFiles::nativePath(path), ec);
+}
+
+// The path with every link, "." and ".." resolved; empty when it does not exist.
+std::string canonical(const std::string &path)
+{
+    std::error_code ec;
+    if (path.empty())
+        return {};
+    const fs::path real = fs::canonical(ToolFiles::nativePath(path), ec);
+    return ec ? std::string() : ToolFiles::utf8Path(real);
+}
+
+#if TESTER_RESULTS_PICTURE || TESTER_RESULTS_WORKBOOK
+// The picture and the workbook never go onto a log.
+bool isOneOfTheLogs(const std::string &path, const std::vector<std::string> &logs)
+{
+    const std::string target = canonical(path);
+    if (target.empty())
+        return false;
+    return std::any_of(logs.begin(), logs.end(), [&](const std::string &log) { return canonical(log) == target; });
+}
+#endif
+
+#if TESTER_RESULTS_PICTURE
+int plot(const std::vector<ResultEntry> &entries, const std::vector<std::string> &logs, const std::string &plotPath,
+         bool svg, const ReportColumns &columns)
+{
+    if (isDirectory(plotPath))
+        return fail(Results::tr("%1 is a folder; give the picture's file name").arg(plotPath));
+    if (isOneOfTheLogs(plotPath, logs))
+        return fail(Results::tr("%1 is a log; a log is never written").arg(plotPath));
+
+    const Histogram histogram =
+        layoutHistograms(plotEntries(entries), QList<int>(columns.grades.cbegin(), columns.grades.cend()));
+    QSaveFile out(QString::fromStdString(plotPath));
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(Results::tr("cannot write %1: %2").arg(plotPath, out.errorString().toStdString()));
+    bool written;
+    if (svg) {
+        const QByteArray text = histogramSvg(histogram);
+        written = out.write(text) == text.size();
+    } else {
+        QFont font(QStringLiteral("Liberation Sans"));
+        if (QFontInfo(font).family() != font.family())
+            writeErr("tester-results: "
+                     + Results::tr("warning: the font Liberation Sans is not installed; the text is "
+                                   "drawn in %1")
+                           .arg(QFontInfo(font).family().toStdString())
+                     + "\n");
+        written = paintHistogram(histogram).save(&out, "PNG");
+    }
+    if (!written || !out.commit())
+        return fail(Results::tr("cannot write %1: %2").arg(plotPath, out.errorString().toStdString()));
+
+    if (!writeOut("tester-results: "
+                  + Results::tr("wrote %1: %2 tests, %3 x %4")
+                        .arg(plotPath)
+                        .arg(entries.size())
+                        .arg(histogram.size.width())
+                        .arg(histogram.size.height())
+                  + "\n"))
+        return fail(Results::tr("cannot write to standard output"));
+    return 0;
+}
+
 // Without a session (as in CI or over ssh) QGuiApplication remarks on the
 // missing XDG_RUNTIME_DIR, which the tool never uses; other messages pass.
 QtMessageHandler qtHandler = nullptr;
@@ -189,126 +265,98 @@ void dropRuntimeDirRemark(QtMsgType type, const QMessageLogContext &context, con
     if (qtHandler)
         qtHandler(type, context, message);
     else
-        writeErr(message + QLatin1Char('\n'));
+        writeErr(message.toStdString() + "\n");
 }
+#endif
 
-// The picture and the workbook never go onto a log.
-bool isOneOfTheLogs(const QString &path, const QStringList &logs)
-{
-    const QFileInfo target(path);
-    if (!target.exists())
-        return false;
-    for (const QString &log : logs) {
-        if (target.canonicalFilePath() == QFileInfo(log).canonicalFilePath())
-            return true;
-    }
-    return false;
-}
-
-int plot(const QList<ResultEntry> &entries, const QStringList &logs, const QString &plotPath, bool svg,
-         const ReportColumns &columns)
-{
-    const QFileInfo target(plotPath);
-    if (target.isDir())
-        return fail(Results::tr("%1 is a folder; give the picture's file name").arg(plotPath));
-    if (isOneOfTheLogs(plotPath, logs))
-        return fail(Results::tr("%1 is a log; a log is never written").arg(plotPath));
-
-    const Histogram histogram = layoutHistograms(entries, columns.grades);
-    QSaveFile out(plotPath);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(Results::tr("cannot write %1: %2").arg(plotPath, out.errorString()));
-    bool written;
-    if (svg) {
-        const QByteArray text = histogramSvg(histogram);
-        written = out.write(text) == text.size();
-    } else {
-        QFont font(QStringLiteral("Liberation Sans"));
-        if (QFontInfo(font).family() != font.family())
-            writeErr(QStringLiteral("tester-results: %1\n")
-                         .arg(Results::tr("warning: the font Liberation Sans is not installed; the text is "
-                                          "drawn in %1")
-                                  .arg(QFontInfo(font).family())));
-        written = paintHistogram(histogram).save(&out, "PNG");
-    }
-    if (!written || !out.commit())
-        return fail(Results::tr("cannot write %1: %2").arg(plotPath, out.errorString()));
-
-    if (!writeOut(QStringLiteral("tester-results: %1\n")
-                      .arg(Results::tr("wrote %1: %2 tests, %3 x %4")
-                               .arg(plotPath)
-                               .arg(entries.size())
-                               .arg(histogram.size.width())
-                               .arg(histogram.size.height()))
-                      .toUtf8()))
-        return fail(Results::tr("cannot write to standard output"));
-    return 0;
-}
-
-int workbook(const QList<ResultEntry> &entries, const QStringList &logs, const QString &path,
+#if TESTER_RESULTS_WORKBOOK
+int workbook(const std::vector<ResultEntry> &entries, const std::vector<std::string> &logs, const std::string &path,
              const ReportColumns &columns)
 {
-    if (QFileInfo(path).isDir())
+    if (isDirectory(path))
         return fail(Results::tr("%1 is a folder; give the workbook's file name").arg(path));
     if (isOneOfTheLogs(path, logs))
         return fail(Results::tr("%1 is a log; a log is never written").arg(path));
-    QString error;
+    std::string error;
     if (!writeWorkbook(path, entries, columns, error))
         return fail(Results::tr("cannot write %1: %2").arg(path, error));
-    if (!writeOut(QStringLiteral("tester-results: %1\n")
-                      .arg(Results::tr("wrote %1: %2 tests").arg(path).arg(entries.size()))
-                      .toUtf8()))
+    if (!writeOut("tester-results: " + Results::tr("wrote %1: %2 tests").arg(path).arg(entries.size()) + "\n"))
         return fail(Results::tr("cannot write to standard output"));
     return 0;
 }
-#else
+#endif
+
+#ifdef TESTER_RESULTS_FULL_PATH
 // The picture and the workbook: the full build, where the package installs
 // it, the same way up from this command in the build tree, reads the logs
 // again and makes them. Only a failure to start it comes back.
 int runFullBuild(char *argv[])
 {
-    const QString full =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" TESTER_RESULTS_FULL_PATH));
-    const QByteArray path = QFile::encodeName(full);
-    ::execv(path.constData(), argv);
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path full = (self.parent_path() / TESTER_RESULTS_FULL_PATH).lexically_normal();
+    ::execv(full.c_str(), argv);
     const int error = errno;
     return fail(Results::tr("cannot start %1, which makes the picture and the workbook: %2")
-                    .arg(full, QString::fromLocal8Bit(std::strerror(error))));
+                    .arg(full.string(), std::strerror(error)));
 }
 #endif
 
 // "50,70,85": three whole percentages, each above the one before.
-bool parseGrades(const QString &text, QList<int> &thresholds)
+bool parseGrades(const std::string &text, std::vector<int> &thresholds)
 {
-    const QStringList parts = text.split(QLatin1Char(','));
+    std::vector<std::string> parts(1);
+    for (const char c : text) {
+        if (c == ',')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
     if (parts.size() != 3)
         return false;
     thresholds.clear();
-    for (const QString &part : parts) {
-        bool ok = false;
-        const int value = part.trimmed().toInt(&ok);
-        if (!ok || value < 0 || value > 100 || (!thresholds.isEmpty() && value <= thresholds.last()))
+    for (const std::string &part : parts) {
+        const std::size_t first = part.find_first_not_of(" \t\n\v\f\r");
+        if (first == std::string::npos)
             return false;
-        thresholds << value;
+        const std::string digits = part.substr(first, part.find_last_not_of(" \t\n\v\f\r") + 1 - first);
+        std::size_t at = digits[0] == '+' || digits[0] == '-' ? 1 : 0;
+        if (at == digits.size() || digits.size() - at > 9)
+            return false;
+        for (std::size_t i = at; i < digits.size(); ++i) {
+            if (digits[i] < '0' || digits[i] > '9')
+                return false;
+        }
+        const int value = std::stoi(digits);
+        if (value < 0 || value > 100 || (!thresholds.empty() && value <= thresholds.back()))
+            return false;
+        thresholds.push_back(value);
     }
     return true;
 }
 
 // A folder stands for the logs in it and its subfolders, in the order of their paths.
-QStringList logsIn(const QString &folder)
+std::vector<std::string> logsIn(const std::string &folder)
 {
-    QStringList found;
-    QDirIterator it(folder, {QStringLiteral("*.txt"), QStringLiteral("*.TXT")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
+    std::vector<std::string> found;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(ToolFiles::nativePath(folder), fs::directory_options::skip_permission_denied,
+                                        ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError))
+            continue;
+        const fs::path &path = it->path();
+        if (extensionOf(ToolFiles::utf8Path(path)) != "txt")
+            continue;
+        found.push_back(ToolFiles::utf8Path(path));
+    }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 
-// QCommandLineParser's own messages, translated with the tool's: Qt's own
-// translations are another package that a lab machine seldom has.
+// The command line's messages, translated with the tool's.
 [[maybe_unused]] const char *const ParserMessages[] = {
     QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown option '%1'."),
     QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown options: %1."),
@@ -316,217 +364,225 @@ QStringList logsIn(const QString &folder)
     QT_TRANSLATE_NOOP("QCommandLineParser", "Unexpected value after '%1'."),
 };
 
-void installTranslation(QCoreApplication &app)
+// Reads one log a piece at a time; false with the reason on failure.
+bool readLog(const std::string &path, int source, std::vector<ResultEntry> &entries,
+             std::vector<std::shared_ptr<const ResultTexts>> &texts, std::string &error)
 {
-    static QTranslator translator;
-    if (translator.load(QLocale(), QStringLiteral("tester-results"), QStringLiteral("_"), QStringLiteral(":/i18n")))
-        app.installTranslator(&translator);
+    errno = 0;
+    std::FILE *log = path.empty() ? nullptr : ToolFiles::openFile(ToolFiles::nativePath(path), "rb");
+    if (!log) {
+        error = Results::tr("cannot open %1: %2").arg(path, ToolFiles::reason(errno ? errno : ENOENT));
+        return false;
+    }
+    // A piece at a time: a long log is never held whole.
+    ResultsLogStream stream;
+    std::error_code ec;
+    const auto size = fs::file_size(ToolFiles::nativePath(path), ec);
+    // A block takes some 120 bytes.
+    if (!ec)
+        stream.reserve(std::size_t(std::min<std::uintmax_t>(size / 100, 1 << 24)));
+    std::vector<char> piece(1 << 16);
+    for (;;) {
+        const std::size_t got = std::fread(piece.data(), 1, piece.size(), log);
+        if (got > 0)
+            stream.feed(std::string_view(piece.data(), got));
+        if (got < piece.size()) {
+            if (std::ferror(log)) {
+                const int code = errno;
+                std::fclose(log);
+                error = Results::tr("cannot read %1: %2").arg(path, ToolFiles::reason(code));
+                return false;
+            }
+            break;
+        }
+    }
+    std::fclose(log);
+    LogReading reading = stream.finish();
+    for (const ReadingNote &note : reading.notes) {
+        writeErr(path + ":" + std::to_string(note.line) + ": "
+                 + (note.kind == ReadingNote::Warning ? Results::tr("warning") : Results::tr("note")) + ": " + note.text
+                 + "\n");
+    }
+    for (ResultEntry &e : reading.entries)
+        e.source = source;
+    if (entries.empty())
+        entries = std::move(reading.entries);
+    else
+        entries.insert(entries.end(), reading.entries.begin(), reading.entries.end());
+    texts.push_back(std::move(reading.texts));
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char *argv[])
 {
-    // The command line decides which application object it takes: only the
-    // picture needs fonts, and it never needs a display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    // The system's messages (the reasons a file cannot be opened) in the user's language.
+    std::setlocale(LC_ALL, "");
+    setResultsLanguage(userToolLanguage());
+    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
 
-    // QCommandLineParser has no option with an optional value: "--csv=excel"
-    // is taken apart here.
+    // "--csv=excel" is taken apart here: --csv takes no value otherwise.
     bool excelCsv = false;
-    std::optional<QString> badCsvForm;
-    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
-        if (arguments[i].startsWith(QLatin1String("--csv="))) {
-            const QString form = arguments[i].mid(6);
-            if (form == QLatin1String("excel"))
+    std::optional<std::string> badCsvForm;
+    for (std::size_t i = 0; i < arguments.size() && arguments[i] != "--"; ++i) {
+        if (arguments[i].starts_with("--csv=")) {
+            const std::string form = arguments[i].substr(6);
+            if (form == "excel")
                 excelCsv = true;
             else
                 badCsvForm = form;
-            arguments[i] = QStringLiteral("--csv");
+            arguments[i] = "--csv";
         }
     }
 
-    QCommandLineParser parser;
-    const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("CSV"));
-    const QCommandLineOption summary(QStringLiteral("summary"), QStringLiteral("Summary"));
-    const QCommandLineOption plotOption(QStringLiteral("plot"), QStringLiteral("Histogram"), QStringLiteral("file"));
-    const QCommandLineOption xlsx(QStringLiteral("xlsx"), QStringLiteral("Workbook"), QStringLiteral("file"));
-    const QCommandLineOption grades(QStringLiteral("grades"), QStringLiteral("Grades"), QStringLiteral("thresholds"));
-    const QCommandLineOption best(QStringLiteral("best"), QStringLiteral("Best attempt"));
-    const QCommandLineOption last(QStringLiteral("last"), QStringLiteral("Last attempt"));
-    const QCommandLineOption group(QStringLiteral("group"), QStringLiteral("One group"), QStringLiteral("name"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Help"));
-    parser.addOptions({csv, summary, plotOption, xlsx, grades, best, last, group, help});
-
-    std::unique_ptr<QCoreApplication> app;
+    CommandLine parser({
+        {{"csv"}, false},
+        {{"summary"}, false},
+        {{"plot"}, true},
+        {{"xlsx"}, true},
+        {{"grades"}, true},
+        {{"best"}, false},
+        {{"last"}, false},
+        {{"group"}, true},
+        {{"h", "help"}, false},
+    });
     const bool parsed = parser.parse(arguments);
-    const bool drawing = parsed && parser.isSet(plotOption);
-#if TESTER_RESULTS_FULL
-    if (drawing) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qtHandler = qInstallMessageHandler(dropRuntimeDirRemark);
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-#else
-    app = std::make_unique<QCoreApplication>(argc, argv);
-#endif
-    installTranslation(*app);
-#if !TESTER_RESULTS_FULL
-    if (drawing || (parsed && parser.isSet(xlsx)))
+    const bool drawing = parsed && parser.isSet("plot");
+#ifdef TESTER_RESULTS_FULL_PATH
+    if (drawing || (parsed && parser.isSet("xlsx")))
         return runFullBuild(argv);
 #endif
-    // Again, now that its messages can be translated.
-    parser.parse(arguments);
 
     if (!parsed)
-        return usageError(parser.errorText());
-    if (parser.isSet(help)) {
-        return writeOut(QByteArray(Help)) ? 0 : fail(Results::tr("cannot write to standard output"));
-    }
+        return usageError(parser.errorText([](const char *pattern) { return std::string(Results::tr(pattern)); }));
+    if (parser.isSet("help"))
+        return writeOut(Help) ? 0 : fail(Results::tr("cannot write to standard output"));
     if (badCsvForm)
         return usageError(Results::tr("unknown CSV form '%1': give --csv or --csv=excel").arg(*badCsvForm));
-    if (int(parser.isSet(csv)) + int(parser.isSet(summary)) + int(drawing) + int(parser.isSet(xlsx)) > 1)
+    if (int(parser.isSet("csv")) + int(parser.isSet("summary")) + int(drawing) + int(parser.isSet("xlsx")) > 1)
         return usageError(Results::tr("give at most one of --csv, --xlsx, --summary and --plot"));
-    for (const QCommandLineOption *once : {&plotOption, &xlsx, &grades, &group}) {
-        if (parser.values(*once).size() > 1)
-            return usageError(Results::tr("give --%1 once").arg(once->names().first()));
+    for (const char *once : {"plot", "xlsx", "grades", "group"}) {
+        if (parser.values(once).size() > 1)
+            return usageError(Results::tr("give --%1 once").arg(once));
     }
-    if (parser.isSet(best) && parser.isSet(last))
+    if (parser.isSet("best") && parser.isSet("last"))
         return usageError(Results::tr("give --best or --last, not both"));
     ReportColumns columns;
-    if (parser.isSet(grades) && !parseGrades(parser.value(grades), columns.grades))
+    if (parser.isSet("grades") && !parseGrades(parser.value("grades"), columns.grades))
         return usageError(Results::tr("--grades takes three whole percentages, each above the one before, "
                                       "as 50,70,85: %1")
-                              .arg(parser.value(grades)));
-    const QStringList given = parser.positionalArguments();
-    if (given.isEmpty())
+                              .arg(parser.value("grades")));
+    const std::vector<std::string> &given = parser.positionalArguments();
+    if (given.empty())
         return usageError(Results::tr("no log given"));
 
-#if TESTER_RESULTS_FULL
-    QString plotPath;
+#if TESTER_RESULTS_PICTURE
+    std::string plotPath;
     bool svg = false;
     if (drawing) {
-        plotPath = parser.value(plotOption);
-        const QString suffix = QFileInfo(plotPath).suffix().toLower();
-        if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+        plotPath = parser.value("plot");
+        const std::string suffix = extensionOf(plotPath);
+        if (suffix != "png" && suffix != "svg")
             return usageError(Results::tr("the picture's name must end in .png or .svg: %1").arg(plotPath));
-        svg = suffix == QLatin1String("svg");
+        svg = suffix == "svg";
     }
-    if (parser.isSet(xlsx) && QFileInfo(parser.value(xlsx)).suffix().toLower() != QLatin1String("xlsx"))
-        return usageError(Results::tr("the workbook's name must end in .xlsx: %1").arg(parser.value(xlsx)));
+#elif !defined(TESTER_RESULTS_FULL_PATH)
+    if (drawing)
+        return usageError(
+            Results::tr("this edition draws no picture: the workbook (--xlsx) has the chart "
+                        "of the percentages"));
+#endif
+#if TESTER_RESULTS_WORKBOOK
+    if (parser.isSet("xlsx") && extensionOf(parser.value("xlsx")) != "xlsx")
+        return usageError(Results::tr("the workbook's name must end in .xlsx: %1").arg(parser.value("xlsx")));
 #endif
 
     // Every log is found and opened before any is read: a class is read
     // whole or not at all.
-    QStringList logs;
-    QStringList canonical;
-    for (const QString &path : given) {
-        QStringList here{path};
-        if (QFileInfo(path).isDir()) {
+    std::vector<std::string> logs;
+    std::vector<std::string> canonicalLogs;
+    for (const std::string &path : given) {
+        std::vector<std::string> here{path};
+        if (isDirectory(path)) {
             here = logsIn(path);
-            if (here.isEmpty())
+            if (here.empty())
                 return fail(Results::tr("%1 is a folder with no logs (*.txt) in it").arg(path));
         }
-        for (const QString &log : here) {
-            const QString real = QFileInfo(log).canonicalFilePath();
-            if (!real.isEmpty() && canonical.contains(real)) {
-                writeErr(QStringLiteral("tester-results: %1\n")
-                             .arg(Results::tr("warning: %1 is given more than once; it is read once").arg(log)));
+        for (const std::string &log : here) {
+            const std::string real = canonical(log);
+            if (!real.empty() && std::find(canonicalLogs.begin(), canonicalLogs.end(), real) != canonicalLogs.end()) {
+                writeErr("tester-results: "
+                         + Results::tr("warning: %1 is given more than once; it is read once").arg(log) + "\n");
                 continue;
             }
-            canonical << real;
-            logs << log;
+            canonicalLogs.push_back(real);
+            logs.push_back(log);
         }
     }
 
-    QList<ResultEntry> entries;
-    for (qsizetype source = 0; source < logs.size(); ++source) {
-        const QString &logPath = logs[source];
-        QFile log(logPath);
-        // Read straight into the piece, not through QFile's own buffer.
-        if (!log.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return fail(Results::tr("cannot open %1: %2").arg(logPath, log.errorString()));
-        // A piece at a time: a long log is never held whole.
-        ResultsLogStream stream;
-        // A block takes some 120 bytes.
-        stream.reserve(qsizetype(std::min<qint64>(log.size() / 100, 1 << 24)));
-        QByteArray piece(1 << 16, Qt::Uninitialized);
-        for (;;) {
-            const qint64 got = log.read(piece.data(), piece.size());
-            if (got < 0)
-                return fail(Results::tr("cannot read %1: %2").arg(logPath, log.errorString()));
-            if (got == 0)
-                break;
-            stream.feed(QByteArrayView(piece.constData(), got));
-        }
-        log.close();
-        LogReading reading = stream.finish();
-        for (const ReadingNote &note : reading.notes) {
-            writeErr(
-                QStringLiteral("%1:%2: %3: %4\n")
-                    .arg(logPath)
-                    .arg(note.line)
-                    .arg(note.kind == ReadingNote::Warning ? Results::tr("warning") : Results::tr("note"), note.text));
-        }
-        for (ResultEntry &e : reading.entries)
-            e.source = int(source);
-        if (entries.isEmpty())
-            entries = std::move(reading.entries);
-        else
-            entries += reading.entries;
+    std::vector<ResultEntry> entries;
+    std::vector<std::shared_ptr<const ResultTexts>> texts;  // what the entries' names and groups are
+    for (std::size_t source = 0; source < logs.size(); ++source) {
+        std::string error;
+        if (!readLog(logs[source], int(source), entries, texts, error))
+            return fail(error);
     }
 
-    for (const ClassNote &note : joinLookAlikes(entries)) {
-        writeErr(QStringLiteral("%1:%2: %3: %4\n")
-                     .arg(logs[note.source])
-                     .arg(note.line)
-                     .arg(Results::tr("warning"), note.text));
-    }
-    if (parser.isSet(group)) {
-        QList<ResultEntry> chosen = onlyGroup(entries, parser.value(group));
-        if (chosen.isEmpty()) {
-            QStringList known;
+    for (const ClassNote &note : joinLookAlikes(entries))
+        writeErr(logs[std::size_t(note.source)] + ":" + std::to_string(note.line) + ": " + Results::tr("warning") + ": "
+                 + note.text + "\n");
+    if (parser.isSet("group")) {
+        const std::string group = parser.value("group");
+        std::vector<ResultEntry> chosen = onlyGroup(entries, group);
+        if (chosen.empty()) {
+            std::vector<std::string> known;
             for (const ResultEntry &e : entries) {
-                if (!known.contains(groupLabel(e.group)))
-                    known << groupLabel(e.group);
+                const std::string label = groupLabel(e.group);
+                if (std::find(known.begin(), known.end(), label) == known.end())
+                    known.push_back(label);
             }
             std::sort(known.begin(), known.end());
-            return fail(
-                known.isEmpty()
-                    ? Results::tr("no tests of the group \"%1\": the logs hold no tests").arg(parser.value(group))
-                    : Results::tr("no tests of the group \"%1\"; the groups are: %2")
-                          .arg(parser.value(group), known.join(QLatin1String(", "))));
+            std::string list;
+            for (const std::string &k : known)
+                list += (list.empty() ? "" : ", ") + k;
+            return fail(known.empty()
+                            ? Results::tr("no tests of the group \"%1\": the logs hold no tests").arg(group)
+                            : Results::tr("no tests of the group \"%1\"; the groups are: %2").arg(group, list));
         }
         entries = std::move(chosen);
     }
-    if (parser.isSet(best) || parser.isSet(last)) {
-        keepOneResult(entries, parser.isSet(best) ? Retakes::Best : Retakes::Last);
+    if (parser.isSet("best") || parser.isSet("last")) {
+        keepOneResult(entries, parser.isSet("best") ? Retakes::Best : Retakes::Last);
         columns.attempts = true;
     }
 
-#if TESTER_RESULTS_FULL
-    if (drawing)
+#if TESTER_RESULTS_PICTURE
+    if (drawing) {
+        // Only the picture needs fonts, and it never needs a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtHandler = qInstallMessageHandler(dropRuntimeDirRemark);
+        QGuiApplication app(argc, argv);
         return plot(entries, logs, plotPath, svg, columns);
-    if (parser.isSet(xlsx))
-        return workbook(entries, logs, parser.value(xlsx), columns);
+    }
+#endif
+#if TESTER_RESULTS_WORKBOOK
+    if (parser.isSet("xlsx"))
+        return workbook(entries, logs, parser.value("xlsx"), columns);
 #endif
 
     bool written = true;
-    const ReportSink sink = [&](const QByteArray &piece) {
-        if (written && std::fwrite(piece.constData(), 1, size_t(piece.size()), stdout) != size_t(piece.size()))
+    const ReportSink sink = [&](std::string_view piece) {
+        if (written && !writeText(stdout, piece))
             written = false;
     };
-    if (parser.isSet(csv))
+    if (parser.isSet("csv"))
         resultsCsv(entries, columns, excelCsv ? CsvForm::Excel : CsvForm::Rfc4180, sink);
-    else if (parser.isSet(summary))
+    else if (parser.isSet("summary"))
         sink(resultsSummary(entries, columns));
     else
         resultsTable(entries, columns, sink);
-    if (!written || std::fflush(stdout) != 0)
+    if (!written)
         return fail(Results::tr("cannot write to standard output"));
     return 0;
 }

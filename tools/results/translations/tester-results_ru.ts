@@ -126,6 +126,10 @@
         <source>cannot start %1, which makes the picture and the workbook: %2</source>
         <translation>не удалось запустить %1, который строит рисунок и книгу: %2</translation>
     </message>
+    <message>
+        <source>this edition draws no picture: the workbook (--xlsx) has the chart of the percentages</source>
+        <translation>эта версия не рисует гистограмму: в книге (--xlsx) есть диаграмма процентов</translation>
+    </message>
 </context>
 <context>
     <name>ResultsLog</name>
@@ -224,10 +228,6 @@
     <message>
         <source>UTF-16 text (big-endian), not Windows-1251: the log was saved again as Unicode; read as UTF-16</source>
         <translation>текст в UTF-16 (big-endian), а не в Windows-1251: журнал пересохранили в Юникоде; прочитан как UTF-16</translation>
-    </message>
-    <message>
-        <source>bytes that are not UTF-16 are read as &quot;�&quot;</source>
-        <translation>байты, которые не являются UTF-16, прочитаны как &quot;�&quot;</translation>
     </message>
     <message>
         <source>the log ends in half a UTF-16 character, which is skipped</source>
