@@ -210,6 +210,8 @@ private slots:
     void retakes_data();
     void retakes();
     void lookAlikes();
+    void strayLatinLetters_data();
+    void strayLatinLetters();
     void oneGroup();
     void workbookReadBack();
     void messagesFollowTheLocale_data();
@@ -918,6 +920,45 @@ void TestResultsReader::lookAlikes()
     // Joined, the twins are one student's retakes.
     const Run best = runTool({QStringLiteral("--best"), QStringLiteral("--csv"), path});
     QVERIFY(csvRecords(best.out).contains(QStringLiteral("1,Иванов,ТС21,0,34,100,2")));
+}
+
+void TestResultsReader::strayLatinLetters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("report");  // empty: none
+    QTest::newRow("a Latin o among Cyrillic") << QStringLiteral("Кoзлов К.") << QStringLiteral("ИСТ-22")
+                                              << QStringLiteral(
+                                                     "1: warning: name \"Кoзлов К.\" (lines 1, 7) is "
+                                                     "written partly in Latin letters that look like "
+                                                     "Cyrillic ones (o); it will not match the name "
+                                                     "typed in Cyrillic");
+    QTest::newRow("a Latin initial") << QStringLiteral("Семёнова A.") << QStringLiteral("ИСТ-22")
+                                     << QStringLiteral(
+                                            "1: warning: name \"Семёнова A.\" (lines 1, 7) is written "
+                                            "partly in Latin letters that look like Cyrillic ones (A); it "
+                                            "will not match the name typed in Cyrillic");
+    QTest::newRow("a group") << QStringLiteral("Петров") << QStringLiteral("ИCT-22")
+                             << QStringLiteral(
+                                    "2: warning: group \"ИCT-22\" (lines 2, 8) is written partly in "
+                                    "Latin letters that look like Cyrillic ones (CT); it will not match "
+                                    "the group typed in Cyrillic");
+    QTest::newRow("Latin alone") << QStringLiteral("Smith Tom") << QStringLiteral("TC21") << QString();
+    QTest::newRow("a Latin word among Cyrillic")
+        << QStringLiteral("Иванов Smith") << QStringLiteral("ИСТ-22") << QString();
+}
+
+void TestResultsReader::strayLatinLetters()
+{
+    // With no Cyrillic twin in the log to join, a text that still mixes in
+    // look-alike Latin letters is named once, with all its lines.
+    QFETCH(QString, name);
+    QFETCH(QString, group);
+    QFETCH(QString, report);
+    const QString path = logPath(block(name, group, 0, 30, 88) + block(name, group, 1, 17, 50));
+    const Run run = runTool({QStringLiteral("--summary"), path});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(reports(run.err, path), report.isEmpty() ? QStringList() : QStringList{report});
 }
 
 void TestResultsReader::oneGroup()

@@ -224,6 +224,86 @@ void join(std::vector<ResultEntry> &entries, Field field, Scope scope, int lineO
     }
 }
 
+bool isCyrillic(char32_t c)
+{
+    return c >= 0x400 && c <= 0x4FF;
+}
+
+// Whether a text with Cyrillic letters has Latin look-alikes in a word of
+// it: in a word of Cyrillic letters ("Кoзлов" with a Latin o), or as a word
+// of its own ("Иванов A."). Such a text will not match the same typed in
+// Cyrillic, in a class list or in a search. A text in Latin letters alone
+// ("Smith", "TC21") is taken as meant.
+bool hasStrayLatin(std::string_view text)
+{
+    if (!hasLatinLookAlike(text))
+        return false;
+    const std::u32string points = utf::toUtf32(text);
+    if (std::none_of(points.begin(), points.end(), isCyrillic))
+        return false;
+    // Words: runs of letters, here anything but ASCII that is not one.
+    const auto isLetter = [](char32_t c) { return c >= 0x80 || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
+    for (std::size_t i = 0; i < points.size();) {
+        if (!isLetter(points[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        bool lookAlike = false;
+        bool cyrillic = false;
+        bool otherLatin = false;
+        for (; end < points.size() && isLetter(points[end]); ++end) {
+            const char32_t c = points[end];
+            if (c < 0x80 && cyrillicTwin(char(c)))
+                lookAlike = true;
+            else if (c < 0x80)
+                otherLatin = true;
+            else if (isCyrillic(c))
+                cyrillic = true;
+        }
+        if (lookAlike && (cyrillic || !otherLatin))
+            return true;
+        i = end;
+    }
+    return false;
+}
+
+// Names and groups with stray Latin look-alikes that no twin took in: one
+// note per text and log, with its lines.
+void warnStrayLatin(const std::vector<ResultEntry> &entries, std::vector<ClassNote> &notes)
+{
+    struct Text
+    {
+        bool checked = false;
+        bool stray = false;
+    };
+    ByTextData<Text> texts;
+    std::map<std::pair<int, std::string>, std::vector<int>> groupLines;
+    std::map<std::pair<int, std::string>, std::vector<int>> nameLines;
+    for (const ResultEntry &e : entries) {
+        for (const bool group : {true, false}) {
+            const std::string_view text = group ? e.group : e.name;
+            Text &t = texts.of(text);
+            if (!t.checked)
+                t = {true, hasStrayLatin(text)};
+            if (t.stray)
+                (group ? groupLines : nameLines)[{e.source, std::string(text)}].push_back(e.line + (group ? 1 : 0));
+        }
+    }
+    for (const bool group : {true, false}) {
+        for (const auto &[key, at] : group ? groupLines : nameLines) {
+            notes.push_back({key.first, at.front(),
+                             (group ? ResultsLog::tr("group %1 (%2) is written partly in Latin letters that look "
+                                                     "like Cyrillic ones (%3); it will not match the group typed "
+                                                     "in Cyrillic")
+                                    : ResultsLog::tr("name %1 (%2) is written partly in Latin letters that look "
+                                                     "like Cyrillic ones (%3); it will not match the name typed in "
+                                                     "Cyrillic"))
+                                 .arg(quoted(key.second), linesText(at), latinLetters(key.second))});
+        }
+    }
+}
+
 }  // namespace
 
 std::string foldLookAlikes(std::string_view text)
@@ -248,6 +328,7 @@ std::vector<ClassNote> joinLookAlikes(std::vector<ResultEntry> &entries)
     join(
         entries, [](ResultEntry &e) -> std::string_view & { return e.name; },
         [](const ResultEntry &e) { return e.group; }, 0, false, notes);
+    warnStrayLatin(entries, notes);
     std::stable_sort(notes.begin(), notes.end(), [](const ClassNote &a, const ClassNote &b) {
         return a.source != b.source ? a.source < b.source : a.line < b.line;
     });

@@ -24,7 +24,8 @@ std::string foldLookAlikes(std::string_view text);
 
 // A group or a name that differs from another only by such Latin letters is
 // counted as the one with the fewest of them (its Cyrillic twin); each
-// variant is reported with its lines.
+// variant is reported with its lines. A text of Cyrillic letters that still
+// has such Latin letters, twin or none, is reported too.
 std::vector<ClassNote> joinLookAlikes(std::vector<ResultEntry> &entries);
 
 enum class Retakes { All, Best, Last };

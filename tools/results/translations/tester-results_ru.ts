@@ -241,5 +241,13 @@
         <source>UTF-8 text, not Windows-1251 (%1); read as UTF-8</source>
         <translation>текст в UTF-8, а не в Windows-1251 (%1); прочитан как UTF-8</translation>
     </message>
+    <message>
+        <source>group %1 (%2) is written partly in Latin letters that look like Cyrillic ones (%3); it will not match the group typed in Cyrillic</source>
+        <translation>группа %1 (%2) написана отчасти латинскими буквами, похожими на русские (%3); она не совпадёт с группой, набранной по-русски</translation>
+    </message>
+    <message>
+        <source>name %1 (%2) is written partly in Latin letters that look like Cyrillic ones (%3); it will not match the name typed in Cyrillic</source>
+        <translation>фамилия %1 (%2) написана отчасти латинскими буквами, похожими на русские (%3); она не совпадёт с фамилией, набранной по-русски</translation>
+    </message>
 </context>
 </TS>
