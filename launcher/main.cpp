@@ -4,15 +4,20 @@
 // replaces itself with the program, which finds both under their bare names.
 // Anything wrong with the folder is shown in a message box first; the program
 // is started anyway, so that its own error box still tells the student what
-// failed. For the administrator: --check, --setup and --clear-log.
+// failed. For the administrator: --check, --setup and --clear-log; for the
+// teacher's menu entry, --results.
 
 #include "LabFolder.h"
 #include "LabLayout.h"
 #include "PrivateFolder.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -29,7 +34,7 @@ const char *const DefaultFolder = "/var/lib/tester";
 const char *const ProgramName = "Tester";
 
 const char *const HelpText =
-    "Использование: tester-lab [--check | --setup | --clear-log]\n"
+    "Использование: tester-lab [--check | --setup | --clear-log | --results]\n"
     "Без параметров запускает Tester для ученика: каждый тест идёт в своей личной\n"
     "папке с копией файла вопросов rainbow.bmp из рабочей папки класса и ссылкой на\n"
     "её журнал результатов temp.txt. Рабочая папка указана в /etc/tester.conf\n"
@@ -39,9 +44,11 @@ const char *const HelpText =
     "  --setup      (root) устроить папку по схеме класса: группа tester, права, признак\n"
     "               «только дописывать» у журнала; файл вопросов и журнал сохраняются\n"
     "  --clear-log  (root) очистить журнал результатов\n"
+    "  --results    (для учителя, из меню) записать результаты класса в книгу Excel\n"
+    "               в папке «Документы» и открыть её в программе электронных таблиц\n"
     "Подробнее: man tester-lab\n"
     "\n"
-    "Usage: tester-lab [--check | --setup | --clear-log]\n"
+    "Usage: tester-lab [--check | --setup | --clear-log | --results]\n"
     "Without options starts Tester for a student: each test runs in a private folder\n"
     "of its own with a copy of the question bank rainbow.bmp from the lab's working\n"
     "folder and a link to its results log temp.txt. The working folder is named in\n"
@@ -51,6 +58,8 @@ const char *const HelpText =
     "  --setup      (root) lay the folder out: group tester, modes, the log append-only;\n"
     "               an existing bank and log are kept\n"
     "  --clear-log  (root) empty the results log\n"
+    "  --results    (for the teacher, from the menu) write the class's results as a\n"
+    "               workbook in Documents and open it in the spreadsheet program\n"
     "More: man tester-lab\n";
 
 bool isSet(const char *name)
@@ -138,6 +147,60 @@ int administer(const QString &command, QString folder, QString sample)
     return problems.isEmpty() ? 0 : 1;
 }
 
+// The workbook's name in `folder`: "Результаты 2026-12-15.xlsx", or with
+// " (2)" and on where the teacher already has one of that day.
+QString workbookPath(const QString &folder)
+{
+    const QString stem = QStringLiteral("Результаты ") + QDate::currentDate().toString(Qt::ISODate);
+    QString path = folder + QLatin1Char('/') + stem + QStringLiteral(".xlsx");
+    for (int n = 2; QFile::exists(path); ++n)
+        path = folder + QLatin1Char('/') + stem + QStringLiteral(" (%1).xlsx").arg(n);
+    return path;
+}
+
+// --results: the lab's logs as a workbook in the teacher's Documents, made by
+// tester-results beside this launcher and opened with xdg-open.
+// Whatever fails is said in a message box: the menu entry has no console.
+int showResults()
+{
+    const LabConfig config = readLabConfig(QFile::decodeName(configPath()), QString::fromLatin1(DefaultFolder));
+    int argc = 1;
+    char name[] = "tester-lab";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const auto fail = [](const QString &text) {
+        std::fprintf(stderr, "tester-lab: %s\n", text.toLocal8Bit().constData());
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Результаты тестирования"), text, QMessageBox::Ok);
+        box.exec();
+        return 1;
+    };
+
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir().mkpath(documents))
+        return fail(QStringLiteral("Не удалось найти или создать папку «Документы» (%1).\n\n"
+                                   "Cannot find or make the Documents folder (%1).")
+                        .arg(documents));
+    const QString path = workbookPath(documents);
+    const QByteArray program = programPath();
+    const QString tool = QFile::decodeName(program.left(program.lastIndexOf('/') + 1) + "tester-results");
+    QProcess results;
+    results.start(tool, {QStringLiteral("--xlsx"), path, config.folder});
+    if (!results.waitForFinished(-1) || results.exitStatus() != QProcess::NormalExit || results.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(results.readAllStandardError()).trimmed();
+        return fail(QStringLiteral("Не удалось записать результаты класса из папки %1.\n\n"
+                                   "The class's results in %1 could not be written.\n\n%2")
+                        .arg(config.folder, said.isEmpty() ? results.errorString() : said));
+    }
+    // xdg-open, as the desktop opens a file: the spreadsheet program the
+    // teacher chose for .xlsx files.
+    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {path}))
+        return fail(QStringLiteral("Книга записана: %1, но открыть её не удалось: нет команды xdg-open.\n\n"
+                                   "The workbook is written: %1, but there is no xdg-open to open it.")
+                        .arg(path));
+    std::printf("%s\n", QFile::encodeName(path).constData());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -148,6 +211,8 @@ int main(int argc, char *argv[])
             std::fputs(HelpText, stdout);
             return 0;
         }
+        if (command == QLatin1String("--results") && argc == 2)
+            return showResults();
         const bool known = command == QLatin1String("--check") || command == QLatin1String("--setup")
             || command == QLatin1String("--clear-log");
         QString folder, sample;

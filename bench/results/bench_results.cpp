@@ -1,7 +1,8 @@
 // tester-results on two 200,000-block logs (a large college's year): a class
 // of 30 taking the test again and again, and 40,000 students in 40 groups,
-// run as the teacher runs it, against the floor of any reader: read the same
-// file and split it into lines. Each run is a process of its own, so that its peak
+// run as the teacher runs it (the table, the summary, the workbook), against
+// the floor of any reader: read the same file and split it into lines, and
+// decode them. Each run is a process of its own, so that its peak
 // memory is its own (wait4's ru_maxrss); its time is the CPU time it took,
 // user and system, which a machine busy with other builds disturbs less than
 // the wall clock. Prints the time ratios to the floor and the peak memory as
@@ -9,6 +10,7 @@
 
 #include "Cp1251.h"
 #include "RealTimeCollector.h"
+#include "Utf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,15 +134,29 @@ void makeLogs()
     writeFile(g_emptyLog, {});
 }
 
-// The floor, in a process of its own: read the file a piece at a time and
-// split it into lines, each line taken out as a string.
-int floorMain(const char *path)
+// The floors, in a process of their own: read the file a piece at a time and
+// split it into lines, each line taken out as a string; and the same with
+// each line decoded from Windows-1251 into UTF-8, as any reader that shows
+// the text must.
+int floorMain(const char *path, bool decode)
 {
     const int fd = ::open(path, O_RDONLY);
     if (fd < 0)
         return 1;
     std::vector<char> piece(1 << 16);
+    struct Utf8Of
+    {
+        char bytes[4];
+        int size;
+    };
+    Utf8Of utf8Of[256];
+    for (int b = 0; b < 256; ++b) {
+        const std::string bytes = utf::toUtf8(char32_t(b < 0x80 ? char16_t(b) : Windows1251HighHalf[b - 0x80]));
+        utf8Of[b] = {{}, int(bytes.size())};
+        std::memcpy(utf8Of[b].bytes, bytes.data(), bytes.size());
+    }
     std::string line;
+    std::string decoded;
     std::size_t lines = 0;
     std::size_t checksum = 0;
     for (;;) {
@@ -159,7 +175,19 @@ int floorMain(const char *path)
             }
             line.append(p, lf);
             ++lines;
-            checksum += line.size();
+            if (decode) {
+                // A table of each byte's UTF-8, as a quick decoder has it.
+                decoded.resize(line.size() * 3 + 4);
+                char *out = decoded.data();
+                for (const char c : line) {
+                    const Utf8Of &u = utf8Of[static_cast<unsigned char>(c)];
+                    std::memcpy(out, u.bytes, 4);
+                    out += u.size;
+                }
+                checksum += std::size_t(out - decoded.data());
+            } else {
+                checksum += line.size();
+            }
             line.clear();
             p = lf + 1;
         }
@@ -231,6 +259,12 @@ void BM_Floor(benchmark::State &state)
 }
 BENCHMARK(BM_Floor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_FloorDecoded(benchmark::State &state)
+{
+    measure(state, "BM_FloorDecoded", {"/proc/self/exe", "--floor-decoded", g_log});
+}
+BENCHMARK(BM_FloorDecoded)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_Summary(benchmark::State &state)
 {
     measure(state, "BM_Summary", {RESULTS_TOOL_PATH, "--summary", g_log});
@@ -257,6 +291,12 @@ void BM_FloorNames(benchmark::State &state)
 }
 BENCHMARK(BM_FloorNames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_FloorDecodedNames(benchmark::State &state)
+{
+    measure(state, "BM_FloorDecodedNames", {"/proc/self/exe", "--floor-decoded", g_namesLog}, g_namesLogBytes);
+}
+BENCHMARK(BM_FloorDecodedNames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_SummaryNames(benchmark::State &state)
 {
     measure(state, "BM_SummaryNames", {RESULTS_TOOL_PATH, "--summary", g_namesLog}, g_namesLogBytes);
@@ -275,12 +315,27 @@ void BM_BestNames(benchmark::State &state)
 }
 BENCHMARK(BM_BestNames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The workbook, written where the logs are.
+void BM_Xlsx(benchmark::State &state)
+{
+    measure(state, "BM_Xlsx", {RESULTS_TOOL_PATH, "--xlsx", g_dir + "/bench.xlsx", g_log});
+}
+BENCHMARK(BM_Xlsx)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_XlsxNames(benchmark::State &state)
+{
+    measure(state, "BM_XlsxNames", {RESULTS_TOOL_PATH, "--xlsx", g_dir + "/bench.xlsx", g_namesLog}, g_namesLogBytes);
+}
+BENCHMARK(BM_XlsxNames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--floor") == 0)
-        return floorMain(argv[2]);
+        return floorMain(argv[2], false);
+    if (argc == 3 && std::strcmp(argv[1], "--floor-decoded") == 0)
+        return floorMain(argv[2], true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -293,27 +348,39 @@ int main(int argc, char **argv)
     ::unlink(g_log.c_str());
     ::unlink(g_namesLog.c_str());
     ::unlink(g_emptyLog.c_str());
+    ::unlink((g_dir + "/bench.xlsx").c_str());
     ::rmdir(g_dir.c_str());
 
-    const auto print = [&](const char *floorName, const char *name, long logBytes) {
+    // The goals: within 3 x the CPU time of the floor that decodes, which
+    // any reader showing the text has to do, and 2 x the log's size in
+    // memory (3 x for the workbook); the floor that only splits lines is
+    // shown beside it.
+    const auto print = [&](const char *floorName, const char *name, long logBytes, double memoryGoal, bool timeGoal) {
+        const std::string decodedName = std::string("BM_FloorDecoded") + (floorName + 8);
         const auto floor = reporter.seconds.find(floorName);
+        const auto decoded = reporter.seconds.find(decodedName);
         const auto it = reporter.seconds.find(name);
-        if (floor == reporter.seconds.end() || floor->second <= 0 || it == reporter.seconds.end())
+        if (floor == reporter.seconds.end() || floor->second <= 0 || decoded == reporter.seconds.end()
+            || decoded->second <= 0 || it == reporter.seconds.end())
             return;
         std::printf(
-            "%s: %.3f s, %.2f x the floor's %.3f s (goal <= 3); peak memory %.1f MiB, %.2f x the "
-            "log (goal <= 2; the floor's %.2f x)\n",
-            name + 3, it->second, it->second / floor->second, floor->second, double(g_peakKiB[name]) / 1024,
-            double(g_peakKiB[name]) * 1024 / double(logBytes), double(g_peakKiB[floorName]) * 1024 / double(logBytes));
+            "%s: %.3f s, %.2f x the decoding floor's %.3f s%s, %.2f x the splitting floor's %.3f s; peak "
+            "memory %.1f MiB, %.2f x the log (goal <= %.0f; the floor's %.2f x)\n",
+            name + 3, it->second, it->second / decoded->second, decoded->second, timeGoal ? " (goal <= 3)" : "",
+            it->second / floor->second, floor->second, double(g_peakKiB[name]) / 1024,
+            double(g_peakKiB[name]) * 1024 / double(logBytes), memoryGoal,
+            double(g_peakKiB[floorName]) * 1024 / double(logBytes));
     };
-    if (reporter.seconds.count("BM_Floor") == 0) {
-        std::printf("ratios: not measured (BM_Floor must run)\n");
+    if (reporter.seconds.count("BM_Floor") == 0 || reporter.seconds.count("BM_FloorDecoded") == 0) {
+        std::printf("ratios: not measured (BM_Floor and BM_FloorDecoded must run)\n");
         return 1;
     }
     for (const char *name : {"BM_Summary", "BM_Table"})
-        print("BM_Floor", name, g_logBytes);
+        print("BM_Floor", name, g_logBytes, 2, true);
+    print("BM_Floor", "BM_Xlsx", g_logBytes, 3, false);
     for (const char *name : {"BM_SummaryNames", "BM_TableNames", "BM_BestNames"})
-        print("BM_FloorNames", name, g_namesLogBytes);
+        print("BM_FloorNames", name, g_namesLogBytes, 2, true);
+    print("BM_FloorNames", "BM_XlsxNames", g_namesLogBytes, 3, false);
     if (const auto start = reporter.seconds.find("BM_StartOnly"); start != reporter.seconds.end())
         std::printf("start-up alone (an empty log): %.3f s, peak memory %.1f MiB\n", start->second,
                     double(g_peakKiB["BM_StartOnly"]) / 1024);

@@ -10,6 +10,7 @@
 """
 
 import argparse
+import datetime
 import glob
 import grp
 import gzip
@@ -23,6 +24,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zipfile
 
 sys.dont_write_bytecode = True
 OPTIONS = argparse.Namespace(build=None, source=None, work=None)
@@ -149,17 +151,20 @@ class PackageTests(unittest.TestCase):
         self.assertIn("fonts-liberation", depends)
         self.assertIn("libqt6widgets6", depends, "dpkg-shlibdeps did not run")
 
-    def test_desktop_entry(self):
-        entry = self.path("usr/share/applications/tester.desktop")
-        done = run(["desktop-file-validate", entry])
-        self.assertEqual((done.returncode, done.stdout), (0, ""))
-        with open(entry, encoding="utf-8") as text:
-            keys = dict(line.rstrip("\n").split("=", 1) for line in text if "=" in line)
-        self.assertEqual(keys["Exec"], "tester-lab")
-        self.assertTrue(os.path.isfile(self.path("usr/bin", keys["Exec"])))
-        self.assertEqual(keys["Categories"], "Education;")
-        for key in ("Name[ru]", "Comment[ru]", "Keywords", "Keywords[ru]"):
-            self.assertIn(key, keys)
+    def test_desktop_entries(self):
+        # The student's test, and the teacher's results as a workbook.
+        for name, command in (("tester.desktop", "tester-lab"), ("tester-results.desktop", "tester-lab --results")):
+            with self.subTest(name):
+                entry = self.path("usr/share/applications", name)
+                done = run(["desktop-file-validate", entry])
+                self.assertEqual((done.returncode, done.stdout), (0, ""))
+                with open(entry, encoding="utf-8") as text:
+                    keys = dict(line.rstrip("\n").split("=", 1) for line in text if "=" in line)
+                self.assertEqual(keys["Exec"], command)
+                self.assertTrue(os.path.isfile(self.path("usr/bin", command.split()[0])))
+                self.assertEqual(keys["Categories"], "Education;")
+                for key in ("Name[ru]", "Comment[ru]", "Keywords", "Keywords[ru]"):
+                    self.assertIn(key, keys)
 
     def test_metainfo(self):
         files = glob.glob(self.path("usr/share/metainfo/*.metainfo.xml"))
@@ -499,6 +504,34 @@ class LabLayoutTests(unittest.TestCase):
         self.assertEqual(os.path.getsize(log), 0)
         self.assertEqual(append_only(log), was_append_only)
         self.assertEqual(stat.S_IMODE(os.stat(log).st_mode), 0o662)
+
+    def test_the_teacher_opens_the_results_as_a_workbook(self):
+        # What the menu entry runs: the lab's log as a workbook in the
+        # teacher's Documents, handed to xdg-open (a stand-in here).
+        with open(self.lab_file("temp.txt"), "ab") as log:
+            log.write("Студент Первый\r\nгруппа 2004\r\nНомер билета - 1\r\nчисло правильных ответов = 17\r\n"
+                      "процент правильных ответов = 50\r\n******\r\n".encode("cp1251"))
+        home = tempfile.mkdtemp(prefix="teacher-home-", dir=self.scratch)
+        stub = os.path.join(home, "bin")
+        os.makedirs(stub)
+        opened = os.path.join(home, "opened")
+        with open(os.path.join(stub, "xdg-open"), "w") as script:
+            script.write(f'#!/bin/sh\nprintf "%s" "$1" > {opened}\n')
+        os.chmod(os.path.join(stub, "xdg-open"), 0o755)
+        run(["chown", "-R", TEACHER, home])
+        env = {"HOME": home, "PATH": f"{stub}:/usr/bin:/bin", "QT_QPA_PLATFORM": "offscreen", **self.env}
+        done = as_user(TEACHER, [os.path.join(self.bin, "tester-lab"), "--results"], env=env, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        workbook = os.path.join(home, "Documents", f"Результаты {datetime.date.today().isoformat()}.xlsx")
+        for _ in range(50):  # xdg-open is started, not waited for
+            if os.path.exists(opened):
+                break
+            time.sleep(0.1)
+        with open(opened, encoding="utf-8") as said:
+            self.assertEqual(said.read(), workbook)
+        with zipfile.ZipFile(workbook) as book:
+            text = "".join(book.read(name).decode("utf-8") for name in book.namelist() if name.endswith(".xml"))
+        self.assertIn("Первый", text)
 
     def test_a_student_takes_a_test_in_a_private_folder(self):
         take_test, xsession = gui_module()

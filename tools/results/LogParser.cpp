@@ -1,6 +1,7 @@
 #include "LogParser.h"
 
 #include "Cp1251.h"
+#include "Utf.h"
 
 #include <algorithm>
 #include <cstring>
@@ -106,6 +107,26 @@ std::u16string LogParser::text(TextId id) const
 {
     const TextInfo &info = m_texts[id];
     return decoded({bytesOf(info), info.encoding});
+}
+
+std::string LogParser::utf8Text(TextId id) const
+{
+    const TextInfo &info = m_texts[id];
+    const std::string_view bytes = bytesOf(info);
+    if (info.encoding == Encoding::Utf8)
+        return utf::toUtf8(TextCodec::utf16FromUtf8(bytes));
+    // Windows-1251 straight into UTF-8: a name is made once, but a long log
+    // has tens of thousands.
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            out += c;
+        else
+            utf::append(out, Windows1251HighHalf[byte - 0x80]);
+    }
+    return out;
 }
 
 LogParser::Note &LogParser::note(int line, Note::What what, bool warning)

@@ -75,6 +75,8 @@ public:
 
     // The text of a name or group.
     std::u16string text(TextId id) const;
+    // The same in UTF-8.
+    std::string utf8Text(TextId id) const;
     // Whether the text stays the same one for the whole log: only so many
     // are kept, so that a log of all different names is not kept twice.
     bool lasting(TextId id) const { return id < m_lastingCount; }

@@ -1,5 +1,6 @@
 #include "ResultsClass.h"
 
+#include "LookAlikes.h"
 #include "ResultsReport.h"
 #include "TextData.h"
 #include "Utf.h"
@@ -11,53 +12,6 @@
 
 namespace {
 
-// The Cyrillic letter a Latin one looks like, or 0.
-char16_t cyrillicTwin(char c)
-{
-    switch (c) {
-    case 'A':
-        return u'А';
-    case 'B':
-        return u'В';
-    case 'C':
-        return u'С';
-    case 'E':
-        return u'Е';
-    case 'H':
-        return u'Н';
-    case 'K':
-        return u'К';
-    case 'M':
-        return u'М';
-    case 'O':
-        return u'О';
-    case 'P':
-        return u'Р';
-    case 'T':
-        return u'Т';
-    case 'X':
-        return u'Х';
-    case 'Y':
-        return u'У';
-    case 'a':
-        return u'а';
-    case 'c':
-        return u'с';
-    case 'e':
-        return u'е';
-    case 'o':
-        return u'о';
-    case 'p':
-        return u'р';
-    case 'x':
-        return u'х';
-    case 'y':
-        return u'у';
-    default:
-        return 0;
-    }
-}
-
 std::string latinLetters(std::string_view text)
 {
     std::string letters;
@@ -66,11 +20,6 @@ std::string latinLetters(std::string_view text)
             letters += c;
     }
     return letters;
-}
-
-bool hasLatinLookAlike(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) { return cyrillicTwin(c) != 0; });
 }
 
 std::string linesText(const std::vector<int> &lines)
@@ -132,9 +81,43 @@ std::string keyOf(std::string_view scope, std::string_view text)
 // Joins the look-alike variants of the text `field` picks, within the scope
 // `scope` gives (the whole class for groups, a group for names).
 template<typename Field, typename Scope>
-void join(std::vector<ResultEntry> &entries, Field field, Scope scope, int lineOffset, bool group,
-          std::vector<ClassNote> &notes)
+void join(std::vector<ResultEntry> &entries, Field field, Scope scope, std::uint8_t latinBit, int lineOffset,
+          bool group, std::vector<ClassNote> &notes)
 {
+    // Texts that differ only by look-alike letters have one of those Latin
+    // letters in one of them at least, which the reader marked: only the
+    // keys of such texts are looked at, and a class without any is done
+    // here, having looked at a byte per test.
+    std::unordered_set<std::string> latinKeys;
+    std::unordered_set<std::size_t> foldedSizes;
+    std::unordered_set<std::string_view> latinScopes;
+    {
+        ByTextData<bool> seen;
+        for (ResultEntry &e : entries) {
+            if (!(e.latin & latinBit))
+                continue;
+            bool added;
+            seen.of(scope(e), field(e), &added);
+            if (!added)
+                continue;
+            const std::string folded = foldLookAlikes(field(e));
+            latinKeys.insert(keyOf(scope(e), folded));
+            foldedSizes.insert(folded.size());
+            latinScopes.insert(scope(e));
+        }
+    }
+    if (latinKeys.empty())
+        return;
+    // The tests that may have such a text or its twin: those marked, and
+    // those of a text as long as one's folded form in one's scope; the
+    // others' texts are never looked at.
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ResultEntry &e = entries[i];
+        if ((e.latin & latinBit) || (foldedSizes.contains(field(e).size()) && latinScopes.contains(scope(e))))
+            candidates.push_back(i);
+    }
+
     // Texts equal but not shared only count separately here and are joined
     // by text below.
     struct Distinct
@@ -145,7 +128,7 @@ void join(std::vector<ResultEntry> &entries, Field field, Scope scope, int lineO
         bool joined = false;
     };
     ByTextData<Distinct> distinct;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (const std::size_t i : candidates) {
         ResultEntry &e = entries[i];
         bool added;
         Distinct &d = distinct.of(scope(e), field(e), &added);
@@ -153,17 +136,6 @@ void join(std::vector<ResultEntry> &entries, Field field, Scope scope, int lineO
             d.first = i;
         ++d.tests;
     }
-    // Texts that differ only by look-alike letters have one of those Latin
-    // letters in one of them at least: only the keys of such texts are
-    // looked at, and a class without any is done here.
-    std::unordered_set<std::string> latinKeys;
-    for (const Distinct &d : distinct.values()) {
-        ResultEntry &e = entries[d.first];
-        if (hasLatinLookAlike(field(e)))
-            latinKeys.insert(keyOf(scope(e), foldLookAlikes(field(e))));
-    }
-    if (latinKeys.empty())
-        return;
     std::unordered_map<std::string, std::map<std::string, Variant>> byKey;
     for (const Distinct &d : distinct.values()) {
         ResultEntry &e = entries[d.first];
@@ -204,7 +176,8 @@ void join(std::vector<ResultEntry> &entries, Field field, Scope scope, int lineO
     // The lines of each variant, per log, for the notes.
     std::map<std::pair<int, std::string>, std::vector<int>> lines;
     std::map<std::pair<int, std::string>, std::string_view> twinText;
-    for (ResultEntry &e : entries) {
+    for (const std::size_t i : candidates) {
+        ResultEntry &e = entries[i];
         const Distinct &d = distinct.of(scope(e), field(e));
         if (!d.joined)
             continue;
@@ -212,6 +185,7 @@ void join(std::vector<ResultEntry> &entries, Field field, Scope scope, int lineO
         lines[key].push_back(e.line + lineOffset);
         twinText[key] = d.twin;
         field(e) = d.twin;
+        e.latin = std::uint8_t((e.latin & ~latinBit) | (hasLatinLookAlike(d.twin) ? latinBit : 0));
     }
     for (const auto &[key, at] : lines) {
         const std::string &variant = key.second;
@@ -281,7 +255,11 @@ void warnStrayLatin(const std::vector<ResultEntry> &entries, std::vector<ClassNo
     std::map<std::pair<int, std::string>, std::vector<int>> groupLines;
     std::map<std::pair<int, std::string>, std::vector<int>> nameLines;
     for (const ResultEntry &e : entries) {
+        if (!e.latin)
+            continue;
         for (const bool group : {true, false}) {
+            if (!(e.latin & (group ? ResultEntry::LatinInGroup : ResultEntry::LatinInName)))
+                continue;
             const std::string_view text = group ? e.group : e.name;
             Text &t = texts.of(text);
             if (!t.checked)
@@ -324,10 +302,10 @@ std::vector<ClassNote> joinLookAlikes(std::vector<ResultEntry> &entries)
     std::vector<ClassNote> notes;
     join(
         entries, [](ResultEntry &e) -> std::string_view & { return e.group; },
-        [](const ResultEntry &) { return std::string_view(); }, 1, true, notes);
+        [](const ResultEntry &) { return std::string_view(); }, ResultEntry::LatinInGroup, 1, true, notes);
     join(
         entries, [](ResultEntry &e) -> std::string_view & { return e.name; },
-        [](const ResultEntry &e) { return e.group; }, 0, false, notes);
+        [](const ResultEntry &e) { return e.group; }, ResultEntry::LatinInName, 0, false, notes);
     warnStrayLatin(entries, notes);
     std::stable_sort(notes.begin(), notes.end(), [](const ClassNote &a, const ClassNote &b) {
         return a.source != b.source ? a.source < b.source : a.line < b.line;

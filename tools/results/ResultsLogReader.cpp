@@ -1,6 +1,7 @@
 #include "ResultsLogReader.h"
 
 #include "LogParser.h"
+#include "LookAlikes.h"
 #include "ResultBlock.h"
 #include "Utf.h"
 
@@ -199,26 +200,30 @@ struct ResultsLogStream::State
     // The names and groups the parser keeps for the whole log, made once.
     struct Text
     {
-        std::string_view text;
-        bool made = false;
+        const char *data = nullptr;  // none: not made yet
+        std::uint32_t size = 0;
+        bool latin = false;
     };
     std::vector<Text> lasting;
 
-    std::string_view textOf(LogParser::TextId id)
+    Text textOf(LogParser::TextId id)
     {
-        if (id < lasting.size() && lasting[id].made) [[likely]]
-            return lasting[id].text;
+        if (id < lasting.size() && lasting[id].data) [[likely]]
+            return lasting[id];
         return makeText(id);
     }
 
-    [[gnu::noinline]] std::string_view makeText(LogParser::TextId id)
+    [[gnu::noinline]] Text makeText(LogParser::TextId id)
     {
-        const std::string_view text = texts->keep(utf::toUtf8(parser.text(id)));
+        const std::string_view kept = texts->keep(parser.utf8Text(id));
+        // An empty text is kept as no bytes at all; it still counts as made.
+        static const char none = 0;
+        const Text text{kept.empty() ? &none : kept.data(), std::uint32_t(kept.size()), hasLatinLookAlike(kept)};
         if (!parser.lasting(id))
             return text;
         if (id >= lasting.size())
             lasting.resize(std::max<std::size_t>(id + 1, lasting.size() * 2));
-        lasting[id] = {text, true};
+        lasting[id] = text;
         return text;
     }
 
@@ -226,9 +231,20 @@ struct ResultsLogStream::State
     void takeEntries()
     {
         std::vector<LogParser::Entry> &read = parser.entries();
-        for (const LogParser::Entry &r : read)
-            reading.entries.push_back(
-                ResultEntry{textOf(r.name), textOf(r.group), r.line, 0, 1, r.ticket, r.score, r.percent});
+        for (const LogParser::Entry &r : read) {
+            const Text name = textOf(r.name);
+            const Text group = textOf(r.group);
+            reading.entries.push_back(ResultEntry{{name.data, name.size},
+                                                  {group.data, group.size},
+                                                  r.line,
+                                                  0,
+                                                  1,
+                                                  r.ticket,
+                                                  r.score,
+                                                  r.percent,
+                                                  std::uint8_t((name.latin ? ResultEntry::LatinInName : 0)
+                                                               | (group.latin ? ResultEntry::LatinInGroup : 0))});
+        }
         read.clear();
     }
 

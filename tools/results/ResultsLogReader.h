@@ -24,6 +24,11 @@ struct ResultEntry
     std::uint8_t ticket = 0;
     std::uint8_t score = 0;
     std::uint8_t percent = 0;
+    // Which of the name and group have a Latin letter that looks like a
+    // Cyrillic one (LookAlikes.h), found once per text as it is read: the
+    // class's checks look further at these alone.
+    enum LatinIn : std::uint8_t { LatinInName = 1, LatinInGroup = 2 };
+    std::uint8_t latin = 0;
 };
 
 // Something the reader skipped or tolerated. Line numbers count from 1.

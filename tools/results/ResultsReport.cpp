@@ -454,8 +454,12 @@ void resultsTable(const std::vector<ResultEntry> &entries, const ReportColumns &
     w[0] = std::max(w[0], digits(entries.size()));
     const std::size_t attemptsColumn = w.size() - 1;
     int highest[4] = {};  // ticket, score, percentage, attempts
+    // Each row's cells, found once: the second pass needs no lookup.
+    std::vector<TextCells::Pair *> rowCells;
+    rowCells.reserve(entries.size());
     for (const ResultEntry &e : entries) {
-        const TextCells::Pair &cell = cells.of(e);
+        TextCells::Pair &cell = cells.of(e);
+        rowCells.push_back(&cell);
         w[1] = std::max(w[1], std::size_t(cell.name->width));
         w[2] = std::max(w[2], std::size_t(cell.group->width));
         highest[0] = std::max<int>(highest[0], e.ticket);
@@ -483,9 +487,10 @@ void resultsTable(const std::vector<ResultEntry> &entries, const ReportColumns &
         rowBytes += std::ptrdiff_t(c) + 2;
     RowBytes out(sink);
     RowNumber number;
-    for (const ResultEntry &e : entries) {
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        const ResultEntry &e = entries[row];
         number.next();
-        TextCells::Pair &cell = cells.of(e);
+        TextCells::Pair &cell = *rowCells[row];
         if (cell.betweenSize < 0) {
             std::string &b = cell.between;
             b.reserve(4 + cell.name->utf8.size() + w[1] + cell.group->utf8.size() + w[2] + OverRun);
