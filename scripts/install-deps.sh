@@ -24,7 +24,8 @@ demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3 fonts-dejavu-c
 package=(dpkg-dev lintian)
 windows=(g++-mingw-w64-x86-64-posix wine64 nsis python3 fonts-dejavu-core
          wixl msitools                           # the MSI package: wixl builds it, msibuild finishes it
-         dpkg-dev xz-utils bzip2)                # Debian's sources of the tools' workbook library
+         dpkg-dev xz-utils bzip2                 # Debian's sources of the tools' workbook library
+         locales)                                # a private Russian locale, so that Wine speaks Russian
 test=(
     clang libclang-rt-14-dev libbenchmark-dev                 # fuzzer, benchmarks
     libxdamage-dev libxtst-dev dbus-daemon                    # start-up and response benchmarks

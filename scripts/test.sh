@@ -126,8 +126,10 @@ fuzz_suite() {
 
 ctest_suite linux "Linux build" "$root/build" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESTER_BENCHMARKS=ON -DTESTER_PACKAGE_TESTS=ON
+# The Windows tools run some of the Linux build's test programs.
 ctest_suite windows "Windows build under Wine" "$root/build-win" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTESTER_HOST_BUILD="$root/build"
 ctest_suite sanitizers "Sanitizer build (ASan, UBSan)" "$root/build-asan" \
     -DCMAKE_BUILD_TYPE=Debug -DTESTER_SANITIZE=ON -DTESTER_BENCHMARKS=OFF -DTESTER_PACKAGE_TESTS=ON
 fuzz_suite fuzz-loader "Fuzzing the question-file loader" questionfile "${FUZZ_SECONDS:-30}"

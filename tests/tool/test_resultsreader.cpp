@@ -21,7 +21,15 @@
 
 namespace {
 
-const QString Tool = QStringLiteral(RESULTS_TOOL_PATH);
+// The tool of this build, or the one RESULTS_TOOL names: the Windows build
+// runs these tests on tester-results.exe under Wine (RESULTS_TOOL_WINDOWS set),
+// which writes the workbook itself and draws no picture.
+const QString Tool = qEnvironmentVariable("RESULTS_TOOL", QStringLiteral(RESULTS_TOOL_PATH));
+const bool WindowsEdition = qEnvironmentVariableIsSet("RESULTS_TOOL_WINDOWS");
+
+#define SKIP_ON_WINDOWS(why)                                                                                           \
+    if (WindowsEdition)                                                                                                \
+    QSKIP(why)
 
 // The bars' colour; nothing else in the picture has it.
 const QRgb BarRgb = qRgb(0x34, 0x65, 0xa4);
@@ -312,6 +320,8 @@ void TestResultsReader::commandLine()
     QFETCH(QStringList, args);
     QFETCH(int, code);
     QFETCH(QString, onStderr);
+    if (args.contains(QStringLiteral("--plot")))
+        SKIP_ON_WINDOWS("the Windows edition draws no picture");
 
     const QByteArray log = block(QStringLiteral("Тестов Т.Т."), QStringLiteral("2004"), 0, 30, 88);
     const QString path = logPath(log);
@@ -545,11 +555,14 @@ void TestResultsReader::neverWritesTheLog()
     const QString path = logPath(log);
     const QDateTime modified = QFileInfo(path).lastModified();
 
-    const QList<QStringList> commands{{path},
-                                      {QStringLiteral("--csv"), path},
-                                      {QStringLiteral("--summary"), path},
-                                      {QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.png")), path},
-                                      {QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.svg")), path}};
+    QList<QStringList> commands{{path},
+                                {QStringLiteral("--csv"), path},
+                                {QStringLiteral("--summary"), path},
+                                {QStringLiteral("--xlsx"), dir.filePath(QStringLiteral("w.xlsx")), path}};
+    if (!WindowsEdition) {
+        commands.append({QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.png")), path});
+        commands.append({QStringLiteral("--plot"), dir.filePath(QStringLiteral("p.svg")), path});
+    }
     for (const QStringList &args : commands) {
         const Run run = runTool(args);
         QCOMPARE(run.code, 0);
@@ -589,6 +602,7 @@ void TestResultsReader::histogramInPng_data()
 
 void TestResultsReader::histogramInPng()
 {
+    SKIP_ON_WINDOWS("the Windows edition draws no picture: its workbook has the chart");
     QFETCH(QList<int>, percentages);
     QFETCH(QList<int>, binCounts);
 
@@ -633,6 +647,7 @@ void TestResultsReader::histogramInSvg_data()
 
 void TestResultsReader::histogramInSvg()
 {
+    SKIP_ON_WINDOWS("the Windows edition draws no picture: its workbook has the chart");
     QFETCH(QList<int>, percentages);
     QFETCH(QList<int>, binCounts);
 
@@ -674,6 +689,7 @@ void TestResultsReader::histogramInSvg()
 
 void TestResultsReader::histogramPanelsShareOneScale()
 {
+    SKIP_ON_WINDOWS("the Windows edition draws no picture: its workbook has the chart");
     // Ten tests of one group in one bin, two of another: on one scale the
     // second bar stands a fifth as high as the first. A group whose name
     // says "Группа" is captioned by its name alone.
@@ -728,7 +744,11 @@ void TestResultsReader::severalLogsAsOneClass()
         const Run run = runTool(args);
         QCOMPARE(run.code, 0);
         QCOMPARE(csvRecords(run.out), records);
-        const QStringList got = QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QString err = QString::fromUtf8(run.err);
+        // Windows names a log found in a folder with its own separator.
+        if (WindowsEdition)
+            err.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QStringList got = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(got.size(), reported.size());
         for (qsizetype i = 0; i < got.size(); ++i)
             QVERIFY2(got[i].startsWith(reported[i]), qPrintable(got[i]));
@@ -1142,6 +1162,7 @@ void TestResultsReader::workbookReadBack()
 
 void TestResultsReader::histogramPerGroup()
 {
+    SKIP_ON_WINDOWS("the Windows edition draws no picture: its workbook has the chart");
     // Four groups: three side by side, then one below; each panel its own histogram.
     const QStringList groups{QStringLiteral("2004"), QStringLiteral("2005"), QStringLiteral("ТС21"), QString()};
     const QString svg = dir.filePath(QStringLiteral("groups.svg"));
@@ -1216,6 +1237,7 @@ void TestResultsReader::messagesFollowTheLocale()
 
 void TestResultsReader::textWithoutQtGui()
 {
+    SKIP_ON_WINDOWS("what the Linux command loads");
     // The table, CSV and summary start with the C++ library alone: loading
     // Qt and the workbook's library would cost a teacher who reads a long
     // log more than the reading. The loader lists what the command needs.
@@ -1232,6 +1254,7 @@ void TestResultsReader::textWithoutQtGui()
 
 void TestResultsReader::pictureAndWorkbookNeedTheFullBuild()
 {
+    SKIP_ON_WINDOWS("the Linux command's hand-over to its full build");
     // The command copied away from its full build: the text is read as
     // ever; the picture and the workbook are refused, with the reason.
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("alone")));
