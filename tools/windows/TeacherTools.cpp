@@ -116,9 +116,9 @@ Verdict checkFolder(const FolderFacts &facts)
     verdict.ok = problems.empty();
     verdict.notes = !notes.empty();
     if (verdict.ok)
-        verdict.text = "Папка «" + folder + "» в порядке: ученики могут проходить тест и сохранять результаты.";
+        verdict.text = "Всё в порядке: ученики могут проходить тест и сохранять результаты.\nРабочая папка: " + folder;
     else
-        verdict.text = "В папке «" + folder + "» не всё готово к тесту:" + problems;
+        verdict.text = "Не всё готово к тесту в рабочей папке " + folder + ":" + problems;
     if (!notes.empty())
         verdict.text += (verdict.ok ? "\n\nОбратите внимание:" : "\n\nКроме того:") + notes;
     return verdict;
