@@ -18,9 +18,15 @@ std::uint32_t mapGeneric(std::uint32_t mask)
     return mask & rights::All;
 }
 
-bool any(std::uint32_t have, std::uint32_t wanted)
+// Rights that could not be read decide nothing either way.
+bool studentsMay(const std::optional<std::uint32_t> &have, std::uint32_t wanted)
 {
-    return (have & wanted) != 0;
+    return have && (*have & wanted) != 0;
+}
+
+bool studentsCannot(const std::optional<std::uint32_t> &have, std::uint32_t wanted)
+{
+    return have && (*have & wanted) == 0;
 }
 
 void addLine(std::string &text, const std::string &line)
@@ -67,7 +73,7 @@ Verdict checkFolder(const FolderFacts &facts)
                 "Файла вопросов rainbow.bmp нет: тест не начнётся. Загрузите вопросы («Загрузить вопросы…»).");
     else if (!facts.bank.readable)
         addLine(problems, "Файл вопросов rainbow.bmp не открывается для чтения.");
-    else if (!any(facts.bank.students, ReadData))
+    else if (studentsCannot(facts.bank.students, ReadData))
         addLine(problems,
                 "Ученики не могут прочитать файл вопросов rainbow.bmp: тест не начнётся. Им нужно право (R).");
 
@@ -76,19 +82,21 @@ Verdict checkFolder(const FolderFacts &facts)
     } else {
         if (!facts.log.readable)
             addLine(problems, "Журнал результатов temp.txt не открывается для чтения: результатов не прочитать.");
-        if (!any(facts.log.students, AppendData | WriteData))
+        if (studentsCannot(facts.log.students, AppendData | WriteData))
             addLine(problems,
                     "Ученики не могут дописать в журнал temp.txt: результаты не сохранятся. Им нужно право "
                     "(AD) — дописывание.");
     }
-    if (!any(facts.students, ReadData))
+    if (studentsCannot(facts.students, ReadData))
         addLine(problems, "Ученики не могут открыть рабочую папку. Им нужно право (RX) на папку.");
 
     // Wider than the lab's rights: each is a way for one student to spoil
     // another's test or result.
-    const bool folderOpen = any(facts.students, WriteData | AppendData | DeleteChild | Delete | WriteDac | WriteOwner);
-    const bool bankOpen = facts.bank.present && any(facts.bank.students, WriteData | AppendData | Delete | WriteDac);
-    const bool logOpen = facts.log.present && any(facts.log.students, WriteData | Delete | WriteDac);
+    const bool folderOpen =
+        studentsMay(facts.students, WriteData | AppendData | DeleteChild | Delete | WriteDac | WriteOwner);
+    const bool bankOpen =
+        facts.bank.present && studentsMay(facts.bank.students, WriteData | AppendData | Delete | WriteDac);
+    const bool logOpen = facts.log.present && studentsMay(facts.log.students, WriteData | Delete | WriteDac);
     if (folderOpen && (bankOpen || !facts.bank.present) && (logOpen || !facts.log.present)) {
         addLine(notes,
                 "Права для класса не заданы: каждый пользователь может изменить, заменить или удалить файл "
@@ -108,6 +116,16 @@ Verdict checkFolder(const FolderFacts &facts)
                     "Ученики могут переписать или удалить журнал temp.txt, а не только дописать в него. По "
                     "правам для класса у них (RD,RA,REA,RC,S,AD).");
     }
+    std::string unread;
+    for (const auto &[name, known] : {std::pair{"папку", bool(facts.students)},
+                                      std::pair{"rainbow.bmp", !facts.bank.present || facts.bank.students},
+                                      std::pair{"temp.txt", !facts.log.present || facts.log.students}}) {
+        if (!known)
+            unread += std::string(unread.empty() ? "" : ", ") + name;
+    }
+    if (!unread.empty())
+        addLine(notes, "Не удалось прочитать права на " + unread + ": что могут ученики, не проверено. Посмотреть права: "
+                           "icacls «имя».");
     if (!facts.teacherCanWrite)
         addLine(notes,
                 "У вас нет права создавать файлы в рабочей папке: заменить файл вопросов вы не сможете. Нужно "

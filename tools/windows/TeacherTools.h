@@ -7,6 +7,7 @@
 // them into the system's UTF-16.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,8 @@ std::uint32_t studentRights(const std::vector<AccessEntry> &entries, bool hasLis
 struct FileFacts
 {
     bool present = false;
-    bool readable = false;       // the teacher could open it for reading
-    std::uint32_t students = 0;  // studentRights() of it
+    bool readable = false;                  // the teacher could open it for reading
+    std::optional<std::uint32_t> students;  // studentRights() of it; nothing when they cannot be read
 };
 
 struct FolderFacts
@@ -57,7 +58,7 @@ struct FolderFacts
     std::string path;
     bool present = false;
     bool teacherCanWrite = false;  // a new file could be made in it
-    std::uint32_t students = 0;
+    std::optional<std::uint32_t> students;
     FileFacts bank;  // rainbow.bmp
     FileFacts log;   // temp.txt
 };

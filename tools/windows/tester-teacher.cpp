@@ -23,6 +23,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,9 +223,10 @@ int results()
     const std::wstring exe = toolBeside(L"tester-results.exe", ResultsTitle);
     if (exe.empty())
         return 1;
+    // The logs in it are for tester-results to find, and to say if there are none.
     const std::wstring folder = workFolder();
-    if (!exists(folder + L"\\temp.txt")) {
-        box(ResultsTitle, L"В рабочей папке «" + folder + L"» нет журнала результатов temp.txt.", MB_OK | MB_ICONERROR);
+    if (!isFolder(folder)) {
+        box(ResultsTitle, L"Рабочей папки «" + folder + L"» нет.", MB_OK | MB_ICONERROR);
         return 1;
     }
     PWSTR documents = nullptr;
@@ -352,14 +354,14 @@ int importBank(std::wstring source)
 
 // The students' side of a file's or folder's rights: Users, Everyone,
 // Authenticated Users and Interactive, which every student is in.
-std::uint32_t studentRightsOf(const std::wstring &path)
+std::optional<std::uint32_t> studentRightsOf(const std::wstring &path)
 {
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
                               &descriptor)
         != ERROR_SUCCESS)
-        return 0;
+        return std::nullopt;
     BYTE sids[4][SECURITY_MAX_SID_SIZE];
     const WELL_KNOWN_SID_TYPE kinds[4] = {WinBuiltinUsersSid, WinWorldSid, WinAuthenticatedUserSid, WinInteractiveSid};
     for (int i = 0; i < 4; ++i) {
