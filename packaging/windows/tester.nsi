@@ -1,6 +1,10 @@
 ; The Windows installer of Tester, built by packaging/windows/CMakeLists.txt:
 ;   makensis -DVERSION=1.0 -DPUBLISHER=... -DEXE=Tester.exe -DBANK=rainbow.bmp
-;            -DREADME=README-ru.txt -DICON=tester.ico -DOUTFILE=setup.exe tester.nsi
+;            -DREADME=README-ru.txt -DICON=tester.ico -DOUTFILE=setup.exe
+;            -DBANKTOOL=tester-bank.exe -DTEACHER=tester-teacher.exe [-DRESULTS=tester-results.exe]
+;            tester.nsi
+; The teacher's tools go beside the program, with a Start-menu entry for each
+; of tester-teacher's verbs (the results' entry only with tester-results.exe).
 ; The program goes into Program Files; the working folder (the bank and the
 ; results log) is chosen in the installer, or in a silent install with
 ; /WORKDIR=folder, quoted or not (/S for silent, /D= for the program's folder,
@@ -39,6 +43,15 @@ ${StrStr}
 !define USERS "*S-1-5-32-545"
 !define ADMINS "*S-1-5-32-544"
 !define SYSTEM "*S-1-5-18"
+; The teacher's Start-menu entries, each starting tester-teacher.exe with its verb.
+!define RESULTS_ENTRY "Результаты тестирования (Excel)"
+!define IMPORT_ENTRY "Загрузить вопросы…"
+!define CHECK_ENTRY "Проверить папку класса"
+!ifdef RESULTS
+    !define TEACHER_ENTRIES "«${RESULTS_ENTRY}», «${IMPORT_ENTRY}» и «${CHECK_ENTRY}»"
+!else
+    !define TEACHER_ENTRIES "«${IMPORT_ENTRY}» и «${CHECK_ENTRY}»"
+!endif
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -53,7 +66,7 @@ Var WorkDir
 !define MUI_ABORTWARNING
 
 !define MUI_WELCOMEPAGE_TITLE "Установка программы «${PRODUCT}»"
-!define MUI_WELCOMEPAGE_TEXT "Программа компьютерного тестирования Tester ${VERSION}.$\r$\n$\r$\nОна будет установлена в Program Files, а в рабочей папке появятся файл вопросов rainbow.bmp и журнал результатов temp.txt (уже имеющиеся не заменяются). В меню «Пуск» появится ярлык «${PRODUCT}».$\r$\n$\r$\nНажмите «Далее», чтобы продолжить."
+!define MUI_WELCOMEPAGE_TEXT "Программа компьютерного тестирования Tester ${VERSION}.$\r$\n$\r$\nОна будет установлена в Program Files, а в рабочей папке появятся файл вопросов rainbow.bmp и журнал результатов temp.txt (уже имеющиеся не заменяются). В меню «Пуск» появятся ярлык «${PRODUCT}» и пункты преподавателя ${TEACHER_ENTRIES}.$\r$\n$\r$\nНажмите «Далее», чтобы продолжить."
 !insertmacro MUI_PAGE_WELCOME
 
 !define MUI_COMPONENTSPAGE_TEXT_TOP "Права на рабочую папку для компьютерного класса."
@@ -280,6 +293,11 @@ Section "-Program"
     SetOutPath "$INSTDIR"
     File "/oname=Tester.exe" "${EXE}"
     File "/oname=README-ru.txt" "${README}"
+    File "/oname=tester-bank.exe" "${BANKTOOL}"
+    File "/oname=tester-teacher.exe" "${TEACHER}"
+!ifdef RESULTS
+    File "/oname=tester-results.exe" "${RESULTS}"
+!endif
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     ; The shortcut starts the program in the working folder (the folder set
@@ -287,6 +305,16 @@ Section "-Program"
     SetOutPath "$WorkDir"
     SetShellVarContext all
     CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Tester.exe" "" "$INSTDIR\Tester.exe" 0
+    ; The teacher's entries start there too: that is the folder they work on.
+    ; A file dropped on the import entry comes after its verb.
+!ifdef RESULTS
+    CreateShortCut "$SMPROGRAMS\${RESULTS_ENTRY}.lnk" "$INSTDIR\tester-teacher.exe" "/results" \
+        "$INSTDIR\tester-teacher.exe" 0
+!endif
+    CreateShortCut "$SMPROGRAMS\${IMPORT_ENTRY}.lnk" "$INSTDIR\tester-teacher.exe" "/import" \
+        "$INSTDIR\tester-teacher.exe" 0
+    CreateShortCut "$SMPROGRAMS\${CHECK_ENTRY}.lnk" "$INSTDIR\tester-teacher.exe" "/check" \
+        "$INSTDIR\tester-teacher.exe" 0
 
     WriteRegStr HKLM "${REGKEY}" "InstallDir" "$INSTDIR"
     WriteRegStr HKLM "${REGKEY}" "WorkDir" "$WorkDir"
@@ -342,7 +370,13 @@ FunctionEnd
 Section "Uninstall"
     SetShellVarContext all
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$SMPROGRAMS\${RESULTS_ENTRY}.lnk"
+    Delete "$SMPROGRAMS\${IMPORT_ENTRY}.lnk"
+    Delete "$SMPROGRAMS\${CHECK_ENTRY}.lnk"
     Delete "$INSTDIR\Tester.exe"
+    Delete "$INSTDIR\tester-bank.exe"
+    Delete "$INSTDIR\tester-teacher.exe"
+    Delete "$INSTDIR\tester-results.exe"
     Delete "$INSTDIR\README-ru.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"

@@ -12,6 +12,12 @@ the working folder and its results stay). /WORKDIR= is given as cmd passes
 it, quoted or not, and a folder that cannot be made fails the install. The
 MSI package does the same through msiexec.
 
+The teacher's Start-menu entries are run as installed, on a display of their
+own (Xvfb and openbox, as the real-window tests have it): each entry's
+program, verb and working folder read from its shortcut, its boxes found by
+their titles and answered with the keyboard, the start of each box's text
+taken from Wine's trace of message boxes.
+
 Wine keeps no rights and no groups, so icacls.exe and net.exe in the prefix
 are replaced by a stub for the run (and put back after it) that writes down
 each command line: the lab's rights are checked as the commands the
@@ -20,6 +26,8 @@ installers run.
 
 import glob
 import os
+import time
+import zipfile
 import re
 import shutil
 import struct
@@ -29,6 +37,10 @@ import tempfile
 import unittest
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
+from xsession import XSession, missing_tools, wait_until  # noqa: E402
+
 SETUP = MSI = STUB = PREFIX = WINE = None
 SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Тестирование по ТИС.lnk"
 PER_USER_SHORTCUT = "users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Тестирование по ТИС.lnk"
@@ -36,6 +48,12 @@ PER_USER_SHORTCUT = "users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Progra
 
 def shortcut_strings(path):
     """Target path (from the link's LinkInfo) and working folder of a .lnk file."""
+    target, strings = shortcut_fields(path)
+    return target, strings.get("workdir")
+
+
+def shortcut_fields(path):
+    """Target path of a .lnk file and its strings: name, relative, workdir, arguments, icon."""
     with open(path, "rb") as link:
         data = link.read()
     flags = struct.unpack_from("<I", data, 0x14)[0]
@@ -66,8 +84,13 @@ def shortcut_strings(path):
             # Wine counts the terminating NUL in; Windows does not.
             strings[name] = data[pos:pos + count * width].decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
             pos += count * width
-    return target, strings.get("workdir")
+    return target, strings
 
+
+MENU = "ProgramData/Microsoft/Windows/Start Menu/Programs"
+RESULTS_ENTRY, IMPORT_ENTRY, CHECK_ENTRY = ("Результаты тестирования (Excel)", "Загрузить вопросы…",
+                                            "Проверить папку класса")
+BOX_LINE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
 
 TEACHERS = "Преподаватели тестирования"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
@@ -170,6 +193,30 @@ class InstallerTests(unittest.TestCase):
         self.assertEqual(len(found), 1, "one shortcut")
         return found[0]
 
+    def teacher_entries(self):
+        """The teacher's Start-menu entries found (for all users, or the installing user's under
+        Wine's msi): each entry's program and arguments."""
+        found = {}
+        for menu in [self.drive_c(MENU)] + glob.glob(self.drive_c(os.path.dirname(PER_USER_SHORTCUT))):
+            for name in (RESULTS_ENTRY, IMPORT_ENTRY, CHECK_ENTRY):
+                path = os.path.join(menu, name + ".lnk")
+                if os.path.exists(path):
+                    target, strings = shortcut_fields(path)
+                    found[name] = (target, strings.get("arguments"))
+        return found
+
+    def assertTeacherTools(self):
+        """The tools beside the program and an entry for each of tester-teacher's verbs (the results'
+        one with tester-results.exe only)."""
+        program = self.drive_c("Program Files/Tester")
+        for tool in ("tester-bank.exe", "tester-teacher.exe"):
+            self.assertTrue(os.path.isfile(os.path.join(program, tool)), f"{tool} in Program Files")
+        teacher = r"C:\Program Files\Tester\tester-teacher.exe"
+        expected = {IMPORT_ENTRY: (teacher, "/import"), CHECK_ENTRY: (teacher, "/check")}
+        if os.path.isfile(os.path.join(program, "tester-results.exe")):
+            expected[RESULTS_ENTRY] = (teacher, "/results")
+        self.assertEqual(self.teacher_entries(), expected)
+
     def assertInstalledIn(self, workdir_windows):
         work = self.drive_c(workdir_windows[3:].replace("\\", "/"))
         with open(os.path.join(work, "rainbow.bmp"), "rb") as bank:
@@ -191,6 +238,7 @@ class InstallerTests(unittest.TestCase):
         self.assertTrue(os.path.isfile(program), "Tester.exe in Program Files")
         self.assertTrue(os.path.isfile(self.drive_c("Program Files/Tester/README-ru.txt")), "the read-me")
         work = self.assertInstalledIn(workdir)
+        self.assertTeacherTools()
         self.assertEqual(self.prefix.commands(), lab_rights(workdir), "the lab's rights, by default")
         entry = self.prefix.registry(UNINSTALL + r"\Tester")
         for name, value in (("Publisher", "Tester"), ("DisplayVersion", "1.0"),
@@ -216,6 +264,9 @@ class InstallerTests(unittest.TestCase):
         self.uninstall_setup()
         self.assertFalse(os.path.exists(program), "Tester.exe after uninstalling")
         self.assertFalse(os.path.exists(self.drive_c(SHORTCUT)), "the shortcut after uninstalling")
+        self.assertEqual(self.teacher_entries(), {}, "the teacher's entries after uninstalling")
+        for tool in ("tester-bank.exe", "tester-teacher.exe"):
+            self.assertFalse(os.path.exists(self.drive_c("Program Files/Tester/" + tool)), f"{tool} after uninstalling")
         with open(os.path.join(work, "temp.txt"), "rb") as log:
             self.assertEqual(log.read(), b"results\r\n", "the results stay")
 
@@ -276,6 +327,7 @@ class InstallerTests(unittest.TestCase):
                 self.assertEqual(self.prefix.run(f'msiexec /i "{msi}" /qn {options}'), 0)
                 self.assertTrue(os.path.isfile(self.drive_c("Program Files/Tester/Tester.exe")))
                 self.assertTrue(os.path.isfile(self.drive_c("Program Files/Tester/README-ru.txt")))
+                self.assertTeacherTools()
                 if workdir == kept:
                     for file, data in (("rainbow.bmp", b"own bank"), ("temp.txt", b"results\r\n")):
                         self.assertEqual(Path(kept_path, file).read_bytes(), data, f"{file} is not replaced")
@@ -297,10 +349,169 @@ class InstallerTests(unittest.TestCase):
                 self.assertFalse(os.path.exists(self.drive_c("Program Files/Tester/Tester.exe")))
                 self.assertEqual(glob.glob(self.drive_c(PER_USER_SHORTCUT)) + glob.glob(self.drive_c(SHORTCUT)), [],
                                  "the shortcut after uninstalling")
+                self.assertEqual(self.teacher_entries(), {}, "the teacher's entries after uninstalling")
                 after = {f: Path(work, f).read_bytes() for f in ("rainbow.bmp", "temp.txt")}
                 self.assertEqual(after, before, "the bank and the results stay")
                 self.assertEqual(self.prefix.commands(), [], "uninstalling changes no rights")
 
+
+
+def gift(count, first):
+    """A GIFT file of `count` questions of four options, numbered from `first`, and a true/false
+    question, which the bank cannot hold."""
+    questions = [f"Вопрос {n} о связи? {{\n=Верный {n}\n~Неверный A{n}\n~Неверный B{n}\n~Неверный C{n}\n}}\n"
+                 for n in range(first, first + count)]
+    return "\n".join(questions + ["Спутник летает? {TRUE}\n"])
+
+
+def box_text(escaped):
+    """A box's text as Wine's trace prints it: \\XXXX for a character beyond ASCII."""
+    text = re.sub(r"\\([0-9a-f]{4})", lambda m: chr(int(m.group(1), 16)), escaped)
+    return text.replace("\\n", "\n").replace("\\\\", "\\")
+
+
+class TeacherEntriesTests(unittest.TestCase):
+    """The entries of setup.exe's install, on a display and with a Wine server of their own."""
+
+    @classmethod
+    def setUpClass(cls):
+        missing = missing_tools()
+        if missing:
+            raise unittest.SkipTest(f"no {', '.join(missing)} (scripts/install-deps.sh gui)")
+        cls.prefix = Prefix()
+        cls.workdir = r"C:\%s\work" % os.path.basename(cls.prefix.scratch)
+        cls.work = cls.prefix.drive_c(cls.workdir[3:].replace("\\", "/"))
+        if cls.prefix.run(f'"{Prefix.windows(SETUP)}" /S /WORKDIR={cls.workdir}') != 0:
+            cls.prefix.cleanup()
+            raise AssertionError("setup.exe failed")
+        cls.prefix.commands()
+        cls.session = XSession(cls.prefix.scratch)
+        cls.session.start()
+        # The server the headless commands started has no display.
+        cls.stop_wine()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.stop_wine()
+        cls.session.stop()
+        cls.prefix.run(r'"C:\Program Files\Tester\uninstall.exe" /S _?=C:\Program Files\Tester')
+        cls.prefix.cleanup()
+
+    @staticmethod
+    def stop_wine():
+        wineserver = os.path.join(os.path.dirname(WINE), "wineserver")
+        subprocess.run([wineserver if os.access(wineserver, os.X_OK) else "wineserver", "-k"],
+                       env=dict(os.environ, WINEPREFIX=PREFIX), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def entry(self, name, *extra):
+        """Starts a Start-menu entry as the shell does, with `extra` after its arguments (a file
+        dropped on it); returns the process."""
+        path = self.prefix.drive_c(f"{MENU}/{name}.lnk")
+        self.assertTrue(os.path.exists(path), f"the entry «{name}»")
+        target, strings = shortcut_fields(path)
+        self.assertEqual(target, r"C:\Program Files\Tester\tester-teacher.exe", f"«{name}»'s program")
+        self.assertEqual(strings.get("workdir", "").rstrip("\\"), self.workdir, f"«{name}»'s working folder")
+        self.trace = os.path.join(self.prefix.scratch, "trace.log")
+        self.boxes_seen = 0
+        with open(self.trace, "wb") as trace:
+            return subprocess.Popen([WINE, target, *strings.get("arguments", "").split(), *extra], cwd=self.work,
+                                    env=self.session.env(WINEPREFIX=PREFIX, WINEDEBUG="-all,trace+msgbox"),
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=trace)
+
+    def answer(self, title, starts, key="Return"):
+        """Waits for a box of `title`, checks how its text starts and answers it with `key`."""
+        window = wait_until(lambda: self.session.search(title), 90, f"a box «{title}»")[0]
+
+        def next_text():
+            with open(self.trace, encoding="utf-8", errors="replace") as trace:
+                texts = BOX_LINE.findall(trace.read())
+            return texts[self.boxes_seen:]
+        text = box_text(wait_until(next_text, 10, f"the text of the box «{title}»")[0])
+        self.boxes_seen += 1
+        self.assertTrue(text.startswith(starts), f"the box «{title}» says {text!r}")
+        self.session.activate(window)
+        self.session.key(key)
+        wait_until(lambda: window not in self.session.search(title), 20, f"the box «{title}» to close")
+
+    def finished(self, process):
+        try:
+            return process.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            raise
+
+    def test_import_questions(self):
+        bank_path = os.path.join(self.work, "rainbow.bmp")
+        shipped = Path(bank_path).read_bytes()
+        scratch = self.prefix.scratch
+        Path(scratch, "вопросы.gift").write_text(gift(34, 101), encoding="utf-8")
+        Path(scratch, "мало.gift").write_text(gift(20, 1), encoding="utf-8")
+
+        # Too few questions: said, and the bank stays.
+        process = self.entry(IMPORT_ENTRY, Prefix.windows(os.path.join(scratch, "мало.gift")))
+        self.answer("Загрузка вопросов", "Из файла «")
+        self.assertEqual(self.finished(process), 1)
+        self.assertEqual(Path(bank_path).read_bytes(), shipped)
+
+        process = self.entry(IMPORT_ENTRY, Prefix.windows(os.path.join(scratch, "вопросы.gift")))
+        self.answer("Загрузка вопросов", "Файл «")  # what was found, then «Да» (the default)
+        self.answer("Загрузка вопросов", "Файл вопросов заменён")
+        self.assertEqual(self.finished(process), 0)
+        bank = Path(bank_path).read_bytes()
+        self.assertEqual(len(bank), len(shipped))
+        for n in (101, 134):
+            self.assertIn(f"Вопрос {n} о связи?".encode("cp1251"), bank)
+        self.assertEqual(Path(bank_path + ".bak").read_bytes(), shipped, "the old bank kept beside it")
+
+    def test_check_folder(self):
+        # Wine keeps no access lists of its own: it reads a file's rights from
+        # its mode, the other users' from the bits for others. A log that
+        # others cannot write stands for one the students cannot append to.
+        log = os.path.join(self.work, "temp.txt")
+        os.chmod(log, 0o644)
+        process = self.entry(CHECK_ENTRY)
+        self.answer("Проверка папки класса", "Не всё готово к тесту в рабочей папке")
+        self.assertEqual(self.finished(process), 1)
+
+        os.chmod(log, 0o666)
+        process = self.entry(CHECK_ENTRY)
+        self.answer("Проверка папки класса", "Всё в порядке")
+        self.assertEqual(self.finished(process), 0)
+
+    def test_results_workbook(self):
+        if not os.path.exists(self.prefix.drive_c("Program Files/Tester/tester-results.exe")):
+            self.assertFalse(os.path.exists(self.prefix.drive_c(f"{MENU}/{RESULTS_ENTRY}.lnk")),
+                             "no results entry without tester-results.exe")
+            self.skipTest("no tester-results.exe in this build")
+        Path(self.work, "temp.txt").write_bytes(
+            "Тестов Т.Т.\r\n2004\r\n7\r\n30\r\n88\r\n**********\r\n".encode("cp1251"))
+        # Documents, where the workbook goes, is the home folder in a Wine
+        # prefix: one of the test's own for the run.
+        documents = glob.glob(self.prefix.drive_c("users/*/Documents"))
+        documents = [d for d in documents if os.path.basename(os.path.dirname(d)) != "Public"][0]
+        own = os.path.join(self.prefix.scratch, "Documents")
+        os.makedirs(own)
+        kept = documents + ".kept"
+        os.rename(documents, kept)
+        os.symlink(own, documents)
+        self.addCleanup(os.rename, kept, documents)
+        self.addCleanup(os.remove, documents)
+
+        date = time.strftime("%Y-%m-%d")
+        for name in (f"Результаты {date}.xlsx", f"Результаты {date} (2).xlsx"):
+            process = self.entry(RESULTS_ENTRY)
+            book = os.path.join(own, name)
+            wait_until(lambda: os.path.exists(book), 90, f"{name} in Documents")
+            # With nothing in the prefix that opens .xlsx, a box says where the workbook is.
+            wait_until(lambda: process.poll() is not None or self.session.search("Результаты тестирования"), 60,
+                       "the workbook opened, or a box saying where it is")
+            if process.poll() is None:
+                self.answer("Результаты тестирования", "Книга с результатами сохранена")
+            self.assertEqual(self.finished(process), 0)
+            with zipfile.ZipFile(book) as workbook:
+                self.assertIsNone(workbook.testzip())
+                self.assertIn("xl/workbook.xml", workbook.namelist())
 
 def main():
     global SETUP, MSI, STUB, PREFIX, WINE

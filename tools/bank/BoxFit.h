@@ -6,7 +6,9 @@
 // box shows one line, and an answer wider than the box hides its end.
 //
 // The measuring itself is the window system's (TextMeasure): Qt's on Linux,
-// in qt/QtTextMeasure.cpp. Where there is none, nothing is measured.
+// in qt/QtTextMeasure.cpp, and the Win32 test window's own edit boxes on
+// Windows, in win32/Win32TextMeasure.cpp. Where there is none, nothing is
+// measured.
 
 #include <memory>
 #include <string>
@@ -45,13 +47,16 @@ public:
     virtual int questionLines(std::u16string_view text) const = 0;
     virtual int shownQuestionLines() const = 0;
 
-    // An answer's width in pixels as an answer box counts it.
+    // An answer's width in pixels as an answer box counts it, and the widest
+    // the box shows whole.
     virtual int answerWidth(std::u16string_view text) const = 0;
+    virtual int answerRoom() const { return TestWindow::AnswerRoom; }
 };
 
 // The window system's measurer, or nothing when it cannot measure (`missing`
 // then names what is missing: the window's font, or what draws it). Each
-// platform's build gives one: qt/QtTextMeasure.cpp on Linux.
+// platform's build gives one: qt/QtTextMeasure.cpp on Linux,
+// win32/Win32TextMeasure.cpp on Windows.
 std::unique_ptr<TextMeasure> windowTextMeasure(std::string *missing = nullptr);
 
 class BoxFit
@@ -63,7 +68,7 @@ public:
     }
 
     // The widest answer a box shows whole.
-    int answerRoom() const { return TestWindow::AnswerRoom; }
+    int answerRoom() const { return m_measure->answerRoom(); }
 
     // The warning, without its place, for entry `index` (0: the question, 1 to
     // 4: the answers) of a question, Windows-1251 bytes as the program shows

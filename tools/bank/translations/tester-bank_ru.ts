@@ -660,6 +660,10 @@ Try &apos;tester-bank --help&apos;.
 </translation>
     </message>
     <message>
+        <source>a window to lay them out in</source>
+        <translation>окна, в котором их разместить</translation>
+    </message>
+    <message>
         <source>warning: %1</source>
         <translation>предупреждение: %1</translation>
     </message>
