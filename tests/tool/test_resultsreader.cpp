@@ -805,17 +805,19 @@ void TestResultsReader::excelCsvBytes()
                                  + block(QStringLiteral("+7 900"), QStringLiteral("-5"), 1, 17, 50)
                                  + block(QStringLiteral("@Иванов; И.И."), QStringLiteral("12.05"), 2, 34, 100)
                                  + block(QStringLiteral("О\"Нил"), QStringLiteral("ТС-21"), 3, 1, 3)
-                                 + block(QStringLiteral("a=b, c"), QString(), 4, 0, 0));
+                                 + block(QStringLiteral("a=b, c"), QString(), 4, 0, 0)
+                                 + block(QStringLiteral(" =A1"), QStringLiteral("\tx"), 5, 1, 3));
     const Run excel = runTool({QStringLiteral("--csv=excel"), path});
     QCOMPARE(excel.code, 0);
     QCOMPARE(excel.out,
              "\xef\xbb\xbf"
                  + QStringLiteral("№;Студент;Группа;Билет;Правильных ответов;Процент\r\n"
-                                  "1;'=1+1;\"=\"\"0412\"\"\";0;30;88\r\n"
-                                  "2;\"=\"\"+7 900\"\"\";\"=\"\"-5\"\"\";1;17;50\r\n"
-                                  "3;\"'@Иванов; И.И.\";\"=\"\"12.05\"\"\";2;34;100\r\n"
+                                  "1;\u2060=1+1;\u20600412;0;30;88\r\n"
+                                  "2;\u2060+7 900;\u2060-5;1;17;50\r\n"
+                                  "3;\"\u2060@Иванов; И.И.\";\u206012.05;2;34;100\r\n"
                                   "4;\"О\"\"Нил\";ТС-21;3;1;3\r\n"
-                                  "5;a=b, c;;4;0;0\r\n")
+                                  "5;\"a=b, c\";;4;0;0\r\n"
+                                  "6;\u2060 =A1;\"\u2060\tx\";5;1;3\r\n")
                        .toUtf8());
     // For programs the text stays as typed.
     const Run rfc = runTool({QStringLiteral("--csv"), path});
@@ -826,7 +828,8 @@ void TestResultsReader::excelCsvBytes()
                             "2,+7 900,-5,1,17,50\r\n"
                             "3,@Иванов; И.И.,12.05,2,34,100\r\n"
                             "4,\"О\"\"Нил\",ТС-21,3,1,3\r\n"
-                            "5,\"a=b, c\",,4,0,0\r\n")
+                            "5,\"a=b, c\",,4,0,0\r\n"
+                            "6, =A1,\tx,5,1,3\r\n")
                  .toUtf8());
 }
 
@@ -1044,7 +1047,7 @@ void TestResultsReader::workbookReadBack()
 
     const Workbook book = readWorkbook(xlsx);
     // A sheet name may not hold "/".
-    QCOMPARE(book.sheets, QStringList({"Все тесты", "(без группы)", "0412", "ТС_21", "Сводка"}));
+    QCOMPARE(book.sheets, QStringList({"Все тесты", "(без группы)", "0412", "ТС_21", "Сводка", "Диаграмма"}));
     const QVariantList header{"№", "Студент", "Группа", "Билет", "Верно", "Процент", "Оценка"};
     QCOMPARE(book.cells.value(QStringLiteral("Все тесты")),
              QList<QVariantList>({header,
@@ -1081,7 +1084,7 @@ void TestResultsReader::workbookReadBack()
     QCOMPARE(runTool({QStringLiteral("--xlsx"), oddXlsx, odd}).code, 0);
     QCOMPARE(readWorkbook(oddXlsx).sheets,
              QStringList({"Все тесты", "_ист_", "History (2)", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
-                          "xxxxxxxxxxxxxxxxxxxxxxxxxxx (2)", "ИСТ", "Сводка"}));
+                          "xxxxxxxxxxxxxxxxxxxxxxxxxxx (2)", "ИСТ", "Сводка", "Диаграмма"}));
     const QString emptyXlsx = dir.filePath(QStringLiteral("empty.xlsx"));
     const Run empty = runTool({QStringLiteral("--xlsx"), emptyXlsx, logPath(QByteArray(), "empty.txt")});
     QCOMPARE(empty.code, 0);
@@ -1092,7 +1095,7 @@ void TestResultsReader::workbookReadBack()
              QList<QVariantList>({{"№", "Студент", "Группа", "Билет", "Верно", "Процент"}}));
 
     // Every sheet of tests: the header frozen, widths set, numbers as numbers.
-    for (const QString &sheet : book.sheets) {
+    for (const QString &sheet : book.sheets.first(book.sheets.size() - 1)) {
         const QByteArray xml = book.xml.value(sheet);
         QVERIFY2(xml.contains("ySplit=\"1\"") && xml.contains("state=\"frozen\""), qPrintable(sheet));
         QVERIFY2(xml.contains("customWidth=\"1\""), qPrintable(sheet));
