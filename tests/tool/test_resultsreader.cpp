@@ -1060,18 +1060,22 @@ void TestResultsReader::workbookReadBack()
         QList<QVariantList>(
             {header, {1.0, "=1+1", "0412", 0.0, 30.0, 88.0, 5.0}, {2.0, "Петров", "0412", 2.0, 34.0, 100.0, 5.0}}));
     const QList<QVariantList> summary = book.cells.value(QStringLiteral("Сводка"));
-    QCOMPARE(summary.size(), 5 + 1 + 10);  // no row is written for the blank one
+    QCOMPARE(summary.size(), 5 + 1 + 3);  // no row is written for the blank one
     QCOMPARE(summary[0],
              QVariantList({"Группа", "Тестов", "Среднее", "Медиана", "Низший", "Высший", "«5»", "«4»", "«3»", "«2»"}));
+    // The figures are formulas over the sheets of tests, with their values.
     QCOMPARE(summary[2], QVariantList({"0412", 2.0, 94.0, 94.0, 88.0, 100.0, 2.0, 0.0, 0.0, 0.0}));
     QCOMPARE(summary[4], QVariantList({"Все группы", 4.0, 59.5, 69.0, 0.0, 100.0, 2.0, 0.0, 1.0, 1.0}));
     // The distribution the chart draws: the bins by group.
-    QCOMPARE(summary[5], QVariantList({"Процент", "(без группы)", "0412", "ТС/21"}));
-    QCOMPARE(summary[6], QVariantList({"0–9", 1.0, 0.0, 0.0}));
-    QCOMPARE(summary[15], QVariantList({"90–100", 0.0, 1.0, 0.0}));
+    QCOMPARE(summary[5],
+             QVariantList(
+                 {"Процент", "0–9", "10–19", "20–29", "30–39", "40–49", "50–59", "60–69", "70–79", "80–89", "90–100"}));
+    QCOMPARE(summary[6], QVariantList({"(без группы)", 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}));
+    QCOMPARE(summary[7], QVariantList({"0412", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0}));
+    QCOMPARE(summary[8], QVariantList({"ТС/21", 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0}));
     const QByteArray chart = book.members.value(QStringLiteral("xl/charts/chart1.xml"));
     QCOMPARE(chart.count("<c:ser>"), 3);
-    QVERIFY2(chart.contains("!$B$8:$B$17"), chart.constData());
+    QVERIFY2(chart.contains("!$B$9:$K$9"), chart.constData());
 
     // Names a sheet may not have; an empty log has no chart to draw.
     const QString odd = logPath(block(QStringLiteral("А"), QStringLiteral("History"), 0, 1, 3)

@@ -32,7 +32,7 @@ constexpr int GradeColumn = 6;
 // still, and a header has the filter's button beside it.
 double widthFor(std::size_t characters, bool header)
 {
-    const double width = header ? double(characters) * 1.3 + 3.5 : double(characters) * 1.15 + 1.5;
+    const double width = header ? double(characters) * 1.4 + 3.5 : double(characters) * 1.3 + 2;
     return std::clamp(width, 6.0, 60.0);
 }
 
@@ -121,7 +121,6 @@ public:
         lxw_worksheet *s = workbook_add_worksheet(m_book, name.c_str());
         return s && quoteAlways(s, name) ? s : nullptr;
     }
-    lxw_chartsheet *chartSheet(const std::string &name) { return workbook_add_chartsheet(m_book, name.c_str()); }
     lxw_chart *chart(uint8_t type) { return workbook_add_chart(m_book, type); }
     lxw_error close()
     {
@@ -243,19 +242,22 @@ void summarySheet(Book &book, lxw_worksheet *s, const std::vector<TestsSheet> &g
         figuresRow(groupLabel(g.tests->front().group), g, false);
     figuresRow("Все группы", all, true);
 
-    // The distribution: a row per bin, a column per group, and the chart of it.
+    // The distribution the chart draws: a column per bin, a row per group,
+    // so that the groups' long names share the first column with the figures.
     const int binsTop = row + 2;
     book.text(s, binsTop, 0, "Процент", Book::Bold);
     for (int bin = 0; bin < Bins; ++bin) {
         const int low = bin * 10;
-        book.text(s, binsTop + 1 + bin, 0, std::to_string(low) + "–" + std::to_string(bin == Bins - 1 ? 100 : low + 9));
+        const std::string label = std::to_string(low) + "–" + std::to_string(bin == Bins - 1 ? 100 : low + 9);
+        book.text(s, binsTop, 1 + bin, label, Book::Bold);
+        widen(std::size_t(1 + bin), label, true);
     }
-    int col = 0;
+    row = binsTop;
     for (const TestsSheet &g : groups) {
-        ++col;
+        ++row;
         const std::string label = groupLabel(g.tests->front().group);
-        book.text(s, binsTop, col, label, Book::Bold);
-        widen(std::size_t(col), label, true);
+        book.text(s, row, 0, label);
+        widen(0, label, false);
         std::array<int, Bins> counts{};
         for (const ResultEntry &e : *g.tests)
             ++counts[std::size_t(std::clamp(e.percent / 10, 0, Bins - 1))];
@@ -264,15 +266,13 @@ void summarySheet(Book &book, lxw_worksheet *s, const std::vector<TestsSheet> &g
             std::string formula = "=COUNTIF(" + percent + ",\">=" + std::to_string(bin * 10) + "\")";
             if (bin < Bins - 1)
                 formula += "-COUNTIF(" + percent + ",\">=" + std::to_string(bin * 10 + 10) + "\")";
-            book.formula(s, binsTop + 1 + bin, col, formula, counts[std::size_t(bin)]);
+            book.formula(s, row, 1 + bin, formula, counts[std::size_t(bin)]);
         }
         // libxlsxwriter quotes this sheet's name itself: it is not ASCII.
         lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
-        chart_series_set_categories(series, SummarySheet.c_str(), lxw_row_t(binsTop + 1), 0, lxw_row_t(binsTop + Bins),
-                                    0);
-        chart_series_set_values(series, SummarySheet.c_str(), lxw_row_t(binsTop + 1), lxw_col_t(col),
-                                lxw_row_t(binsTop + Bins), lxw_col_t(col));
-        chart_series_set_name_range(series, SummarySheet.c_str(), lxw_row_t(binsTop), lxw_col_t(col));
+        chart_series_set_categories(series, SummarySheet.c_str(), lxw_row_t(binsTop), 1, lxw_row_t(binsTop), Bins);
+        chart_series_set_values(series, SummarySheet.c_str(), lxw_row_t(row), 1, lxw_row_t(row), Bins);
+        chart_series_set_name_range(series, SummarySheet.c_str(), lxw_row_t(row), 0);
     }
     chart_title_set_name(chart, "Распределение процентов по группам");
     chart_axis_set_name(chart->x_axis, "Процент правильных ответов");
@@ -281,6 +281,20 @@ void summarySheet(Book &book, lxw_worksheet *s, const std::vector<TestsSheet> &g
         worksheet_set_column(s, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
     worksheet_freeze_panes(s, 1, 0);
     pageSetup(s);
+}
+
+// The chart alone on a landscape page: as wide as 15 columns of the
+// default width and as tall as 32 rows, the print area over it all.
+void chartPage(lxw_worksheet *s, lxw_chart *chart)
+{
+    lxw_chart_options place{};
+    place.x_scale = 2.0;   // 960 pixels of 480
+    place.y_scale = 2.25;  // 648 of 288
+    worksheet_insert_chart_opt(s, 0, 0, chart, &place);
+    worksheet_set_landscape(s);
+    worksheet_set_paper(s, 9);
+    worksheet_print_area(s, 0, 0, 33, 15);
+    worksheet_fit_to_pages(s, 1, 1);
 }
 
 // A new empty file beside `target`, under a name no other file has; empty
@@ -327,11 +341,10 @@ std::string sheetName(std::string_view group, std::vector<std::string> &taken)
         if (std::u16string_view(u"[]:*?/\\").find(c) != std::u16string_view::npos || c < 0x20)
             c = u'_';
     }
-    // An apostrophe may not begin or end a sheet name.
-    if (!base.empty() && base.front() == u'\'')
-        base.front() = u'_';
-    if (!base.empty() && base.back() == u'\'')
-        base.back() = u'_';
+    // An apostrophe may not begin or end a sheet name, and one within it,
+    // doubled in a formula as it must be, is an invalid expression to
+    // Gnumeric 1.12.
+    std::replace(base.begin(), base.end(), u'\'', u'_');
     base = base.substr(0, 31);
     const auto isTaken = [&](const std::string &name) {
         const std::string folded = caseFolded(name);
@@ -379,9 +392,11 @@ bool writeWorkbook(const std::string &path, const std::vector<ResultEntry> &entr
             groups.push_back({sheet, std::move(name), &tests});
         }
         lxw_worksheet *summary = book.sheet(SummarySheet);
-        // The chart on a sheet of its own prints on a page of its own. A
-        // chart without a series is refused, with a remark on standard error.
-        lxw_chartsheet *chartSheet = groups.empty() ? nullptr : book.chartSheet(ChartSheet);
+        // The chart on a sheet of its own prints on a page of its own. It is
+        // a worksheet, not a chartsheet: Gnumeric 1.12 reads no chart from a
+        // chartsheet. A chart without a series is refused, with a remark on
+        // standard error.
+        lxw_worksheet *chartSheet = groups.empty() ? nullptr : book.sheet(ChartSheet);
         lxw_chart *chart = book.chart(LXW_CHART_COLUMN);
         const bool named = all.sheet && summary && (groups.empty() || chartSheet)
             && std::all_of(groups.cbegin(), groups.cend(), [](const auto &g) { return g.sheet; });
@@ -395,11 +410,8 @@ bool writeWorkbook(const std::string &path, const std::vector<ResultEntry> &entr
         for (const TestsSheet &g : groups)
             testsSheet(book, g, columns);
         summarySheet(book, summary, groups, all, columns, chart);
-        if (chartSheet) {
-            chartsheet_set_chart(chartSheet, chart);
-            chartsheet_set_landscape(chartSheet);
-            chartsheet_set_paper(chartSheet, 9);
-        }
+        if (chartSheet)
+            chartPage(chartSheet, chart);
         status = book.close();
     }
     if (status != LXW_NO_ERROR) {
