@@ -806,7 +806,8 @@ void TestResultsReader::excelCsvBytes()
                                  + block(QStringLiteral("@Иванов; И.И."), QStringLiteral("12.05"), 2, 34, 100)
                                  + block(QStringLiteral("О\"Нил"), QStringLiteral("ТС-21"), 3, 1, 3)
                                  + block(QStringLiteral("a=b, c"), QString(), 4, 0, 0)
-                                 + block(QStringLiteral(" =A1"), QStringLiteral("\tx"), 5, 1, 3));
+                                 + block(QStringLiteral(" =A1"), QStringLiteral("\tx"), 5, 1, 3)
+                                 + block(QStringLiteral("Правдин"), QStringLiteral("true"), 6, 2, 7));
     const Run excel = runTool({QStringLiteral("--csv=excel"), path});
     QCOMPARE(excel.code, 0);
     QCOMPARE(excel.out,
@@ -817,7 +818,8 @@ void TestResultsReader::excelCsvBytes()
                                   "3;\"\u2060@Иванов; И.И.\";\u206012.05;2;34;100\r\n"
                                   "4;\"О\"\"Нил\";ТС-21;3;1;3\r\n"
                                   "5;\"a=b, c\";;4;0;0\r\n"
-                                  "6;\u2060 =A1;\"\u2060\tx\";5;1;3\r\n")
+                                  "6;\u2060 =A1;\"\u2060\tx\";5;1;3\r\n"
+                                  "7;Правдин;\u2060true;6;2;7\r\n")
                        .toUtf8());
     // For programs the text stays as typed.
     const Run rfc = runTool({QStringLiteral("--csv"), path});
@@ -829,7 +831,8 @@ void TestResultsReader::excelCsvBytes()
                             "3,@Иванов; И.И.,12.05,2,34,100\r\n"
                             "4,\"О\"\"Нил\",ТС-21,3,1,3\r\n"
                             "5,\"a=b, c\",,4,0,0\r\n"
-                            "6, =A1,\tx,5,1,3\r\n")
+                            "6, =A1,\tx,5,1,3\r\n"
+                            "7,Правдин,true,6,2,7\r\n")
                  .toUtf8());
 }
 

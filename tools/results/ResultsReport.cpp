@@ -119,6 +119,14 @@ bool startsFormula(std::string_view text)
             || (!t.empty() && std::string_view("=+-@").find(t.front()) != std::string_view::npos));
 }
 
+// A truth value, which a spreadsheet turns into one: LibreOffice reads
+// "TRUE" so whatever its language, a Russian one "ИСТИНА" as well.
+bool looksLogical(std::string_view text)
+{
+    const std::string t = caseFolded(trimmed(text));
+    return t == "true" || t == "false" || t == "истина" || t == "ложь";
+}
+
 std::string excelField(const std::string &field, bool text)
 {
     // Such a text gets an invisible WORD JOINER (U+2060) in front: Excel then
@@ -126,7 +134,7 @@ std::string excelField(const std::string &field, bool text)
     // LibreOffice's import, which shows ="0412" and a leading apostrophe as
     // typed, shows nothing of it either. The cell holds the joiner too.
     std::string value = field;
-    if (text && (looksNumeric(value) || startsFormula(value)))
+    if (text && (looksNumeric(value) || looksLogical(value) || startsFormula(value)))
         value.insert(0, "\xe2\x81\xa0");  // U+2060 in UTF-8
     // LibreOffice's import splits at tabs and commas as well as at ";".
     if (value.find_first_of(";,\"\t\r\n") == std::string::npos)
