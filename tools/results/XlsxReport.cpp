@@ -27,9 +27,9 @@ constexpr int PercentColumn = 5;  // in reportHeader's order
 constexpr int GradeColumn = 6;
 
 // Wide enough for a column's longest text, in widths of the digit "0" of the
-// default font (Calibri in Excel, Liberation Sans or Carlito in LibreOffice
-// and Gnumeric): a Cyrillic letter is wider than a digit, a bold one wider
-// still, and a header has the filter's button beside it.
+// default font (Calibri in Excel; Carlito or Liberation Sans in LibreOffice,
+// DejaVu Sans in Gnumeric, both wider): a Cyrillic letter is wider than a
+// digit, a bold one wider still, and a header has the filter's button beside it.
 double widthFor(std::size_t characters, bool header)
 {
     const double width = header ? double(characters) * 1.4 + 3.5 : double(characters) * 1.3 + 2;
@@ -284,7 +284,7 @@ void summarySheet(Book &book, lxw_worksheet *s, const std::vector<TestsSheet> &g
 }
 
 // The chart alone on a landscape page: as wide as 15 columns of the
-// default width and as tall as 32 rows, the print area over it all.
+// default width and as tall as 32 rows, in a print area a little larger.
 void chartPage(lxw_worksheet *s, lxw_chart *chart)
 {
     lxw_chart_options place{};
