@@ -32,6 +32,7 @@ test=(
     file wmctrl                                               # real-window tests
     at-spi2-core python3-pyatspi dbus                         # the screen reader's view of them
     desktop-file-utils appstream                              # the package's tests
+    python3-openpyxl gnumeric libreoffice-calc-nogui          # spreadsheets that read the results tool's files
 )
 
 only_missing=false

@@ -827,17 +827,21 @@ void TestResultsReader::excelCsvBytes()
                                  + block(QStringLiteral("+7 900"), QStringLiteral("-5"), 1, 17, 50)
                                  + block(QStringLiteral("@Иванов; И.И."), QStringLiteral("12.05"), 2, 34, 100)
                                  + block(QStringLiteral("О\"Нил"), QStringLiteral("ТС-21"), 3, 1, 3)
-                                 + block(QStringLiteral("a=b, c"), QString(), 4, 0, 0));
+                                 + block(QStringLiteral("a=b, c"), QString(), 4, 0, 0)
+                                 + block(QStringLiteral(" =A1"), QStringLiteral("\tx"), 5, 1, 3)
+                                 + block(QStringLiteral("Правдин"), QStringLiteral("true"), 6, 2, 7));
     const Run excel = runTool({QStringLiteral("--csv=excel"), path});
     QCOMPARE(excel.code, 0);
     QCOMPARE(excel.out,
              "\xef\xbb\xbf"
                  + QStringLiteral("№;Студент;Группа;Билет;Правильных ответов;Процент\r\n"
-                                  "1;'=1+1;\"=\"\"0412\"\"\";0;30;88\r\n"
-                                  "2;\"=\"\"+7 900\"\"\";\"=\"\"-5\"\"\";1;17;50\r\n"
-                                  "3;\"'@Иванов; И.И.\";\"=\"\"12.05\"\"\";2;34;100\r\n"
+                                  "1;\u2060=1+1;\u20600412;0;30;88\r\n"
+                                  "2;\u2060+7 900;\u2060-5;1;17;50\r\n"
+                                  "3;\"\u2060@Иванов; И.И.\";\u206012.05;2;34;100\r\n"
                                   "4;\"О\"\"Нил\";ТС-21;3;1;3\r\n"
-                                  "5;a=b, c;;4;0;0\r\n")
+                                  "5;\"a=b, c\";;4;0;0\r\n"
+                                  "6;\u2060 =A1;\"\u2060\tx\";5;1;3\r\n"
+                                  "7;Правдин;\u2060true;6;2;7\r\n")
                        .toUtf8());
     // For programs the text stays as typed.
     const Run rfc = runTool({QStringLiteral("--csv"), path});
@@ -848,7 +852,9 @@ void TestResultsReader::excelCsvBytes()
                             "2,+7 900,-5,1,17,50\r\n"
                             "3,@Иванов; И.И.,12.05,2,34,100\r\n"
                             "4,\"О\"\"Нил\",ТС-21,3,1,3\r\n"
-                            "5,\"a=b, c\",,4,0,0\r\n")
+                            "5,\"a=b, c\",,4,0,0\r\n"
+                            "6, =A1,\tx,5,1,3\r\n"
+                            "7,Правдин,true,6,2,7\r\n")
                  .toUtf8());
 }
 
@@ -1105,7 +1111,7 @@ void TestResultsReader::workbookReadBack()
 
     const Workbook book = readWorkbook(xlsx);
     // A sheet name may not hold "/".
-    QCOMPARE(book.sheets, QStringList({"Все тесты", "(без группы)", "0412", "ТС_21", "Сводка"}));
+    QCOMPARE(book.sheets, QStringList({"Все тесты", "(без группы)", "0412", "ТС_21", "Сводка", "Диаграмма"}));
     const QVariantList header{"№", "Студент", "Группа", "Билет", "Верно", "Процент", "Оценка"};
     QCOMPARE(book.cells.value(QStringLiteral("Все тесты")),
              QList<QVariantList>({header,
@@ -1118,18 +1124,22 @@ void TestResultsReader::workbookReadBack()
         QList<QVariantList>(
             {header, {1.0, "=1+1", "0412", 0.0, 30.0, 88.0, 5.0}, {2.0, "Петров", "0412", 2.0, 34.0, 100.0, 5.0}}));
     const QList<QVariantList> summary = book.cells.value(QStringLiteral("Сводка"));
-    QCOMPARE(summary.size(), 5 + 1 + 10);  // no row is written for the blank one
+    QCOMPARE(summary.size(), 5 + 1 + 3);  // no row is written for the blank one
     QCOMPARE(summary[0],
              QVariantList({"Группа", "Тестов", "Среднее", "Медиана", "Низший", "Высший", "«5»", "«4»", "«3»", "«2»"}));
+    // The figures are formulas over the sheets of tests, with their values.
     QCOMPARE(summary[2], QVariantList({"0412", 2.0, 94.0, 94.0, 88.0, 100.0, 2.0, 0.0, 0.0, 0.0}));
     QCOMPARE(summary[4], QVariantList({"Все группы", 4.0, 59.5, 69.0, 0.0, 100.0, 2.0, 0.0, 1.0, 1.0}));
     // The distribution the chart draws: the bins by group.
-    QCOMPARE(summary[5], QVariantList({"Процент", "(без группы)", "0412", "ТС/21"}));
-    QCOMPARE(summary[6], QVariantList({"0–9", 1.0, 0.0, 0.0}));
-    QCOMPARE(summary[15], QVariantList({"90–100", 0.0, 1.0, 0.0}));
+    QCOMPARE(summary[5],
+             QVariantList(
+                 {"Процент", "0–9", "10–19", "20–29", "30–39", "40–49", "50–59", "60–69", "70–79", "80–89", "90–100"}));
+    QCOMPARE(summary[6], QVariantList({"(без группы)", 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}));
+    QCOMPARE(summary[7], QVariantList({"0412", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0}));
+    QCOMPARE(summary[8], QVariantList({"ТС/21", 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0}));
     const QByteArray chart = book.members.value(QStringLiteral("xl/charts/chart1.xml"));
     QCOMPARE(chart.count("<c:ser>"), 3);
-    QVERIFY2(chart.contains("!$B$8:$B$17"), chart.constData());
+    QVERIFY2(chart.contains("!$B$9:$K$9"), chart.constData());
 
     // Names a sheet may not have; an empty log has no chart to draw.
     const QString odd = logPath(block(QStringLiteral("А"), QStringLiteral("History"), 0, 1, 3)
@@ -1142,7 +1152,7 @@ void TestResultsReader::workbookReadBack()
     QCOMPARE(runTool({QStringLiteral("--xlsx"), oddXlsx, odd}).code, 0);
     QCOMPARE(readWorkbook(oddXlsx).sheets,
              QStringList({"Все тесты", "_ист_", "History (2)", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
-                          "xxxxxxxxxxxxxxxxxxxxxxxxxxx (2)", "ИСТ", "Сводка"}));
+                          "xxxxxxxxxxxxxxxxxxxxxxxxxxx (2)", "ИСТ", "Сводка", "Диаграмма"}));
     const QString emptyXlsx = dir.filePath(QStringLiteral("empty.xlsx"));
     const Run empty = runTool({QStringLiteral("--xlsx"), emptyXlsx, logPath(QByteArray(), "empty.txt")});
     QCOMPARE(empty.code, 0);
@@ -1153,7 +1163,7 @@ void TestResultsReader::workbookReadBack()
              QList<QVariantList>({{"№", "Студент", "Группа", "Билет", "Верно", "Процент"}}));
 
     // Every sheet of tests: the header frozen, widths set, numbers as numbers.
-    for (const QString &sheet : book.sheets) {
+    for (const QString &sheet : book.sheets.first(book.sheets.size() - 1)) {
         const QByteArray xml = book.xml.value(sheet);
         QVERIFY2(xml.contains("ySplit=\"1\"") && xml.contains("state=\"frozen\""), qPrintable(sheet));
         QVERIFY2(xml.contains("customWidth=\"1\""), qPrintable(sheet));

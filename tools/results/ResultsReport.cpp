@@ -109,17 +109,35 @@ bool looksNumeric(std::string_view text)
     return digit;
 }
 
+// A spreadsheet takes a text for a formula when it starts with one of these
+// (after blanks, in some), and for a number or a date when it looks like one.
+bool startsFormula(std::string_view text)
+{
+    const std::string_view t = trimmed(text);
+    return !text.empty()
+        && (std::string_view("\t\r").find(text.front()) != std::string_view::npos
+            || (!t.empty() && std::string_view("=+-@").find(t.front()) != std::string_view::npos));
+}
+
+// A truth value, which a spreadsheet turns into one: LibreOffice reads
+// "TRUE" so whatever its language, a Russian one "ИСТИНА" as well.
+bool looksLogical(std::string_view text)
+{
+    const std::string t = caseFolded(trimmed(text));
+    return t == "true" || t == "false" || t == "истина" || t == "ложь";
+}
+
 std::string excelField(const std::string &field, bool text)
 {
+    // Such a text gets an invisible WORD JOINER (U+2060) in front: Excel then
+    // neither runs it nor reads a number ("0412" keeps its zero), and
+    // LibreOffice's import, which shows ="0412" and a leading apostrophe as
+    // typed, shows nothing of it either. The cell holds the joiner too.
     std::string value = field;
-    if (text && looksNumeric(value)) {
-        // A constant formula of our own, not the student's text: its only
-        // content is the digits and separators just checked.
-        value = "=\"" + value + "\"";
-    } else if (text && !value.empty() && std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos) {
-        value.insert(value.begin(), '\'');
-    }
-    if (value.find_first_of(";\"\r\n") == std::string::npos)
+    if (text && (looksNumeric(value) || looksLogical(value) || startsFormula(value)))
+        value.insert(0, "\xe2\x81\xa0");  // U+2060 in UTF-8
+    // LibreOffice's import splits at tabs and commas as well as at ";".
+    if (value.find_first_of(";,\"\t\r\n") == std::string::npos)
         return value;
     return quotedField(value);
 }

@@ -33,9 +33,11 @@ enum class CsvForm {
     // quotes (its quotes doubled) when it holds a comma, a quote, CR or LF. UTF-8.
     Rfc4180,
     // What a spreadsheet with a Russian locale opens by a double click: UTF-8
-    // with a byte-order mark, ";" between fields; a text that would start a
-    // formula gets a "'" before it, and one that would turn into a number or a
-    // date is written as the formula ="text", which keeps it as it is.
+    // with a byte-order mark, ";" between fields, a field in double quotes when
+    // it holds ";", ",", a quote, a tab, CR or LF (LibreOffice's import splits
+    // at all of them). A text that would start a formula (=, +, -, @) or turn
+    // into a number or a date ("0412") gets an invisible WORD JOINER (U+2060)
+    // before it: no reader shows it, and none runs or converts the text.
     Excel
 };
 void resultsCsv(const std::vector<ResultEntry> &entries, const ReportColumns &columns, CsvForm form,

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -19,26 +21,91 @@ namespace {
 
 const std::string AllSheet = "Все тесты";
 const std::string SummarySheet = "Сводка";
+const std::string ChartSheet = "Диаграмма";
 constexpr int Bins = 10;
+constexpr int PercentColumn = 5;  // in reportHeader's order
+constexpr int GradeColumn = 6;
 
-// Wide enough for the longest text of a column, in characters, as a
-// spreadsheet measures its default font; a little room for the filter arrow.
-double widthFor(std::size_t characters)
+// Wide enough for a column's longest text, in widths of the digit "0" of the
+// default font (Calibri in Excel; Carlito or Liberation Sans in LibreOffice,
+// DejaVu Sans in Gnumeric, both wider): a Cyrillic letter is wider than a
+// digit, a bold one wider still, and a header has the filter's button beside it.
+double widthFor(std::size_t characters, bool header)
 {
-    return std::clamp(double(characters) * 1.1 + 2, 6.0, 60.0);
+    const double width = header ? double(characters) * 1.4 + 3.5 : double(characters) * 1.3 + 2;
+    return std::clamp(width, 6.0, 60.0);
+}
+
+// A sheet's name as a formula or a defined name writes it: always between
+// apostrophes, an apostrophe within doubled. A bare name is right only when
+// it cannot be read as anything else, and "0412", "1.5", "A1", "R1C1" and
+// "TRUE" can.
+std::string quotedSheet(const std::string &name)
+{
+    std::string out = "'";
+    for (const char c : name) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+
+// libxlsxwriter 1.1.4 writes the defined names of a sheet's filter, print
+// area and print titles with the sheet's quoted_name, which it quotes only
+// when the name holds a space, a sign or a letter beyond ASCII; "0412"
+// stays bare, and LibreOffice then drops the filter while Gnumeric calls it
+// an invalid expression. The sheet gets our quoting instead, in memory of
+// the library's own (malloc), which it frees when the workbook closes.
+bool quoteAlways(lxw_worksheet *sheet, const std::string &name)
+{
+    const std::string quoted = quotedSheet(name);
+    char *copy = static_cast<char *>(std::malloc(quoted.size() + 1));
+    if (!copy)
+        return false;
+    std::memcpy(copy, quoted.c_str(), quoted.size() + 1);
+    std::free(sheet->quoted_name);
+    sheet->quoted_name = copy;
+    return true;
+}
+
+// Printed as a teacher reads it: landscape A4, all the columns on one page
+// across, the header again on every page, the sheet and page at the foot.
+void pageSetup(lxw_worksheet *s)
+{
+    worksheet_set_landscape(s);
+    worksheet_set_paper(s, 9);
+    worksheet_fit_to_pages(s, 1, 0);
+    worksheet_repeat_rows(s, 0, 0);
+    worksheet_set_footer(s, "&C&A — &P / &N");
+}
+
+// A column of one sheet's tests, rows 2 onwards, as a formula refers to it.
+std::string columnRange(const std::string &sheet, int column, std::size_t tests)
+{
+    char cells[LXW_MAX_CELL_RANGE_LENGTH];
+    lxw_rowcol_to_range_abs(cells, 1, lxw_col_t(column), lxw_row_t(tests), lxw_col_t(column));
+    return quotedSheet(sheet) + "!" + cells;
 }
 
 class Book
 {
 public:
+    enum Format { Plain, Bold, Percent, PercentDecimal };
+
     explicit Book(const std::string &path)
         : m_book(workbook_new(path.c_str()))
     {
         if (m_book) {
-            m_bold = workbook_add_format(m_book);
-            format_set_bold(m_bold);
-            m_oneDecimal = workbook_add_format(m_book);
-            format_set_num_format(m_oneDecimal, "0.0");
+            m_formats[Bold] = workbook_add_format(m_book);
+            format_set_bold(m_formats[Bold]);
+            // The percentage stays the number a teacher types in a filter
+            // (50, not 0.5); the format shows "41 %", a no-break space before
+            // the sign as Russian typography has it.
+            m_formats[Percent] = workbook_add_format(m_book);
+            format_set_num_format(m_formats[Percent], "0\"\xc2\xa0%\"");
+            m_formats[PercentDecimal] = workbook_add_format(m_book);
+            format_set_num_format(m_formats[PercentDecimal], "0.0\"\xc2\xa0%\"");
         }
     }
     ~Book()
@@ -49,7 +116,11 @@ public:
     Book(const Book &) = delete;
     Book &operator=(const Book &) = delete;
     bool ok() const { return m_book != nullptr; }
-    lxw_worksheet *sheet(const std::string &name) { return workbook_add_worksheet(m_book, name.c_str()); }
+    lxw_worksheet *sheet(const std::string &name)
+    {
+        lxw_worksheet *s = workbook_add_worksheet(m_book, name.c_str());
+        return s && quoteAlways(s, name) ? s : nullptr;
+    }
     lxw_chart *chart(uint8_t type) { return workbook_add_chart(m_book, type); }
     lxw_error close()
     {
@@ -57,131 +128,173 @@ public:
         m_book = nullptr;
         return workbook_close(book);
     }
-    void text(lxw_worksheet *s, int row, int col, const std::string &value, bool bold = false)
+    void text(lxw_worksheet *s, int row, int col, const std::string &value, Format format = Plain)
     {
-        worksheet_write_string(s, lxw_row_t(row), lxw_col_t(col), value.c_str(), bold ? m_bold : nullptr);
+        worksheet_write_string(s, lxw_row_t(row), lxw_col_t(col), value.c_str(), m_formats[format]);
     }
-    void number(lxw_worksheet *s, int row, int col, double value, bool oneDecimal = false)
+    void number(lxw_worksheet *s, int row, int col, double value, Format format = Plain)
     {
-        worksheet_write_number(s, lxw_row_t(row), lxw_col_t(col), value, oneDecimal ? m_oneDecimal : nullptr);
+        worksheet_write_number(s, lxw_row_t(row), lxw_col_t(col), value, m_formats[format]);
+    }
+    // A formula with the value it has now: a reader that does not calculate
+    // shows the value, one that does finds the same.
+    void formula(lxw_worksheet *s, int row, int col, const std::string &formula, double value, Format format = Plain)
+    {
+        worksheet_write_formula_num(s, lxw_row_t(row), lxw_col_t(col), formula.c_str(), m_formats[format], value);
     }
 
 private:
     lxw_workbook *m_book;
-    lxw_format *m_bold = nullptr;
-    lxw_format *m_oneDecimal = nullptr;
+    std::array<lxw_format *, 4> m_formats{};
 };
 
 using Tests = std::vector<ResultEntry>;
 
+// A sheet of the workbook that lists tests, and the tests it lists.
+struct TestsSheet
+{
+    lxw_worksheet *sheet;
+    std::string name;
+    const Tests *tests;
+};
+
 // A sheet of tests: the header, then one row per test; names and groups are
 // text, the rest numbers.
-void testsSheet(Book &book, lxw_worksheet *s, const Tests &entries, const ReportColumns &columns)
+void testsSheet(Book &book, const TestsSheet &t, const ReportColumns &columns)
 {
+    lxw_worksheet *s = t.sheet;
     const std::vector<std::string> header = reportHeader(columns);
-    std::vector<std::size_t> widths;
+    std::vector<double> widths;
     for (std::size_t c = 0; c < header.size(); ++c) {
-        book.text(s, 0, int(c), header[c], true);
-        widths.push_back(characterCount(header[c]));
+        book.text(s, 0, int(c), header[c], Book::Bold);
+        widths.push_back(widthFor(characterCount(header[c]), true));
     }
     int row = 0;
-    for (const ResultEntry &e : entries) {
+    for (const ResultEntry &e : *t.tests) {
         ++row;
         const std::vector<std::string> cells = reportRow(row, e, columns);
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c == 1 || c == 2)
                 book.text(s, row, int(c), cells[c]);
             else
-                book.number(s, row, int(c), std::stod(cells[c]));
-            widths[c] = std::max(widths[c], characterCount(cells[c]));
+                book.number(s, row, int(c), std::stod(cells[c]), c == PercentColumn ? Book::Percent : Book::Plain);
+            const std::size_t shown = characterCount(cells[c]) + (c == PercentColumn ? 2 : 0);
+            widths[c] = std::max(widths[c], widthFor(shown, false));
         }
     }
     for (std::size_t c = 0; c < widths.size(); ++c)
-        worksheet_set_column(s, lxw_col_t(c), lxw_col_t(c), widthFor(widths[c]), nullptr);
+        worksheet_set_column(s, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
     worksheet_freeze_panes(s, 1, 0);
+    pageSetup(s);
     if (row > 0)
         worksheet_autofilter(s, 0, 0, lxw_row_t(row), lxw_col_t(header.size() - 1));
 }
 
-void summarySheet(Book &book, lxw_worksheet *s, const std::map<std::string, Tests> &byGroup, const Tests &entries,
-                  const ReportColumns &columns)
+// The figures of each group and of all, as formulas over the sheets of
+// tests, and the distribution the chart draws. Only functions that Excel,
+// LibreOffice and Gnumeric all have: COUNT, AVERAGE, MEDIAN, MIN, MAX and
+// COUNTIF.
+void summarySheet(Book &book, lxw_worksheet *s, const std::vector<TestsSheet> &groups, const TestsSheet &all,
+                  const ReportColumns &columns, lxw_chart *chart)
 {
     std::vector<std::string> header{"Группа", "Тестов", "Среднее", "Медиана", "Низший", "Высший"};
     const bool grades = !columns.grades.empty();
     if (grades)
         header.insert(header.end(), {"«5»", "«4»", "«3»", "«2»"});
-    std::vector<std::size_t> widths;
+    std::vector<double> widths;
     for (std::size_t c = 0; c < header.size(); ++c) {
-        book.text(s, 0, int(c), header[c], true);
-        widths.push_back(characterCount(header[c]));
+        book.text(s, 0, int(c), header[c], Book::Bold);
+        widths.push_back(widthFor(characterCount(header[c]), true));
     }
+    const auto widen = [&](std::size_t column, const std::string &text, bool bold) {
+        widths.resize(std::max(widths.size(), column + 1), 0.0);
+        widths[column] = std::max(widths[column], widthFor(characterCount(text), bold));
+    };
     int row = 0;
-    auto figuresRow = [&](const std::string &label, const Tests &tests, bool bold) {
+    auto figuresRow = [&](const std::string &label, const TestsSheet &t, bool bold) {
         ++row;
         std::vector<int> percentages;
-        percentages.reserve(tests.size());
-        for (const ResultEntry &e : tests)
+        percentages.reserve(t.tests->size());
+        for (const ResultEntry &e : *t.tests)
             percentages.push_back(e.percent);
         const GroupFigures f = figuresOf(std::string_view(), percentages);
-        book.text(s, row, 0, label, bold);
-        widths[0] = std::max(widths[0], characterCount(label));
-        book.number(s, row, 1, f.tests);
-        if (f.tests > 0) {
-            book.number(s, row, 2, f.mean, true);
-            book.number(s, row, 3, f.median, true);
-            book.number(s, row, 4, f.lowest);
-            book.number(s, row, 5, f.highest);
+        book.text(s, row, 0, label, bold ? Book::Bold : Book::Plain);
+        widen(0, label, bold);
+        if (f.tests == 0) {  // nothing to refer to
+            book.number(s, row, 1, 0);
+            return;
         }
+        const std::string percent = columnRange(t.name, PercentColumn, t.tests->size());
+        book.formula(s, row, 1, "=COUNT(" + percent + ")", f.tests);
+        book.formula(s, row, 2, "=AVERAGE(" + percent + ")", f.mean, Book::PercentDecimal);
+        book.formula(s, row, 3, "=MEDIAN(" + percent + ")", f.median, Book::PercentDecimal);
+        book.formula(s, row, 4, "=MIN(" + percent + ")", f.lowest, Book::Percent);
+        book.formula(s, row, 5, "=MAX(" + percent + ")", f.highest, Book::Percent);
         if (grades) {
+            const std::string grade = columnRange(t.name, GradeColumn, t.tests->size());
             const std::array<int, 4> counts = gradeCounts(percentages, columns.grades);
             for (int g = 0; g < 4; ++g)
-                book.number(s, row, 6 + g, counts[std::size_t(3 - g)]);
+                book.formula(s, row, 6 + g, "=COUNTIF(" + grade + "," + std::to_string(5 - g) + ")",
+                             counts[std::size_t(3 - g)]);
         }
     };
-    for (const auto &[group, tests] : byGroup)
-        figuresRow(groupLabel(group), tests, false);
-    figuresRow("Все группы", entries, true);
+    for (const TestsSheet &g : groups)
+        figuresRow(groupLabel(g.tests->front().group), g, false);
+    figuresRow("Все группы", all, true);
 
-    // The distribution: a row per bin, a column per group, and the chart of it.
+    // The distribution the chart draws: a column per bin, a row per group,
+    // so that the groups' long names share the first column with the figures.
     const int binsTop = row + 2;
-    book.text(s, binsTop, 0, "Процент", true);
+    book.text(s, binsTop, 0, "Процент", Book::Bold);
     for (int bin = 0; bin < Bins; ++bin) {
         const int low = bin * 10;
-        book.text(s, binsTop + 1 + bin, 0, std::to_string(low) + "–" + std::to_string(bin == Bins - 1 ? 100 : low + 9));
+        const std::string label = std::to_string(low) + "–" + std::to_string(bin == Bins - 1 ? 100 : low + 9);
+        book.text(s, binsTop, 1 + bin, label, Book::Bold);
+        widen(std::size_t(1 + bin), label, true);
     }
-    lxw_chart *chart = book.chart(LXW_CHART_COLUMN);
-    int col = 0;
-    for (const auto &[group, tests] : byGroup) {
-        ++col;
-        const std::string label = groupLabel(group);
-        book.text(s, binsTop, col, label, true);
-        widths.resize(std::max<std::size_t>(widths.size(), std::size_t(col) + 1));
-        widths[std::size_t(col)] = std::max(widths[std::size_t(col)], characterCount(label));
+    row = binsTop;
+    for (const TestsSheet &g : groups) {
+        ++row;
+        const std::string label = groupLabel(g.tests->front().group);
+        book.text(s, row, 0, label);
+        widen(0, label, false);
         std::array<int, Bins> counts{};
-        for (const ResultEntry &e : tests)
+        for (const ResultEntry &e : *g.tests)
             ++counts[std::size_t(std::clamp(e.percent / 10, 0, Bins - 1))];
-        for (int bin = 0; bin < Bins; ++bin)
-            book.number(s, binsTop + 1 + bin, col, counts[std::size_t(bin)]);
+        const std::string percent = columnRange(g.name, PercentColumn, g.tests->size());
+        for (int bin = 0; bin < Bins; ++bin) {
+            std::string formula = "=COUNTIF(" + percent + ",\">=" + std::to_string(bin * 10) + "\")";
+            if (bin < Bins - 1)
+                formula += "-COUNTIF(" + percent + ",\">=" + std::to_string(bin * 10 + 10) + "\")";
+            book.formula(s, row, 1 + bin, formula, counts[std::size_t(bin)]);
+        }
+        // libxlsxwriter quotes this sheet's name itself: it is not ASCII.
         lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
-        chart_series_set_categories(series, SummarySheet.c_str(), lxw_row_t(binsTop + 1), 0, lxw_row_t(binsTop + Bins),
-                                    0);
-        chart_series_set_values(series, SummarySheet.c_str(), lxw_row_t(binsTop + 1), lxw_col_t(col),
-                                lxw_row_t(binsTop + Bins), lxw_col_t(col));
-        chart_series_set_name_range(series, SummarySheet.c_str(), lxw_row_t(binsTop), lxw_col_t(col));
+        chart_series_set_categories(series, SummarySheet.c_str(), lxw_row_t(binsTop), 1, lxw_row_t(binsTop), Bins);
+        chart_series_set_values(series, SummarySheet.c_str(), lxw_row_t(row), 1, lxw_row_t(row), Bins);
+        chart_series_set_name_range(series, SummarySheet.c_str(), lxw_row_t(row), 0);
     }
     chart_title_set_name(chart, "Распределение процентов по группам");
     chart_axis_set_name(chart->x_axis, "Процент правильных ответов");
     chart_axis_set_name(chart->y_axis, "Число тестов");
     for (std::size_t c = 0; c < widths.size(); ++c)
-        worksheet_set_column(s, lxw_col_t(c), lxw_col_t(c), widthFor(widths[c]), nullptr);
+        worksheet_set_column(s, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
     worksheet_freeze_panes(s, 1, 0);
-    // A chart without a series is refused, with a remark on standard error.
-    if (!byGroup.empty()) {
-        lxw_chart_options place{};
-        place.x_scale = 1.5;
-        place.y_scale = 1.5;
-        worksheet_insert_chart_opt(s, lxw_row_t(binsTop + Bins + 2), 0, chart, &place);
-    }
+    pageSetup(s);
+}
+
+// The chart alone on a landscape page: as wide as 15 columns of the
+// default width and as tall as 32 rows, in a print area a little larger.
+void chartPage(lxw_worksheet *s, lxw_chart *chart)
+{
+    lxw_chart_options place{};
+    place.x_scale = 2.0;   // 960 pixels of 480
+    place.y_scale = 2.25;  // 648 of 288
+    worksheet_insert_chart_opt(s, 0, 0, chart, &place);
+    worksheet_set_landscape(s);
+    worksheet_set_paper(s, 9);
+    worksheet_print_area(s, 0, 0, 33, 15);
+    worksheet_fit_to_pages(s, 1, 1);
 }
 
 // A new empty file beside `target`, under a name no other file has; empty
@@ -228,11 +341,10 @@ std::string sheetName(std::string_view group, std::vector<std::string> &taken)
         if (std::u16string_view(u"[]:*?/\\").find(c) != std::u16string_view::npos || c < 0x20)
             c = u'_';
     }
-    // An apostrophe may not begin or end a sheet name.
-    if (!base.empty() && base.front() == u'\'')
-        base.front() = u'_';
-    if (!base.empty() && base.back() == u'\'')
-        base.back() = u'_';
+    // An apostrophe may not begin or end a sheet name, and one within it,
+    // doubled in a formula as it must be, is an invalid expression to
+    // Gnumeric 1.12.
+    std::replace(base.begin(), base.end(), u'\'', u'_');
     base = base.substr(0, 31);
     const auto isTaken = [&](const std::string &name) {
         const std::string folded = caseFolded(name);
@@ -271,24 +383,35 @@ bool writeWorkbook(const std::string &path, const std::vector<ResultEntry> &entr
             return false;
         }
         // Excel keeps the name "History" for itself.
-        std::vector<std::string> taken{AllSheet, SummarySheet, "History"};
-        lxw_worksheet *all = book.sheet(AllSheet);
-        std::vector<std::pair<lxw_worksheet *, const Tests *>> groups;
-        for (const auto &[group, tests] : byGroup)
-            groups.emplace_back(book.sheet(sheetName(group, taken)), &tests);
+        std::vector<std::string> taken{AllSheet, SummarySheet, ChartSheet, "History"};
+        const TestsSheet all{book.sheet(AllSheet), AllSheet, &entries};
+        std::vector<TestsSheet> groups;
+        for (const auto &[group, tests] : byGroup) {
+            std::string name = sheetName(group, taken);
+            lxw_worksheet *sheet = book.sheet(name);
+            groups.push_back({sheet, std::move(name), &tests});
+        }
         lxw_worksheet *summary = book.sheet(SummarySheet);
-        const bool named =
-            all && summary && std::all_of(groups.cbegin(), groups.cend(), [](const auto &g) { return g.first; });
-        if (!named) {
+        // The chart on a sheet of its own prints on a page of its own. It is
+        // a worksheet, not a chartsheet: Gnumeric 1.12 reads no chart from a
+        // chartsheet. A chart without a series is refused, with a remark on
+        // standard error.
+        lxw_worksheet *chartSheet = groups.empty() ? nullptr : book.sheet(ChartSheet);
+        lxw_chart *chart = book.chart(LXW_CHART_COLUMN);
+        const bool named = all.sheet && summary && (groups.empty() || chartSheet)
+            && std::all_of(groups.cbegin(), groups.cend(), [](const auto &g) { return g.sheet; });
+        if (!named || !chart) {
             book.close();
             fs::remove(part, ec);
             error = "libxlsxwriter refused a sheet's name";
             return false;
         }
-        testsSheet(book, all, entries, columns);
-        for (const auto &[sheet, tests] : groups)
-            testsSheet(book, sheet, *tests, columns);
-        summarySheet(book, summary, byGroup, entries, columns);
+        testsSheet(book, all, columns);
+        for (const TestsSheet &g : groups)
+            testsSheet(book, g, columns);
+        summarySheet(book, summary, groups, all, columns, chart);
+        if (chartSheet)
+            chartPage(chartSheet, chart);
         status = book.close();
     }
     if (status != LXW_NO_ERROR) {

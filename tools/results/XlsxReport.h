@@ -1,7 +1,8 @@
 #pragma once
 
 // The results as an Excel workbook, written with libxlsxwriter: a sheet of
-// all tests, a sheet per group, and a summary sheet with a chart.
+// all tests, a sheet per group, a summary sheet of formulas over them, and
+// the chart on a sheet of its own; every sheet set up for printing.
 
 #include "ResultsLogReader.h"
 #include "ResultsReport.h"
@@ -16,6 +17,6 @@
 bool writeWorkbook(const std::string &path, const std::vector<ResultEntry> &entries, const ReportColumns &columns,
                    std::string &error);
 
-// A group's sheet name: at most 31 characters, none of []:*?/\, unique
-// without regard to case among `taken`, which it joins.
+// A group's sheet name: at most 31 characters, none of []:*?/\ or ',
+// unique without regard to case among `taken`, which it joins.
 std::string sheetName(std::string_view group, std::vector<std::string> &taken);
