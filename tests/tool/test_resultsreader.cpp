@@ -1079,13 +1079,19 @@ Workbook readWorkbook(const QString &path)
             } else if (xml.name() == QLatin1String("c")) {
                 type = xml.attributes().value(QLatin1String("t")).toString();
                 ref = xml.attributes().value(QLatin1String("r")).toString();
-            } else if (xml.name() == QLatin1String("v")) {
+            } else if (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("t")) {
+                // A shared string's number, a number, or an inline string's
+                // text (<is><t>), which a workbook written row by row has.
+                const bool inlineText = xml.name() == QLatin1String("t");
                 const QString v = xml.readElementText();
                 const int col = columnOf(ref);
                 QVariantList &row = rows.last();
                 while (row.size() <= col)
                     row.append(QVariant());
-                row[col] = type == QLatin1String("s") ? QVariant(shared.value(v.toInt())) : QVariant(v.toDouble());
+                row[col] = inlineText              ? QVariant(v)
+                    : type == QLatin1String("s")   ? QVariant(shared.value(v.toInt()))
+                    : type == QLatin1String("str") ? QVariant(v)
+                                                   : QVariant(v.toDouble());
             }
         }
     }

@@ -93,8 +93,13 @@ class Book
 public:
     enum Format { Plain, Bold, Percent, PercentDecimal };
 
-    explicit Book(const std::string &path)
-        : m_book(workbook_new(path.c_str()))
+    // Written in libxlsxwriter's constant-memory mode: each row goes to a
+    // temporary file in `tempFolder` (the workbook's own, which is known to
+    // be writable) once the next is begun, so that a long log's workbook is
+    // never held whole. The sheets' rows are written in order for it.
+    Book(const std::string &path, const std::string &tempFolder)
+        : m_tempFolder(tempFolder)
+        , m_book(open(path))
     {
         if (m_book) {
             m_formats[Bold] = workbook_add_format(m_book);
@@ -144,7 +149,16 @@ public:
     }
 
 private:
+    std::string m_tempFolder;
     lxw_workbook *m_book;
+
+    lxw_workbook *open(const std::string &path)
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = const_cast<char *>(m_tempFolder.c_str());
+        return workbook_new_opt(path.c_str(), &options);
+    }
     std::array<lxw_format *, 4> m_formats{};
 };
 
@@ -376,7 +390,7 @@ bool writeWorkbook(const std::string &path, const std::vector<ResultEntry> &entr
 
     lxw_error status = LXW_NO_ERROR;
     {
-        Book book(ToolFiles::utf8Path(part));
+        Book book(ToolFiles::utf8Path(part), ToolFiles::utf8Path(part.parent_path()));
         if (!book.ok()) {
             fs::remove(part, ec);
             error = "libxlsxwriter cannot start the workbook";
