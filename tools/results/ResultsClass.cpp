@@ -34,21 +34,7 @@ std::string linesText(const std::vector<int> &lines)
 
 std::string quoted(std::string_view text)
 {
-    std::string shown(text);
-    for (char &c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    }
-    return '"' + shown + '"';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    const char *const blanks = " \t\n\v\f\r";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
+    return '"' + printable(text) + '"';
 }
 
 struct Variant

@@ -83,15 +83,6 @@ std::string csvField(const std::string &field)
     return quotedField(field);
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    const char *const blanks = " \t\n\v\f\r";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
-}
-
 // Digits with the signs and separators of numbers, dates and times: a
 // spreadsheet would read such a text as a number ("0412" as 412) or a date.
 bool looksNumeric(std::string_view text)
@@ -208,6 +199,15 @@ std::string printable(std::string_view text)
             c = '?';
     }
     return shown;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const char *const blanks = " \t\n\v\f\r";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
 }
 
 int gradeOf(int percent, const std::vector<int> &thresholds)

@@ -80,6 +80,9 @@ std::size_t characterCount(std::string_view utf8);
 // The text with each control character shown as '?'.
 std::string printable(std::string_view text);
 
+// The text without the blanks at its ends.
+std::string_view trimmed(std::string_view text);
+
 // The text with its capitals made small letters, in the alphabets a class
 // list is written in: Latin, Greek and Cyrillic.
 std::string caseFolded(std::string_view text);
