@@ -19,7 +19,9 @@
 
 namespace {
 
-const QString Tool = QStringLiteral(BANKTOOL_PATH);
+// The tool of this build, or the one BANKTOOL names: the Windows build runs
+// these tests on tester-bank.exe under Wine.
+const QString Tool = qEnvironmentVariable("BANKTOOL", QStringLiteral(BANKTOOL_PATH));
 const QString DataDir = QStringLiteral(TESTER_DATA_DIR);
 const QString TestDataDir = QStringLiteral(TESTER_TEST_DATA_DIR);
 
