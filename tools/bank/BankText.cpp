@@ -5,7 +5,7 @@ extern const Catalogue BankEnglishCatalogue;
 
 namespace {
 
-BankLanguage chosenLanguage = BankLanguage::English;
+ToolLanguage chosenLanguage = ToolLanguage::English;
 
 }  // namespace
 
@@ -14,12 +14,7 @@ Message BankText::tr(const char *source, const char *, int n)
     return translate(&BankRussianCatalogue, &BankEnglishCatalogue, chosenLanguage, source, n);
 }
 
-void setBankLanguage(BankLanguage language)
+void setBankLanguage(ToolLanguage language)
 {
     chosenLanguage = language;
-}
-
-BankLanguage userBankLanguage()
-{
-    return userToolLanguage();
 }

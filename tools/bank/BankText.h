@@ -12,10 +12,5 @@ struct BankText
     static Message tr(const char *source, const char *disambiguation = nullptr, int n = -1);
 };
 
-using BankLanguage = ToolLanguage;
-
 // The language of the messages; English until chosen.
-void setBankLanguage(BankLanguage language);
-
-// The user's language (userToolLanguage).
-BankLanguage userBankLanguage();
+void setBankLanguage(ToolLanguage language);

@@ -4,10 +4,10 @@
 // systems. This file is its command line; the commands are BankCommands.
 
 #include "BankCommands.h"
-#include "ToolOutput.h"
 #include "BankText.h"
 #include "CommandLine.h"
 #include "QuestionFile.h"
+#include "ToolOutput.h"
 
 #ifdef TESTER_BANK_QT_MEASURE
 #include "QtTextMeasure.h"
@@ -196,7 +196,7 @@ int main(int argc, char *argv[])
 #else
     (void)measuresText;
 #endif
-    setBankLanguage(userBankLanguage());
+    setBankLanguage(userToolLanguage());
 
     CommandLine parser({
         {{"f", "force"}, false},

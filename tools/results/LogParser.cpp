@@ -103,12 +103,6 @@ std::u16string LogParser::decoded(const Text &text)
     return text.encoding == Encoding::Utf8 ? TextCodec::utf16FromUtf8(text.bytes) : fromWindows1251(text.bytes);
 }
 
-std::u16string LogParser::text(TextId id) const
-{
-    const TextInfo &info = m_texts[id];
-    return decoded({bytesOf(info), info.encoding});
-}
-
 std::string LogParser::utf8Text(TextId id) const
 {
     const TextInfo &info = m_texts[id];

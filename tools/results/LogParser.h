@@ -73,9 +73,7 @@ public:
     // The notes in the order of their lines, once finished.
     const std::vector<Note> &notes() const { return m_notes; }
 
-    // The text of a name or group.
-    std::u16string text(TextId id) const;
-    // The same in UTF-8.
+    // The text of a name or group, in UTF-8.
     std::string utf8Text(TextId id) const;
     // Whether the text stays the same one for the whole log: only so many
     // are kept, so that a log of all different names is not kept twice.
