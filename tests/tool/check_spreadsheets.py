@@ -11,8 +11,10 @@ splits them.
 Exits 77 (skipped) when a reader is missing: scripts/install-deps.sh (the test
 task) installs them."""
 import os
+import pathlib
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -138,9 +140,20 @@ def libreoffice(work, args):
                 '</oor:items>\n')
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
     env["HOME"] = work
-    run = subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless", "--norestore",
-                          "--nolockcheck"] + args, cwd=work, env=env, capture_output=True, text=True, timeout=300)
-    check(run.returncode == 0, f"LibreOffice: status {run.returncode}: {run.stderr}")
+    # The profile as a URL, percent-encoded: given "file:///a b/profile", LibreOffice 7.4 never finishes.
+    command = ["soffice", f"-env:UserInstallation={pathlib.Path(profile).resolve().as_uri()}", "--headless",
+               "--norestore", "--nolockcheck"] + args
+    # In a session of its own, so that a run that hangs is ended whole (soffice.bin outlives its script).
+    with subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                          start_new_session=True) as run:
+        try:
+            _, said = run.communicate(timeout=300)
+        except subprocess.TimeoutExpired:
+            os.killpg(run.pid, signal.SIGKILL)
+            _, said = run.communicate()
+            check(False, f"LibreOffice did not finish in 300 s: {' '.join(command)}\n{said}")
+            return
+    check(run.returncode == 0, f"LibreOffice: status {run.returncode}: {said}")
 
 
 def load(path, quiet=True, **options):
