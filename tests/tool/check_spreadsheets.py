@@ -126,6 +126,9 @@ def without_stored_values(source, target):
             zout.writestr(item, data)
 
 
+LIBREOFFICE_SECONDS = 150  # a run takes a few seconds, the first in a new profile up to a minute on a busy machine
+
+
 def libreoffice(work, args):
     """One headless LibreOffice run with a profile of its own: as root, with no display and no D-Bus
     session, and recalculating every workbook it loads."""
@@ -140,18 +143,20 @@ def libreoffice(work, args):
                 '</oor:items>\n')
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
     env["HOME"] = work
-    # The profile as a URL, percent-encoded: given "file:///a b/profile", LibreOffice 7.4 never finishes.
+    # The profile as a URL, percent-encoded. Given "file:///a b/profile", LibreOffice 7.4 never finishes,
+    # and started again after that, in its safe mode, it moves everything in /a into /a/SafeMode.
     command = ["soffice", f"-env:UserInstallation={pathlib.Path(profile).resolve().as_uri()}", "--headless",
                "--norestore", "--nolockcheck"] + args
-    # In a session of its own, so that a run that hangs is ended whole (soffice.bin outlives its script).
+    # In a session of its own, so that a run that hangs is ended whole (soffice.bin outlives its script),
+    # and soon enough that the check's three runs end, and say why, within the test's 600 s.
     with subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                           start_new_session=True) as run:
         try:
-            _, said = run.communicate(timeout=300)
+            _, said = run.communicate(timeout=LIBREOFFICE_SECONDS)
         except subprocess.TimeoutExpired:
             os.killpg(run.pid, signal.SIGKILL)
             _, said = run.communicate()
-            check(False, f"LibreOffice did not finish in 300 s: {' '.join(command)}\n{said}")
+            check(False, f"LibreOffice did not finish in {LIBREOFFICE_SECONDS} s: {' '.join(command)}\n{said}")
             return
     check(run.returncode == 0, f"LibreOffice: status {run.returncode}: {said}")
 
