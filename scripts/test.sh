@@ -23,7 +23,11 @@ logs="$root/build-logs"
 
 mkdir -p "$logs"
 rm -f "$logs"/*.log
-"$root/scripts/install-deps.sh" --log "$logs/install.log" || exit $?
+# A package this release lacks (status 4) is named there; every suite still
+# runs, and those that need it fail with their reasons.
+deps_status=0
+"$root/scripts/install-deps.sh" --log "$logs/install.log" || deps_status=$?
+[ "$deps_status" -eq 0 ] || [ "$deps_status" -eq 4 ] || exit "$deps_status"
 
 suites_passed=0
 suites_failed=0

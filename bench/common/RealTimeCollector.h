@@ -26,7 +26,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred)
+            if (failed(run))
                 continue;
             const std::string &name = run.run_name.function_name;
             const double s = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -42,5 +42,16 @@ public:
     }
 
 private:
+    // A run that stopped with an error or was skipped has no time to keep:
+    // Google Benchmark 1.8 turned Run::error_occurred into Run::skipped.
+    template <class R>
+    static bool failed(const R &run)
+    {
+        if constexpr (requires { run.skipped; })
+            return static_cast<unsigned>(run.skipped) != 0;
+        else
+            return run.error_occurred;
+    }
+
     std::map<std::string, bool> m_haveMedian;
 };

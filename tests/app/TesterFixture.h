@@ -95,6 +95,14 @@ public:
         QCoreApplication::sendEvent(window, &event);
     }
 
+    // Makes `window` the active window as the platform does when the window
+    // manager activates it, the focus going to the window's focus widget.
+    [[nodiscard]] static bool makeActive(QWidget *window)
+    {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+
     // A bank whose question j reads "Qj", right answer "Rj", others "Aj", "Bj", "Cj".
     static QByteArray bankLines()
     {

@@ -173,7 +173,7 @@ void TestStartWindow::colours()
 
 void TestStartWindow::tabOrderAndSelection()
 {
-    QApplication::setActiveWindow(Form1);
+    QVERIFY(f.makeActive(Form1));
     QCOMPARE(QApplication::focusWidget(), ui1().Memo1);
 
     const QList<QWidget *> order{ui1().Edit1, ui1().Edit2, ui1().Button2, ui1().Button3, ui1().Memo1};

@@ -161,7 +161,7 @@ void TestTestRun::tabOrder()
 {
     f.writeBank();
     startTest();
-    QApplication::setActiveWindow(Form2);
+    QVERIFY(f.makeActive(Form2));
     QCOMPARE(QApplication::focusWidget(), ui2().Edit1);
     const QList<QWidget *> order{ui2().Edit2, ui2().Edit3,   ui2().Edit4,
                                  ui2().Memo1, ui2().Button1, ui2().RadioButton26};
@@ -611,7 +611,7 @@ void TestTestRun::saveLeavesFocusWithoutScreenReader()
     QVERIFY(!QAccessible::isActive());
     f.writeBank();
     startTest();
-    QApplication::setActiveWindow(Form2);
+    QVERIFY(f.makeActive(Form2));
     QCOMPARE(QApplication::focusWidget(), ui2().Edit1);
     ui2().Button1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(ui2().Button1, Qt::Key_Space);
@@ -669,8 +669,7 @@ void TestTestRun::focusRingFollowsKeyboard()
     QVERIFY(ring);
     f.writeBank();
     startTest();
-    QApplication::setActiveWindow(Form2);
-    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QVERIFY(f.makeActive(Form2));
     QCOMPARE(ring->target(), nullptr);  // a window that only saw the mouse looks as always
 
     const QList<QWidget *> order{ui2().Edit2, ui2().Edit3,   ui2().Edit4,

@@ -52,6 +52,25 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def this_release():
+    """The release a package built here is for, as its version names it: deb12, deb13 ..."""
+    fields = {}
+    with open("/etc/os-release", encoding="utf-8") as release:
+        for line in release:
+            key, _, value = line.strip().partition("=")
+            fields[key] = value.strip('"')
+    name, number, codename = fields.get("ID", ""), fields.get("VERSION_ID", ""), fields.get("VERSION_CODENAME", "")
+    if name == "debian" and number:
+        release = "deb" + number
+    elif name and number:
+        release = name + number
+    elif name and codename:
+        release = f"{name}.{codename}"
+    else:
+        release = "unknown"
+    return re.sub(r"[^A-Za-z0-9.+]", ".", release)
+
+
 def run(argv, **kwargs):
     return subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **kwargs)
 
@@ -130,13 +149,17 @@ class PackageTests(unittest.TestCase):
         with open(self.path("usr/share/doc/tester/copyright")) as copyright:
             self.assertTrue(copyright.readline().startswith(
                 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"))
-        # One version everywhere: the project's, which the package bears.
+        # One version everywhere: the project's, which the package bears with
+        # the release it was built for (its dependencies are that release's).
         version = self.field("Version")
+        project, _, release = version.partition("~")
+        self.assertEqual(release, this_release(), version)
+        self.assertEqual(os.path.basename(self.deb), f"tester_{version}_amd64.deb")
         with gzip.open(self.path("usr/share/doc/tester/changelog.gz"), "rt") as changelog:
             self.assertTrue(changelog.readline().startswith(f"tester ({version})"))
         for page in glob.glob(self.path("usr/share/man/**/*.1.gz"), recursive=True):
             with gzip.open(page, "rt") as text:
-                self.assertIn(f'"Tester {version}"', text.readline(), page)
+                self.assertIn(f'"Tester {project}"', text.readline(), page)
 
         # The working folder is made by postinst, never shipped: an upgrade
         # must not replace a teacher's bank or log.

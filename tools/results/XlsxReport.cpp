@@ -64,7 +64,9 @@ bool quoteAlways(lxw_worksheet *sheet, const std::string &name)
     if (!copy)
         return false;
     std::memcpy(copy, quoted.c_str(), quoted.size() + 1);
-    std::free(sheet->quoted_name);
+    // The field is char * in libxlsxwriter 1.1 and const char * from 1.2 on;
+    // the library frees it either way.
+    std::free(const_cast<char *>(sheet->quoted_name));
     sheet->quoted_name = copy;
     return true;
 }

@@ -262,13 +262,15 @@ int plot(const std::vector<ResultEntry> &entries, const std::vector<std::string>
     return 0;
 }
 
-// Without a session (as in CI or over ssh) QGuiApplication remarks on the
-// missing XDG_RUNTIME_DIR, which the tool never uses; other messages pass.
+// Without a session (as in CI, cron or over ssh) QGuiApplication remarks on
+// the missing XDG_RUNTIME_DIR, which the tool never uses, and Qt 6.8 (not
+// 6.4) on a locale that is not UTF-8, such as C, which it then switches to
+// C.UTF-8: the tool writes UTF-8 whatever the locale. Other messages pass.
 QtMessageHandler qtHandler = nullptr;
 
-void dropRuntimeDirRemark(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void dropSessionRemarks(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.startsWith(QLatin1String("QStandardPaths: ")))
+    if (message.startsWith(QLatin1String("QStandardPaths: ")) || message.startsWith(QLatin1String("Detected locale \"")))
         return;
     if (qtHandler)
         qtHandler(type, context, message);
@@ -569,7 +571,7 @@ int main(int argc, char *argv[])
     if (drawing) {
         // Only the picture needs fonts, and it never needs a display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        qtHandler = qInstallMessageHandler(dropRuntimeDirRemark);
+        qtHandler = qInstallMessageHandler(dropSessionRemarks);
         QGuiApplication app(argc, argv);
         return plot(entries, logs, plotPath, svg, columns);
     }
