@@ -18,6 +18,10 @@ cmake -S "$root" -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" 
 cmake --build "$win" -j"$(nproc)" --target Tester startup_win32_label >/dev/null
 
 export WINEPREFIX=$win/wineprefix WINEDEBUG=-all
+# The prefix with the tests' fonts (scripts/lib/wine-fonts.reg); the benchmark
+# starts its own Wine server.
+"$root/scripts/wine-run.sh" --start
+"$root/scripts/wine-run.sh" --stop
 exec /usr/bin/python3 "$root/bench/startup/run_startup_bench.py" \
     --tester "$win/winapp/Tester.exe" \
     --label "$win/startup_win32_label.exe" \

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Builds the Windows edition for a lab, from this checkout, on Debian 12:
+# Builds the Windows edition for a lab, from this checkout, on Debian 12 or 13:
 #   dist/tester-VERSION-windows-x64.zip   Tester.exe, rainbow.bmp, an empty temp.txt, README-ru.txt,
 #                                         the teacher's tools (tester-teacher.exe, tester-bank.exe,
 #                                         tester-results.exe once it is built for Windows)

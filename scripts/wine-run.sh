@@ -3,8 +3,10 @@
 #   scripts/wine-run.sh PROGRAM.exe [ARGS...]
 #   scripts/wine-run.sh --start | --stop
 # The prefix is $WINEPREFIX, which the tests set to a folder of the build tree.
-# --start makes the prefix once and keeps one wineserver running for the whole
-# test run, so that each test pays for Wine's start-up only once; --stop ends it.
+# --start makes the prefix once, gives the faces the programs ask for to the
+# fonts installed here (lib/wine-fonts.reg), and keeps one wineserver running
+# for the whole test run, so that each test pays for Wine's start-up only
+# once; --stop ends it.
 set -euo pipefail
 : "${WINEPREFIX:?must name the Wine prefix of the build tree}"
 export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
@@ -25,6 +27,10 @@ case "${1:-}" in
         "$wine" wineboot -i </dev/null >/dev/null 2>&1
     fi
     "$wine" wineboot </dev/null >/dev/null 2>&1
+    # The faces the programs ask for, to fonts installed here (see the file);
+    # Wine's drive Z: is the root of the file system.
+    fonts="$(cd "$(dirname "$0")/lib" && pwd)/wine-fonts.reg"
+    "$wine" regedit /S "Z:${fonts//\//\\}" </dev/null >/dev/null 2>&1
     ;;
 --stop)
     "$wineserver" -k || true

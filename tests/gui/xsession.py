@@ -2,7 +2,7 @@
 helpers around xdotool, xwininfo, xprop and ImageMagick's import.
 
 Used by the real-window tests and by the start-up benchmark. Only the Python
-standard library and the X tools of Debian 12 (xvfb, openbox, xdotool,
+standard library and the X tools of Debian 12 or 13 (xvfb, openbox, xdotool,
 x11-utils, imagemagick) are needed.
 """
 
