@@ -384,13 +384,17 @@ class RealWindowTests(unittest.TestCase):
         """The window manager's frame around `window` stands in the centre of
         the 1280 x 1024 screen, within 2 pixels, once it has settled."""
         def off_centre():
-            x, y, width, height = self.session.frame_geometry(window)
+            x, y, width, height = self.centred_geometry(window)
             return (x + width / 2 - 640, y + height / 2 - 512)
 
         self.wait_quiet()
         self.wait(lambda: max(map(abs, off_centre())) <= 2, f"{what} to stand in the centre of the screen",
                   timeout=3, describe=lambda: f"frame centre off by {off_centre()}, "
                                               f"frame {self.session.frame_geometry(window)}")
+
+    def centred_geometry(self, window):
+        """What is centred on the screen: the window manager's frame."""
+        return self.session.frame_geometry(window)
 
     def start_clock(self):
         """Another program: xclock, which takes the focus when told to, away from both windows."""

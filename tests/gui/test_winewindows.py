@@ -30,7 +30,8 @@ from test_realwindows import (  # noqa: E402
     scenario, stop_on_signal)
 from xsession import missing_tools  # noqa: E402
 
-WINE_OPTIONS = argparse.Namespace(wine=None, wineserver=None, prefix=None, helper=None, probe=None, hook=None)
+WINE_OPTIONS = argparse.Namespace(wine=None, wineserver=None, prefix=None, helper=None, probe=None, hook=None,
+                                  caption=None)
 DEBUG_LINE = re.compile(r'OutputDebugStringA "(tester\.activation: [^"\\]*)')
 BOX_LINE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
 # Wine keeps no accessibility annotations, but says each one it is given.
@@ -63,8 +64,36 @@ class WineWindowTests(real.RealWindowTests):
     # Wine puts each window's client area where Windows puts it, and lets the
     # window manager draw its own frame around it: openbox's is thinner than
     # the one Windows draws, so the frames are smaller than the outer sizes.
-    start_frame = (28, 34, 722, 476)
-    test_frame = (34, 31, 1134, 494)
+    # The client area is what the outer size leaves below the caption, whose
+    # height is Wine's (SM_CYCAPTION: 19 px in Wine 8, 26 in Wine 10, as in
+    # Windows 10); the frames here are Wine 8's, and a taller caption moves
+    # the frame's top down by the difference.
+    WINE8_CAPTION = 19
+
+    @property
+    def start_frame(self):
+        return self.below_caption((28, 34, 722, 476))
+
+    @property
+    def test_frame(self):
+        return self.below_caption((34, 31, 1134, 494))
+
+    def caption_lower(self):
+        """How much taller this Wine's caption is than Wine 8's, in pixels."""
+        if WINE_OPTIONS.caption is None:
+            WINE_OPTIONS.caption = int(self.probe("caption").split()[-1])
+        return WINE_OPTIONS.caption - self.WINE8_CAPTION
+
+    def below_caption(self, frame):
+        x, y, width, height = frame
+        lower = self.caption_lower()
+        return (x, y + lower, width, height - lower)
+
+    def centred_geometry(self, window):
+        # Wine centres a box's Windows outer size, caption and all.
+        x, y, width, height = self.session.frame_geometry(window)
+        lower = self.caption_lower()
+        return (x, y - lower, width, height + lower)
 
     def wine_env(self):
         return self.session.env(WINEPREFIX=WINE_OPTIONS.prefix,
@@ -160,6 +189,7 @@ class WineWindowTests(real.RealWindowTests):
                                stdin=subprocess.DEVNULL, capture_output=True, text=True, env=self.wine_env(),
                                timeout=60)
         self.assertEqual(probe.returncode, 0, probe.stdout + probe.stderr)
+        return probe.stdout
 
     def check_layout_colours(self, dpi):
         """Both windows at `dpi`: each control's background stands where the

@@ -6,6 +6,9 @@
 //   window_probe dpi HOOK.dll moves the start window to a monitor of 144 dpi,
 //                             as far as the program can tell: the hook runs in
 //                             the program and sends WM_DPICHANGED there
+//   window_probe caption      prints the height of a window's caption at 96
+//                             dpi (SM_CYCAPTION), which differs between
+//                             Wine's versions as between Windows'
 // Prints what it did; exits 1 when it found no window of the program.
 #include <windows.h>
 
@@ -78,6 +81,10 @@ int wmain(int argc, wchar_t *argv[])
         return ask();
     if (argc == 3 && std::wcscmp(argv[1], L"dpi") == 0)
         return changeDpi(argv[2]);
-    std::fputs("usage: window_probe ask | window_probe dpi HOOK.dll\n", stderr);
+    if (argc == 2 && std::wcscmp(argv[1], L"caption") == 0) {
+        std::printf("caption %d\n", GetSystemMetricsForDpi(SM_CYCAPTION, 96));
+        return 0;
+    }
+    std::fputs("usage: window_probe ask | window_probe dpi HOOK.dll | window_probe caption\n", stderr);
     return 2;
 }
