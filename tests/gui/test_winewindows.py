@@ -70,13 +70,9 @@ class WineWindowTests(real.RealWindowTests):
     # the frame's top down by the difference.
     WINE8_CAPTION = 19
 
-    @property
-    def start_frame(self):
-        return self.below_caption((28, 34, 722, 476))
-
-    @property
-    def test_frame(self):
-        return self.below_caption((34, 31, 1134, 494))
+    # (Not "def test_...": that names a scenario.)
+    start_frame = property(lambda self: self.below_caption((28, 34, 722, 476)))
+    test_frame = property(lambda self: self.below_caption((34, 31, 1134, 494)))
 
     def caption_lower(self):
         """How much taller this Wine's caption is than Wine 8's, in pixels."""
