@@ -21,11 +21,11 @@ public:
     {
     }
 
-    void setCounterText(const std::string &text) override
+    void showCounter(const TaskCounter &counter) override
     {
-        ui().Label1->setText(QString::fromStdString(text));
+        ui().Label1->setText(QString::fromStdString(counter.text()));
         // A screen reader hears the task with the question it belongs to.
-        const QString task = qStringFromWindows1251(taskName(text));
+        const QString task = qStringFromWindows1251(counter.spokenName());
         ui().Label1->setAccessibleName(task);
         ui().Memo1->setAccessibleDescription(task);
     }
@@ -84,7 +84,9 @@ TForm2::TForm2(TestSession &session, QWidget *parent)
 {
     ui->setupUi(this);
     ui->Edit1->setFocus();  // first in the tab order
-    ui->Label1->setAccessibleName(qStringFromWindows1251(taskName(toWindows1251(ui->Label1->text()))));
+    // The counter as the form shows it before the first activation: task 0.
+    ui->Label1->setAccessibleName(
+        qStringFromWindows1251(TaskCounter::task(m_session.TestState.TaskNumber).spokenName()));
     ui->Memo1->setAccessibleDescription(ui->Label1->accessibleName());
     Shell::bindClick(ui->Button1, this, &TForm2::Button1Click);
     Shell::bindClick(ui->Button2, this, &TForm2::Button2Click);

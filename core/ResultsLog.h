@@ -1,23 +1,11 @@
 #pragma once
 
-// Scoring a finished test and appending its block to the results log.
+// Appending a finished test's block to the results log, under the log's lock.
 
 #include "FileSteps.h"
-#include "ResultBlock.h"
-#include "SharedTables.h"
 
-#include <cstdint>
-#include <string>
+#include <cstddef>
 #include <string_view>
-
-// Tasks 1 to 34 whose saved option equals the box of the right answer.
-std::uint8_t countRightAnswers(const TaskTable &givenAnswers, const TaskTable &correctPositions);
-
-// The score as a percentage of 34, rounded to the nearest whole number.
-std::uint8_t percentRight(std::uint8_t score);
-
-// The text of the information box that shows the score, in Windows-1251.
-std::string scoreMessage(std::uint8_t score, std::uint8_t percent);
 
 // The file steps the append takes after the open; tests put failing ones in their place.
 struct LogFileOps

@@ -43,10 +43,10 @@ public:
     {
     }
 
-    void setCounterText(const std::string &text) override
+    void showCounter(const TaskCounter &counter) override
     {
-        m_form.setText(L"Label1", wideText(text));
-        m_form.setAccessibleName(L"Label1", wideText(taskName(text)));
+        m_form.setText(L"Label1", wideText(counter.text()));
+        m_form.setAccessibleName(L"Label1", wideText(counter.spokenName()));
     }
     void setQuestionText(const std::string &windows1251) override
     {

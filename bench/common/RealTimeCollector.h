@@ -44,8 +44,7 @@ public:
 private:
     // A run that stopped with an error or was skipped has no time to keep:
     // Google Benchmark 1.8 turned Run::error_occurred into Run::skipped.
-    template <class R>
-    static bool failed(const R &run)
+    template<class R> static bool failed(const R &run)
     {
         if constexpr (requires { run.skipped; })
             return static_cast<unsigned>(run.skipped) != 0;

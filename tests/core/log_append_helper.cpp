@@ -7,7 +7,9 @@
 //                                     that keeps the file open, says "locked" and keeps it so.
 #include "FileSteps.h"
 #include "IoError.h"
+#include "ResultBlock.h"
 #include "ResultsLog.h"
+#include "Score.h"
 
 #include <cstdio>
 #include <cstdlib>

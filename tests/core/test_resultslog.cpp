@@ -3,7 +3,9 @@
 #include "Cp1251.h"
 #include "FileSteps.h"
 #include "IoError.h"
+#include "ResultBlock.h"
 #include "ResultsLog.h"
+#include "Score.h"
 #include "Support.h"
 #include "Utf.h"
 

@@ -5,6 +5,8 @@
 #include "IoError.h"
 #include "QuestionFile.h"
 #include "RandomSource.h"
+#include "ResultBlock.h"
+#include "Score.h"
 #include "Support.h"
 #include "TestSession.h"
 
@@ -23,12 +25,17 @@ std::string cp1251(std::u16string_view text)
 class FakeWindow final : public TestWindowControls
 {
 public:
-    std::string counter = "0", question;
+    std::string counter = "0", question;  // the counter as the label shows it
+    std::string counterName;              // and as a screen reader says it
     std::map<int, std::string> answers;
     int marked = 0;
     bool finishShown = false, counterRed = false, saveHidden = false;
 
-    void setCounterText(const std::string &text) override { counter = text; }
+    void showCounter(const TaskCounter &shown) override
+    {
+        counter = shown.text();
+        counterName = shown.spokenName();
+    }
     void setQuestionText(const std::string &text) override { question = text; }
     void setAnswerText(int box, const std::string &text) override { answers[box] = text; }
     bool isOptionMarked(int option) const override { return marked == option; }
@@ -115,6 +122,7 @@ TEST_CASE("a whole test: start, 34 saves, the end state and the finish")
 
     CHECK(session.ended());
     CHECK(window.counter == "XX");
+    CHECK(window.counterName == cp1251(u"Все 34 задания сохранены"));
     CHECK(window.question.empty());
     for (int box = 1; box <= OptionCount; ++box)
         CHECK(window.answers[box].empty());
@@ -194,8 +202,9 @@ TEST_CASE("the student's fields: the first line, cut to its limit")
 
 TEST_CASE("what a screen reader says")
 {
-    CHECK(taskName("5") == cp1251(u"Задание 5 из 34"));
-    CHECK(taskName("XX") == cp1251(u"Все 34 задания сохранены"));
+    CHECK(TaskCounter::task(5).spokenName() == cp1251(u"Задание 5 из 34"));
+    CHECK(TaskCounter::task(0).spokenName() == cp1251(u"Задание 0 из 34"));  // before the first activation
+    CHECK(TaskCounter::allSaved().spokenName() == cp1251(u"Все 34 задания сохранены"));
     CHECK(answerName(2, cp1251(u"Шина CAN")) == cp1251(u"Ответ 2: Шина CAN"));
     CHECK(answerName(3, "") == cp1251(u"Ответ 3"));
 }

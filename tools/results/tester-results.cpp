@@ -270,7 +270,8 @@ QtMessageHandler qtHandler = nullptr;
 
 void dropSessionRemarks(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.startsWith(QLatin1String("QStandardPaths: ")) || message.startsWith(QLatin1String("Detected locale \"")))
+    if (message.startsWith(QLatin1String("QStandardPaths: "))
+        || message.startsWith(QLatin1String("Detected locale \"")))
         return;
     if (qtHandler)
         qtHandler(type, context, message);
