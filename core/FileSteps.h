@@ -81,6 +81,10 @@ FileHandle openExistingForAppend(const char *path);
 // of the lock itself. Closing the file releases it.
 inline constexpr SystemError LockBusy = -1;
 SystemError tryLock(const FileHandle &file);
+// Waits for the same lock as long as it takes: 0 once taken, or the error of
+// the lock itself. The lab's tools take it to clear a log, so that a test
+// finishing meanwhile writes its whole block first.
+SystemError waitForLock(const FileHandle &file);
 
 // The bytes in an open file. Throws IoError.
 std::int64_t fileSize(const FileHandle &file);

@@ -8,13 +8,11 @@
 
 #include "ResultsLog.h"
 #include "SharedTables.h"
+#include "WorkingFolder.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-inline constexpr char QuestionFileName[] = "rainbow.bmp";  // in the working folder
-inline constexpr char ResultsLogName[] = "temp.txt";
 
 // The counters of the test window.
 struct TTestState

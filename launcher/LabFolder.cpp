@@ -1,5 +1,7 @@
 #include "LabFolder.h"
 
+#include "WorkingFolder.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -11,8 +13,8 @@
 
 namespace {
 
-const char16_t *BankName = u"rainbow.bmp";
-const char16_t *LogName = u"temp.txt";
+const QString BankName = QString::fromLatin1(QuestionFileName);
+const QString LogName = QString::fromLatin1(ResultsLogName);
 
 LabProblem reasonFor(int error, const QString &russianWriting, const QString &englishWriting)
 {
@@ -169,11 +171,11 @@ LabFolder inspectLabFolder(const QString &configPath, const QString &defaultFold
         return lab;
     }
     lab.usable = true;
-    lab.bankReady = checkFile(lab, QString::fromUtf16(BankName), O_RDONLY, QStringLiteral("Файл вопросов"),
+    lab.bankReady = checkFile(lab, BankName, O_RDONLY, QStringLiteral("Файл вопросов"),
                               QStringLiteral("The question bank"),
                               {QStringLiteral("недоступен для чтения"), QStringLiteral("cannot be read")});
     // As the program opens it: for appending only.
-    lab.logReady = checkFile(lab, QString::fromUtf16(LogName), O_WRONLY | O_APPEND,
+    lab.logReady = checkFile(lab, LogName, O_WRONLY | O_APPEND,
                              QStringLiteral("Журнал результатов"), QStringLiteral("The results log"),
                              {QStringLiteral("недоступен для записи"), QStringLiteral("cannot be written")});
     return lab;

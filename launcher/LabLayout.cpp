@@ -1,5 +1,8 @@
 #include "LabLayout.h"
 
+#include "FileSteps.h"
+#include "WorkingFolder.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -9,7 +12,6 @@
 #include <grp.h>
 #include <linux/fs.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,7 +196,7 @@ QList<LabProblem> checkLabLayout(const LabLayoutTarget &target)
                 : QStringLiteral("teachers in the group %1 must be able to put a new bank in it").arg(wantedGroup)));
     }
 
-    const QString bank = target.folder + QStringLiteral("/rainbow.bmp");
+    const QString bank = target.folder + QLatin1Char('/') + QLatin1String(QuestionFileName);
     if (::lstat(encoded(bank).constData(), &st) != 0) {
         problems.append({QStringLiteral("Файла вопросов %1 нет.").arg(bank),
                          QStringLiteral("The question bank %1 is missing.").arg(bank)});
@@ -209,7 +211,7 @@ QList<LabProblem> checkLabLayout(const LabLayoutTarget &target)
                                            : QStringLiteral("students cannot read it")));
     }
 
-    const QString log = target.folder + QStringLiteral("/temp.txt");
+    const QString log = target.folder + QLatin1Char('/') + QLatin1String(ResultsLogName);
     if (::lstat(encoded(log).constData(), &st) != 0) {
         problems.append({QStringLiteral("Журнала результатов %1 нет. Создать: %2.").arg(log, Setup),
                          QStringLiteral("The results log %1 is missing. To make it: %2.").arg(log, Setup)});
@@ -269,7 +271,7 @@ QList<LabProblem> applyLabLayout(const LabLayoutTarget &target)
         problems.append(failed(QStringLiteral("настроить папку"), target.folder, errno));
 
     // The bank: a new one from the sample, or the teacher's own, kept.
-    const QString bank = target.folder + QStringLiteral("/rainbow.bmp");
+    const QString bank = target.folder + QLatin1Char('/') + QLatin1String(QuestionFileName);
     {
         Fd fd(openInFolder(bank, O_WRONLY | O_CREAT | O_EXCL, BankMode));
         if (fd.fd >= 0) {
@@ -288,7 +290,7 @@ QList<LabProblem> applyLabLayout(const LabLayoutTarget &target)
     }
 
     // The log: never replaced, since it holds the results.
-    const QString log = target.folder + QStringLiteral("/temp.txt");
+    const QString log = target.folder + QLatin1Char('/') + QLatin1String(ResultsLogName);
     Fd fd(openInFolder(log, O_WRONLY | O_CREAT | O_EXCL, LogMode));
     if (fd.fd < 0 && errno == EEXIST)
         fd.fd = openInFolder(log, O_RDONLY);
@@ -303,16 +305,20 @@ QList<LabProblem> applyLabLayout(const LabLayoutTarget &target)
 QList<LabProblem> clearLabLog(const QString &folder)
 {
     QList<LabProblem> problems;
-    const QString log = folder + QStringLiteral("/temp.txt");
+    const QString log = folder + QLatin1Char('/') + QLatin1String(ResultsLogName);
     const Fd fd(openInFolder(log, O_RDONLY));
     struct stat st;
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         problems.append(notAFile(log, fd.fd < 0 ? errno : 0));
         return problems;
     }
-    // The program's lock: a test finishing now writes its block first.
-    if (::flock(fd.fd, LOCK_EX) != 0) {
-        problems.append(failed(QStringLiteral("очистить"), log, errno));
+    // The program's lock: a test finishing now writes its block first. The
+    // lock is the open file's; the descriptor stays this function's to close.
+    FileHandle locked(fd.fd);
+    const SystemError lockError = waitForLock(locked);
+    locked.release();
+    if (lockError != 0) {
+        problems.append(failed(QStringLiteral("очистить"), log, lockError));
         return problems;
     }
     const bool appendOnly = appendOnlyOf(fd.fd) == 1;

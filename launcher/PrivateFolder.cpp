@@ -1,5 +1,7 @@
 #include "PrivateFolder.h"
 
+#include "WorkingFolder.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -80,13 +82,13 @@ PrivateFolder makePrivateFolder(const LabFolder &lab)
     folder.path = QFile::decodeName(path);
     const QByteArray lab8 = encoded(lab.path);
     if (lab.bankReady) {
-        if (const int error = copyBank(lab8 + "/rainbow.bmp", path + "/rainbow.bmp")) {
+        if (const int error = copyBank(lab8 + '/' + QuestionFileName, path + '/' + QuestionFileName)) {
             folder.problems.append(failure(QStringLiteral("Не удалось скопировать файл вопросов для теста (%1)."),
                                            QStringLiteral("Cannot copy the question bank for the test (%1)."), error));
         }
     }
     // A link even to a log that is missing: the program then says so itself when the test ends.
-    if (::symlink((lab8 + "/temp.txt").constData(), (path + "/temp.txt").constData()) != 0) {
+    if (::symlink((lab8 + '/' + ResultsLogName).constData(), (path + '/' + ResultsLogName).constData()) != 0) {
         folder.problems.append(failure(QStringLiteral("Не удалось связать журнал результатов с папкой теста (%1)."),
                                        QStringLiteral("Cannot link the results log into the test's folder (%1)."),
                                        errno));
@@ -97,8 +99,8 @@ PrivateFolder makePrivateFolder(const LabFolder &lab)
 void removeAfterProgram(const QString &path)
 {
     const QByteArray folder = encoded(path);
-    const QByteArray bank = folder + "/rainbow.bmp";
-    const QByteArray log = folder + "/temp.txt";
+    const QByteArray bank = folder + '/' + QuestionFileName;
+    const QByteArray log = folder + '/' + ResultsLogName;
     // The program keeps the pipe's writing end without knowing it; when it
     // ends, the system closes it and the watcher reads the end of the pipe.
     int ends[2];

@@ -130,6 +130,15 @@ SystemError tryLock(const FileHandle &file)
     return errno == EWOULDBLOCK || errno == EINTR ? LockBusy : errno;
 }
 
+SystemError waitForLock(const FileHandle &file)
+{
+    while (::flock(fdOf(file.native()), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
 std::int64_t fileSize(const FileHandle &file)
 {
     struct stat st;

@@ -165,6 +165,12 @@ SystemError tryLock(const FileHandle &file)
     return err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING ? LockBusy : err;
 }
 
+SystemError waitForLock(const FileHandle &file)
+{
+    OVERLAPPED where = at(LockByte);
+    return LockFileEx(handleOf(file.native()), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where) ? 0 : lastError();
+}
+
 std::int64_t fileSize(const FileHandle &file)
 {
     LARGE_INTEGER size;

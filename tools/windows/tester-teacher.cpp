@@ -14,6 +14,7 @@
 #include "TeacherTools.h"
 
 #include "Utf.h"
+#include "WorkingFolder.h"
 
 #include <windows.h>
 
@@ -48,6 +49,16 @@ std::wstring wide(std::string_view utf8)
 std::string utf8(const std::wstring &text)
 {
     return utf::toUtf8(std::u16string_view(reinterpret_cast<const char16_t *>(text.data()), text.size()));
+}
+
+// The working folder's two files, as paths under `folder`.
+std::wstring bankIn(const std::wstring &folder)
+{
+    return folder + L"\\" + wide(QuestionFileName);
+}
+std::wstring logIn(const std::wstring &folder)
+{
+    return folder + L"\\" + wide(ResultsLogName);
 }
 
 int box(const wchar_t *title, const std::wstring &text, UINT type)
@@ -108,7 +119,7 @@ std::wstring installedFolder()
 
 bool holdsLabFiles(const std::wstring &folder)
 {
-    return !folder.empty() && (exists(folder + L"\\rainbow.bmp") || exists(folder + L"\\temp.txt"));
+    return !folder.empty() && (exists(bankIn(folder)) || exists(logIn(folder)));
 }
 
 std::wstring workFolder()
@@ -298,7 +309,7 @@ int importBank(std::wstring source)
     if (!full.empty() && full.size() < 32768)
         source = full;
     const std::wstring folder = workFolder();
-    const std::wstring bank = folder + L"\\rainbow.bmp";
+    const std::wstring bank = bankIn(folder);
     // More suitable questions than the bank holds: the first 34 of them.
     const std::vector<std::string> pick = {"--first", "34"};
 
@@ -313,7 +324,7 @@ int importBank(std::wstring source)
         return 1;
     }
     const std::wstring question = L"Файл «" + source + L"»:\n\n" + wide(teacher::bankReport(preview.out, preview.err))
-        + L"\nЗаменить файл вопросов в папке «" + folder + L"»? Прежний останется рядом как rainbow.bmp.bak.";
+        + L"\nЗаменить файл вопросов в папке «" + folder + L"»? Прежний останется рядом как " + wide(QuestionFileName) + L".bak.";
     if (box(ImportTitle, question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
         return 0;
 
@@ -432,8 +443,8 @@ int check()
     if (facts.present) {
         facts.students = studentRightsOf(folder);
         facts.teacherCanWrite = canMakeFileIn(folder);
-        facts.bank = fileFacts(folder + L"\\rainbow.bmp");
-        facts.log = fileFacts(folder + L"\\temp.txt");
+        facts.bank = fileFacts(bankIn(folder));
+        facts.log = fileFacts(logIn(folder));
     }
     const teacher::Verdict verdict = teacher::checkFolder(facts);
     box(CheckTitle, wide(verdict.text),
