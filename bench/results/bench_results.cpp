@@ -10,6 +10,8 @@
 
 #include "Cp1251.h"
 #include "RealTimeCollector.h"
+#include "ResultBlock.h"
+#include "Score.h"
 #include "Utf.h"
 
 #include <benchmark/benchmark.h>
@@ -52,24 +54,16 @@ void writeFile(const std::string &path, const std::string &bytes)
     }
 }
 
-struct Labels
+// One block as the program appends it (ResultBlock::write), the percentage
+// the program's own.
+void appendBlock(std::string &log, const std::string &name, const std::string &group, int ticket, int right)
 {
-    std::string student = cp1251(u"Студент ");
-    std::string group = cp1251(u"группа ");
-    std::string ticket = cp1251(u"Номер билета - ");
-    std::string score = cp1251(u"число правильных ответов = ");
-    std::string percent = cp1251(u"процент правильных ответов = ");
-
-    void block(std::string &log, const std::string &name, const std::string &groupText, int ticketNo, int right) const
-    {
-        log += student + name + "\r\n";
-        log += group + groupText + "\r\n";
-        log += ticket + std::to_string(ticketNo) + "\r\n";
-        log += score + std::to_string(right) + "\r\n";
-        log += percent + std::to_string(right * 100 / 34) + "\r\n";
-        log += "******\r\n";
-    }
-};
+    TStudentRecord student;
+    student.StudentName = name;
+    student.GroupNumber = group;
+    student.TicketNumber = std::uint8_t(ticket);
+    log += ResultBlock::write(student, std::uint8_t(right), percentRight(std::uint8_t(right)));
+}
 
 const char16_t *const Surnames[] = {u"Иванов",   u"Петров",   u"Сидоров",   u"Кузнецов", u"Смирнова", u"Попова",
                                     u"Васильев", u"Соколов",  u"Михайлова", u"Новиков",  u"Фёдоров",  u"Морозова",
@@ -83,14 +77,12 @@ const char16_t *const Surnames[] = {u"Иванов",   u"Петров",   u"Си
 void makeLogs()
 {
     static const char16_t *const groups[] = {u"ТС-21", u"ТС-22", u"2004"};
-    const Labels labels;
-
     std::string log;
     log.reserve(std::size_t(Blocks) * 140);
     for (int i = 0; i < Blocks; ++i) {
         const int s = i % 30;
         const int right = (i * 7 + s * 3) % 35;
-        labels.block(log, cp1251(Surnames[s]) + " " + cp1251(u"А.Б."), cp1251(groups[s % 3]), i % 256, right);
+        appendBlock(log, cp1251(Surnames[s]) + " " + cp1251(u"А.Б."), cp1251(groups[s % 3]), i % 256, right);
     }
 
     constexpr int Students = 40000;
@@ -114,8 +106,8 @@ void makeLogs()
     for (int i = 0; i < Blocks; ++i) {
         random = random * 1664525u + 1013904223u;
         const int k = int((random >> 8) % Students);
-        labels.block(namesLog, names[std::size_t(k)], groupNames[std::size_t(k % Groups)], int(random >> 24),
-                     int((random >> 4) % 35));
+        appendBlock(namesLog, names[std::size_t(k)], groupNames[std::size_t(k % Groups)], int(random >> 24),
+                    int((random >> 4) % 35));
     }
 
     char dir[] = "/tmp/bench-results-XXXXXX";
