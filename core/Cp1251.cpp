@@ -1,5 +1,7 @@
 #include "Cp1251.h"
 
+#include "Utf.h"
+
 #include <algorithm>
 #include <array>
 
@@ -62,4 +64,18 @@ std::u16string fromWindows1251(std::string_view bytes)
         text[i] = byte < 0x80 ? char16_t(byte) : Windows1251HighHalf[byte - 0x80];
     }
     return text;
+}
+
+std::string utf8FromWindows1251(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            out += c;
+        else
+            utf::append(out, Windows1251HighHalf[byte - 0x80]);
+    }
+    return out;
 }

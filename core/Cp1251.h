@@ -50,3 +50,7 @@ std::string toWindows1251(std::u16string_view text);
 // Every byte has a character; 0x98 comes back as U+0098 so that every byte
 // converts back to itself.
 std::u16string fromWindows1251(std::string_view bytes);
+
+// The same characters as UTF-8, made straight from the bytes (the teacher's
+// tools print names and entries in UTF-8, tens of thousands for a long log).
+std::string utf8FromWindows1251(std::string_view bytes);

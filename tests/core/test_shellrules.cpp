@@ -261,6 +261,8 @@ TEST_CASE("Windows-1251 table")
     const std::u16string chars = fromWindows1251(all);
     REQUIRE(chars.size() == 256);
     CHECK(toWindows1251(chars) == all);
+    // Straight into UTF-8, as the teacher's tools print: the same characters.
+    CHECK(utf8FromWindows1251(all) == utf::toUtf8(chars));
     for (int b = 0; b < 0x80; ++b)
         CHECK(chars[std::size_t(b)] == char16_t(b));
     for (int b = 0xC0; b <= 0xFF; ++b)

@@ -4,6 +4,7 @@
 #include "BankCommands.h"
 
 #include "BankFiles.h"
+#include "ToolFiles.h"
 #include "BankImage.h"
 #include "ToolOutput.h"
 #include "BankSource.h"
@@ -32,19 +33,14 @@ int fail(const std::string &message)
     return 1;
 }
 
-std::string utf8FromWindows1251(std::string_view bytes)
-{
-    return utf::toUtf8(fromWindows1251(bytes));
-}
-
 // Refuses a bank path that is a folder, the source itself, or an existing file
 // without --force. Returns 0 when the bank may be written.
 int checkBankTarget(const std::string &sourcePath, const std::string &bankPath, bool force)
 {
-    if (BankFiles::isDirectory(bankPath))
+    if (ToolFiles::isDirectory(bankPath))
         return fail(BankText::tr("%1 is a folder; give the bank's file name").arg(bankPath));
-    if (BankFiles::exists(bankPath)) {
-        if (BankFiles::canonical(bankPath) == BankFiles::canonical(sourcePath))
+    if (ToolFiles::exists(bankPath)) {
+        if (ToolFiles::canonical(bankPath) == ToolFiles::canonical(sourcePath))
             return fail(BankText::tr("%1 is the source itself; write the bank to another file").arg(bankPath));
         if (!force)
             return fail(BankText::tr("%1 already exists; give --force to replace it").arg(bankPath));
@@ -63,7 +59,7 @@ int writeBank(const std::string &bankPath, const std::vector<std::string> &entri
         // place, so that a failure never leaves half a bank: that needs the
         // folder, not only the file, to be writable.
         const std::string folder = BankFiles::absoluteFolder(bankPath);
-        if (BankFiles::exists(bankPath) && BankFiles::isWritable(bankPath) && !BankFiles::isWritable(folder))
+        if (ToolFiles::exists(bankPath) && BankFiles::isWritable(bankPath) && !BankFiles::isWritable(folder))
             return fail(BankText::tr("cannot replace %1: its folder %2 is not writable for you, and the new bank "
                                      "is written beside the old one and then put in its place. In a computer lab, "
                                      "ask the administrator to add you to the group tester (sudo adduser NAME "

@@ -17,6 +17,8 @@
 #endif
 
 namespace fs = std::filesystem;
+using ToolFiles::exists;
+using ToolFiles::isDirectory;
 using ToolFiles::nativePath;
 using ToolFiles::openFile;
 using ToolFiles::reason;
@@ -76,27 +78,6 @@ bool read(const std::string &path, std::string &data, std::string &error, std::i
         return false;
     }
     return true;
-}
-
-bool isDirectory(const std::string &path)
-{
-    std::error_code ec;
-    return !path.empty() && fs::is_directory(nativePath(path), ec);
-}
-
-bool exists(const std::string &path)
-{
-    std::error_code ec;
-    return !path.empty() && fs::exists(nativePath(path), ec);
-}
-
-std::string canonical(const std::string &path)
-{
-    std::error_code ec;
-    if (path.empty())
-        return {};
-    const fs::path resolved = fs::canonical(nativePath(path), ec);
-    return ec ? std::string() : utf8Path(resolved);
 }
 
 std::string absoluteFolder(const std::string &path)

@@ -13,11 +13,6 @@ namespace BankFiles {
 // failure `error` is "cannot open PATH: REASON" or "cannot read PATH: REASON".
 bool read(const std::string &path, std::string &data, std::string &error, std::int64_t limit = -1);
 
-// What is known of a path, symbolic links followed.
-bool isDirectory(const std::string &path);
-bool exists(const std::string &path);
-// The path with every symbolic link, "." and ".." resolved; empty when it does not exist.
-std::string canonical(const std::string &path);
 // The folder the path names a file in, absolute and without "." or "..".
 std::string absoluteFolder(const std::string &path);
 // Whether the user may write to the file or into the folder.

@@ -49,4 +49,25 @@ std::string reason(int code)
     return text;
 }
 
+bool isDirectory(const std::string &path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(nativePath(path), ec);
+}
+
+bool exists(const std::string &path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::exists(nativePath(path), ec);
+}
+
+std::string canonical(const std::string &path)
+{
+    std::error_code ec;
+    if (path.empty())
+        return {};
+    const fs::path resolved = fs::canonical(nativePath(path), ec);
+    return ec ? std::string() : utf8Path(resolved);
+}
+
 }  // namespace ToolFiles

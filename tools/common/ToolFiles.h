@@ -17,4 +17,10 @@ std::FILE *openFile(const std::filesystem::path &path, const char *mode);
 // The system's reason for error number `code`.
 std::string reason(int code);
 
+// What is known of a path, symbolic links followed.
+bool isDirectory(const std::string &path);
+bool exists(const std::string &path);
+// The path with every symbolic link, "." and ".." resolved; empty when it does not exist.
+std::string canonical(const std::string &path);
+
 }  // namespace ToolFiles

@@ -109,18 +109,7 @@ std::string LogParser::utf8Text(TextId id) const
     const std::string_view bytes = bytesOf(info);
     if (info.encoding == Encoding::Utf8)
         return utf::toUtf8(TextCodec::utf16FromUtf8(bytes));
-    // Windows-1251 straight into UTF-8: a name is made once, but a long log
-    // has tens of thousands.
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            out += c;
-        else
-            utf::append(out, Windows1251HighHalf[byte - 0x80]);
-    }
-    return out;
+    return utf8FromWindows1251(bytes);
 }
 
 LogParser::Note &LogParser::note(int line, Note::What what, bool warning)

@@ -193,21 +193,8 @@ std::string extensionOf(const std::string &path)
     return extension.empty() ? extension : extension.substr(1);
 }
 
-bool isDirectory(const std::string &path)
-{
-    std::error_code ec;
-    return !path.empty() && fs::is_directory(ToolFiles::nativePath(path), ec);
-}
-
-// The path with every link, "." and ".." resolved; empty when it does not exist.
-std::string canonical(const std::string &path)
-{
-    std::error_code ec;
-    if (path.empty())
-        return {};
-    const fs::path real = fs::canonical(ToolFiles::nativePath(path), ec);
-    return ec ? std::string() : ToolFiles::utf8Path(real);
-}
+using ToolFiles::canonical;
+using ToolFiles::isDirectory;
 
 #if TESTER_RESULTS_PICTURE || TESTER_RESULTS_WORKBOOK
 // The picture and the workbook never go onto a log.
