@@ -8,7 +8,11 @@
 #include <string>
 
 inline constexpr int QuestionCount = 34;   // questions in the bank, tasks in a test
-inline constexpr int TableSlots = 36;      // slots per question table and per task table
+// Slots per question table and per task table: 36, as the program has always
+// sized them, though a bank holds 34 questions and a test 34 tasks. The end
+// state (task 35) still draws a box into CorrectPositions[35]; slot 36, and
+// slots 35 and 36 of the question tables, are never written.
+inline constexpr int TableSlots = 36;
 inline constexpr int BankLineCount = 180;  // raw lines of the question file that are kept
 inline constexpr int OptionCount = 4;
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Where Qt meets the core's text, for the program, the tools and their tests:
-// the core keeps and writes Windows-1251 bytes in std::string, Qt holds QString.
+// Where Qt meets the core's text, for the program and its tests (and the bank
+// tool's tests): the core keeps and writes Windows-1251 bytes in std::string,
+// Qt holds QString.
 
 #include <QString>
 

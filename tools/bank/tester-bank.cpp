@@ -189,7 +189,8 @@ bool measuresText(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    // The system's messages (the reasons a file cannot be opened) in the user's language.
+    // The user's locale: the system's wording of the rarer reasons a file
+    // cannot be opened (ToolFiles::reason gives the common ones in English).
     std::setlocale(LC_ALL, "");
 #ifdef TESTER_BANK_QT_MEASURE
     const std::shared_ptr<void> qt = startQtTextMeasure(argc, argv, measuresText(argc, argv));

@@ -415,7 +415,8 @@ bool readLog(const std::string &path, int source, std::vector<ResultEntry> &entr
 
 int main(int argc, char *argv[])
 {
-    // The system's messages (the reasons a file cannot be opened) in the user's language.
+    // The user's locale: the system's wording of the rarer reasons a file
+    // cannot be opened (ToolFiles::reason gives the common ones in English).
     std::setlocale(LC_ALL, "");
     setResultsLanguage(userToolLanguage());
     std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
