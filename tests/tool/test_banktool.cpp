@@ -1342,6 +1342,13 @@ void TestBankTool::messagesInRussianUnderARussianLocale()
          {"строка 1, столбец 11: пропущен (вопрос «верно/неверно»)",
           "подходят только 32 из 33 вопросов файла; в банке должно быть ровно 34", "bank.bmp не записан: 1 ошибка"})
         QVERIFY2(err.contains(QString::fromUtf8(part)), qPrintable(err));
+
+    // The command line's own errors too, in the results tool's words.
+    process.start(Tool, {"print", "--bogus", dir.filePath("bank.bmp")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    const QString usage = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(usage.startsWith(QString::fromUtf8("tester-bank: неизвестный ключ 'bogus'.\n")), qPrintable(usage));
 }
 
 QTEST_GUILESS_MAIN(TestBankTool)

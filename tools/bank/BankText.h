@@ -5,6 +5,11 @@
 
 #include "ToolText.h"
 
+// lupdate finds the command line's messages by this mark.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, source) source
+#endif
+
 struct BankText
 {
     // The message `source` in the chosen language; with `n` >= 0, the plural

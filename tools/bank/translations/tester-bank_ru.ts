@@ -668,4 +668,23 @@ Try &apos;tester-bank --help&apos;.
         <translation>предупреждение: %1</translation>
     </message>
 </context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>неизвестный ключ &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation>неизвестные ключи: %1.</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>нет значения после &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>лишнее значение после &apos;%1&apos;.</translation>
+    </message>
+</context>
 </TS>
