@@ -25,15 +25,6 @@ constexpr std::array<Reverse, 128> reverseTable()
 
 constexpr std::array<Reverse, 128> ByCharacter = reverseTable();
 
-bool isHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 }  // namespace
 
 std::string toWindows1251(std::u16string_view text)
@@ -46,7 +37,7 @@ std::string toWindows1251(std::u16string_view text)
             bytes += char(c);
             continue;
         }
-        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1]))
+        if (utf::isHighSurrogate(c) && i + 1 < text.size() && utf::isLowSurrogate(text[i + 1]))
             ++i;  // one character outside the basic plane: one '?'
         const auto found =
             std::lower_bound(ByCharacter.begin(), ByCharacter.end(), c,

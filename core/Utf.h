@@ -10,10 +10,29 @@
 
 namespace utf {
 
+// The halves of a character beyond U+FFFF in UTF-16, and what is a character at all.
+constexpr bool isHighSurrogate(char32_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+constexpr bool isLowSurrogate(char32_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+constexpr bool isCharacter(char32_t c)
+{
+    return c <= 0x10FFFF && !isHighSurrogate(c) && !isLowSurrogate(c);
+}
+// The character of a surrogate pair.
+constexpr char32_t fromSurrogates(char32_t high, char32_t low)
+{
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
 // A character that is none (a surrogate, or above U+10FFFF) is written as U+FFFD.
 inline void append(std::string &out, char32_t c)
 {
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+    if (!isCharacter(c))
         c = 0xFFFD;
     if (c < 0x80) {
         out += char(c);
@@ -55,8 +74,8 @@ inline std::u32string toUtf32(std::u16string_view text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            out += char32_t(0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+        if (isHighSurrogate(u) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            out += fromSurrogates(u, text[i + 1]);
             ++i;
         } else {
             out += char32_t(u);
@@ -93,7 +112,7 @@ inline std::u16string toUtf16(std::u32string_view text)
     std::u16string out;
     out.reserve(text.size());
     for (char32_t c : text) {
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        if (!isCharacter(c))
             c = 0xFFFD;
         if (c < 0x10000) {
             out += char16_t(c);

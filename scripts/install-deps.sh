@@ -22,6 +22,7 @@ set -euo pipefail
 build=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-l10n-tools fonts-liberation doctest-dev
        libxkbcommon-dev                          # Qt's keyboard support, which CMake looks for
        pkg-config libxlsxwriter-dev zlib1g-dev   # the results tool's workbook and its tests
+       libutfcpp-dev                             # the tools' UTF-8 checks
        libminizip-dev)                           # Debian 13's xlsxwriter.pc requires minizip, which
                                                  # its libxlsxwriter-dev does not bring
 # fonts-dejavu-core: the window frames' title font in the real-window tests

@@ -3,7 +3,7 @@
 # English catalogue has every plural form: lupdate brings a copy of each
 # catalogue up to date with the tool's sources, and nothing in it may be left
 # unfinished.
-#   check_translations.sh LUPDATE TOOL_DIR...   (tools/bank, tools/results)
+#   check_translations.sh LUPDATE TOOL_DIR...   (tools/common, tools/bank, tools/results)
 set -euo pipefail
 lupdate=$1
 shift

@@ -425,6 +425,11 @@ void TestResultsReader::toleratesWhatRealLogsHold_data()
         << "\xff\xfe" + le + "\x41" << both
         << QStringList{"1: warning: UTF-16 text (little-endian), not Windows-1251",
                        "12: warning: the log ends in half a UTF-16 character, which is skipped"};
+    // A machine that lost power while appending may leave a run of zero
+    // bytes at the log's end: that is no UTF-16.
+    QTest::newRow("zero bytes at the end")
+        << tests + ivanov + QByteArray(64, '\0') << both
+        << QStringList{"13: warning: text outside any block (line 13) is skipped"};
     QTest::newRow("wrong fixed text")
         << QByteArray(tests).replace(cp1251("группа"), cp1251("Группа")) + ivanov << onlyIvanov
         << QStringList{

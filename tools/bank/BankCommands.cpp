@@ -68,7 +68,7 @@ int writeBank(const std::string &bankPath, const std::vector<std::string> &entri
                             .arg(bankPath, folder));
     }
     if (result != BankFiles::Replaced::Done)
-        return fail(BankText::tr("cannot write %1: %2").arg(bankPath, error));
+        return fail(ToolMessage::cannotWrite(bankPath, error));
     return 0;
 }
 

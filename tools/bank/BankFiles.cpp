@@ -45,18 +45,18 @@ namespace BankFiles {
 bool read(const std::string &path, std::string &data, std::string &error, std::int64_t limit)
 {
     if (path.empty()) {
-        error = BankText::tr("cannot open %1: %2").arg(path, "No file name specified");
+        error = ToolMessage::cannotOpen(path, "No file name specified");
         return false;
     }
     errno = 0;
     std::FILE *file = openFile(nativePath(path), "rb");
     if (!file) {
-        error = BankText::tr("cannot open %1: %2").arg(path, reason(errno));
+        error = ToolMessage::cannotOpen(path, reason(errno));
         return false;
     }
     if (isDirectory(path)) {
         std::fclose(file);
-        error = BankText::tr("cannot open %1: %2").arg(path, "file to open is a directory");
+        error = ToolMessage::cannotOpen(path, "file to open is a directory");
         return false;
     }
     data.clear();
@@ -74,7 +74,7 @@ bool read(const std::string &path, std::string &data, std::string &error, std::i
     const int code = errno;
     std::fclose(file);
     if (failed) {
-        error = BankText::tr("cannot read %1: %2").arg(path, reason(code));
+        error = ToolMessage::cannotRead(path, reason(code));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "BankText.h"
 #include "Cp1251.h"
 #include "QuestionFile.h"
+#include "TextCodec.h"
 #include "Utf.h"
 
 #include <cstdio>
@@ -127,60 +128,17 @@ std::string entryRoleName(int index)
     }
 }
 
-bool decodeUtf8(std::string_view bytes, std::u32string &points, std::size_t &badByte)
+Utf8Line decodeUtf8Line(std::string_view bytes)
 {
-    points.clear();
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            points += char32_t(lead);
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t point = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the first continuation byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            point = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            point = lead & 0x0F;
-            if (lead == 0xE0)
-                low = 0xA0;  // overlong
-            if (lead == 0xED)
-                high = 0x9F;  // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            point = lead & 0x07;
-            if (lead == 0xF0)
-                low = 0x90;  // overlong
-            if (lead == 0xF4)
-                high = 0x8F;  // above U+10FFFF
-        } else {
-            badByte = i;
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n) {
-                badByte = i;
-                return false;
-            }
-            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
-            if (next < low || next > high) {
-                badByte = i;
-                return false;
-            }
-            low = 0x80;
-            high = 0xBF;
-            point = (point << 6) | (next & 0x3F);
-        }
-        points += point;
-        i += 1 + extra;
+    Utf8Line line;
+    const std::size_t bad = TextCodec::invalidUtf8At(bytes);
+    if (bad == std::string_view::npos) {
+        line.points = TextCodec::utf32FromUtf8(bytes);
+    } else {
+        line.badColumn = int(TextCodec::utf32FromUtf8(bytes.substr(0, bad)).size() + 1);
+        line.badByte = bytes[bad];
     }
-    return true;
+    return line;
 }
 
 // Lines end at LF, with an optional CR before it; the last line needs no line
@@ -258,19 +216,16 @@ CheckedSource checkSource(std::string_view utf8)
     bool allDecoded = true;
     std::vector<int> lineBytes;  // window bytes of each line, CR LF included
 
-    std::u32string points;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const int line = int(index + 1);
         auto problem = [&](int column, std::string message) {
             result.problems.push_back({line, column, std::move(message)});
         };
 
-        std::size_t badByte = 0;
-        if (!decodeUtf8(lines[index], points, badByte)) {
-            std::u32string before;
-            std::size_t unused = 0;
-            decodeUtf8(lines[index].substr(0, badByte), before, unused);
-            problem(int(before.size() + 1), invalidUtf8Message(lines[index][badByte]));
+        const Utf8Line decoded = decodeUtf8Line(lines[index]);
+        const std::u32string &points = decoded.points;
+        if (!decoded.ok()) {
+            problem(decoded.badColumn, invalidUtf8Message(decoded.badByte));
             allDecoded = false;
             result.entries.emplace_back();
             lineBytes.push_back(0);
@@ -298,7 +253,7 @@ CheckedSource checkSource(std::string_view utf8)
             if (used > TextWindowSize)
                 firstOver = int(i + 1);
         }
-        std::string where = BankText::tr("line %1").arg(firstOver);
+        std::string where = ToolMessage::line(firstOver);
         if (const std::string role = entryRole(firstOver); !role.empty())
             where += " (" + role + ")";
         result.problems.push_back({0, 0,

@@ -30,9 +30,16 @@ struct CheckedSource
 // UTF-8 byte order mark at the start is skipped.
 std::vector<std::string_view> splitSourceLines(std::string_view text);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no
-// cut-off sequence. On failure `badByte` is the offset of the sequence's start.
-bool decodeUtf8(std::string_view bytes, std::u32string &points, std::size_t &badByte);
+// A line of strict UTF-8 (TextCodec::invalidUtf8At) as characters; when it
+// is none, where the first byte that starts no character stands.
+struct Utf8Line
+{
+    std::u32string points;  // empty when the line is no UTF-8
+    int badColumn = 0;      // counting characters from 1; 0 when the line is UTF-8
+    char badByte = 0;
+    bool ok() const { return badColumn == 0; }
+};
+Utf8Line decodeUtf8Line(std::string_view bytes);
 
 // "question text", "right answer", "other answer 1" ...: entry `index` (0 to 4) of a question.
 std::string entryRoleName(int index);

@@ -5,17 +5,9 @@
 
 #include "ToolText.h"
 
-// lupdate finds the command line's messages by this mark.
-#ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(context, source) source
-#endif
-
 struct BankText
 {
     // The message `source` in the chosen language; with `n` >= 0, the plural
     // form for n, whose "%n" becomes the number.
     static Message tr(const char *source, const char *disambiguation = nullptr, int n = -1);
 };
-
-// The language of the messages; English until chosen.
-void setBankLanguage(ToolLanguage language);

@@ -1,5 +1,7 @@
 #include "HtmlText.h"
 
+#include "Utf.h"
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -110,7 +112,7 @@ std::optional<std::pair<char32_t, Index>> entityAt(std::u32string_view p, Index 
         }
         if (digits == 0 || j >= n || p[j] != U';')
             return std::nullopt;
-        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        if (value == 0 || !utf::isCharacter(value))
             value = 0xFFFD;
         return std::pair(value, j + 1);
     }

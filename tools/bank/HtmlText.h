@@ -4,7 +4,9 @@
 // text the bank holds: tags removed, line and paragraph breaks made a single
 // space, entities decoded. Each character keeps the place it came from: a
 // decoded entity that of its '&', so that a character with no Windows-1251
-// byte is still named where the teacher wrote it.
+// byte is still named where the teacher wrote it. (Written here, not with
+// libxml2's HTML parser: the parser keeps a line for each node, not a place
+// for each character, and a quiz text's HTML is a few tags and entities.)
 
 #include "QuizFormats.h"
 

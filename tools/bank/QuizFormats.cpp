@@ -4,6 +4,8 @@
 #include "BankText.h"
 #include "Cp1251.h"
 #include "QuizReaders.h"
+#include "TextCodec.h"
+#include "Utf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,51 +14,16 @@ using namespace quiz;
 
 namespace {
 
-enum class Mark { None, Utf8, Utf16LE, Utf16BE };
-
-Mark byteOrderMark(std::string_view bytes)
-{
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return Mark::Utf8;
-    if (bytes.starts_with("\xFF\xFE"))
-        return Mark::Utf16LE;
-    if (bytes.starts_with("\xFE\xFF"))
-        return Mark::Utf16BE;
-    return Mark::None;
-}
-
-// A file with no mark whose every other byte is mostly zero is UTF-16: the
-// zeros are the high bytes of Latin letters, digits and blanks.
-std::optional<bool> looksLikeUtf16(std::string_view bytes)  // true: little-endian
-{
-    if (bytes.size() < 4)
-        return std::nullopt;
-    std::size_t even = 0, odd = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == 0)
-            ++(i % 2 ? odd : even);
-    }
-    const std::size_t half = bytes.size() / 2;
-    if (odd * 4 >= half && even * 16 < half)
-        return true;
-    if (even * 4 >= half && odd * 16 < half)
-        return false;
-    return std::nullopt;
-}
-
+// Where the first byte that is no UTF-8 stands, if any.
 bool isValidUtf8(std::string_view bytes, int &line, int &column, char &byte)
 {
     const std::vector<std::string_view> lines = splitSourceLines(bytes);
-    std::u32string points;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::size_t bad = 0;
-        if (!decodeUtf8(lines[i], points, bad)) {
-            std::u32string before;
-            std::size_t unused = 0;
-            decodeUtf8(lines[i].substr(0, bad), before, unused);
+        const Utf8Line decoded = decodeUtf8Line(lines[i]);
+        if (!decoded.ok()) {
             line = int(i + 1);
-            column = int(before.size() + 1);
-            byte = lines[i][bad];
+            column = decoded.badColumn;
+            byte = decoded.badByte;
             return false;
         }
     }
@@ -68,16 +35,6 @@ std::string hexByte(char byte)
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", unsigned(static_cast<unsigned char>(byte)));
     return text;
-}
-
-bool isHighSurrogate(char32_t u)
-{
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-
-bool isLowSurrogate(char32_t u)
-{
-    return u >= 0xDC00 && u <= 0xDFFF;
 }
 
 // UTF-16 as lines of characters; an unpaired surrogate is a problem of its line.
@@ -108,10 +65,10 @@ void decodeUtf16(std::string_view bytes, bool littleEndian, SourceText &text)
     for (std::size_t i = 0; i < units; ++i) {
         const char16_t u = unit(i);
         char32_t point = u;
-        if (isHighSurrogate(u) && i + 1 < units && isLowSurrogate(unit(i + 1))) {
-            point = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(unit(i + 1)) - 0xDC00);
+        if (utf::isHighSurrogate(u) && i + 1 < units && utf::isLowSurrogate(unit(i + 1))) {
+            point = utf::fromSurrogates(u, unit(i + 1));
             ++i;
-        } else if ((isHighSurrogate(u) || isLowSurrogate(u)) && !bad) {
+        } else if (!utf::isCharacter(u) && !bad) {
             bad = TextPos{lineNumber, int(line.size() + 1)};
         }
         if (point == U'\n') {
@@ -151,19 +108,17 @@ std::string encodingName(SourceEncoding encoding)
 SourceText decodeSourceText(std::string_view bytes, std::optional<SourceEncoding> forced)
 {
     SourceText text;
-    const Mark mark = byteOrderMark(bytes);
-    bool littleEndian = mark != Mark::Utf16BE;
+    const std::optional<TextCodec::Utf16Form> utf16 = TextCodec::utf16FormOf(bytes);
+    const bool marked = utf16 && utf16->marked;
+    const bool littleEndian = !utf16 || utf16->order == TextCodec::ByteOrder::LittleEndian;
     if (forced) {
         text.encoding = *forced;
-        if (*forced == SourceEncoding::Utf16 && mark == Mark::None)
-            littleEndian = looksLikeUtf16(bytes).value_or(true);
-    } else if (mark == Mark::Utf8) {
+    } else if (bytes.starts_with("\xEF\xBB\xBF")) {
         text.encoding = SourceEncoding::Utf8;
-    } else if (mark == Mark::Utf16LE || mark == Mark::Utf16BE) {
+    } else if (marked) {
         text.encoding = SourceEncoding::Utf16;
-    } else if (const std::optional<bool> le = looksLikeUtf16(bytes)) {
+    } else if (utf16) {
         text.encoding = SourceEncoding::Utf16;
-        littleEndian = *le;
         text.fallbackNote =
             FormatProblem{{},
                           BankText::tr("the file has no byte order mark, but its zero bytes show UTF-16; "
@@ -182,7 +137,6 @@ SourceText decodeSourceText(std::string_view bytes, std::optional<SourceEncoding
     }
 
     if (text.encoding == SourceEncoding::Utf16) {
-        const bool marked = mark == Mark::Utf16LE || mark == Mark::Utf16BE;
         decodeUtf16(marked ? bytes.substr(2) : bytes, littleEndian, text);
     } else {
         const std::vector<std::string_view> lines = splitSourceLines(bytes);
@@ -193,15 +147,10 @@ SourceText decodeSourceText(std::string_view bytes, std::optional<SourceEncoding
                 for (const char16_t c : fromWindows1251(lines[i]))
                     points += char32_t(c);
             } else {
-                std::size_t badByte = 0;
-                if (!decodeUtf8(lines[i], points, badByte)) {
-                    std::u32string before;
-                    std::size_t unused = 0;
-                    decodeUtf8(lines[i].substr(0, badByte), before, unused);
-                    text.problems.push_back(
-                        {{int(i + 1), int(before.size() + 1)}, invalidUtf8Message(lines[i][badByte])});
-                    points.clear();
-                }
+                Utf8Line decoded = decodeUtf8Line(lines[i]);
+                if (!decoded.ok())
+                    text.problems.push_back({{int(i + 1), decoded.badColumn}, invalidUtf8Message(decoded.badByte)});
+                points = std::move(decoded.points);
             }
             text.lines.push_back(std::move(points));
         }

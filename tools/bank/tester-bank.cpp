@@ -165,15 +165,6 @@ const char Usage[] =
     "Exit status: 0 on success, 1 if a file is refused or cannot be read or\n"
     "written, 2 if the command line is wrong.\n";
 
-// The command line's messages, translated with the tool's, in the results
-// tool's words.
-[[maybe_unused]] const char *const ParserMessages[] = {
-    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown option '%1'."),
-    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown options: %1."),
-    QT_TRANSLATE_NOOP("QCommandLineParser", "Missing value after '%1'."),
-    QT_TRANSLATE_NOOP("QCommandLineParser", "Unexpected value after '%1'."),
-};
-
 int usageError(const std::string &message)
 {
     writeErr(BankText::tr("tester-bank: %1\nTry 'tester-bank --help'.\n").arg(message));
@@ -206,7 +197,7 @@ int main(int argc, char *argv[])
 #else
     (void)measuresText;
 #endif
-    setBankLanguage(userToolLanguage());
+    setToolLanguage(userToolLanguage());
 
     CommandLine parser({
         {{"f", "force"}, false},
@@ -220,7 +211,7 @@ int main(int argc, char *argv[])
         {{"h", "help"}, false},
     });
     if (!parser.parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)))
-        return usageError(parser.errorText([](const char *pattern) { return std::string(BankText::tr(pattern)); }));
+        return usageError(parser.errorText());
     if (parser.isSet("help")) {
         writeText(stdout, Usage);
         return 0;

@@ -1,6 +1,11 @@
 #include "CommandLine.h"
 
+#include "ToolText.h"
+
 #include <algorithm>
+
+// lupdate finds the errors' patterns by this mark; Tools::tr translates them.
+#define QT_TRANSLATE_NOOP(context, source) source
 
 CommandLine::CommandLine(std::vector<Option> options)
     : m_options(std::move(options))
@@ -43,7 +48,7 @@ bool CommandLine::takeValue(const std::string &name, const std::string &argument
         if (assign == std::string::npos) {
             ++next;
             if (next == arguments.size()) {
-                m_error = {"Missing value after '%1'.", argument};
+                m_error = {QT_TRANSLATE_NOOP("Tools", "Missing value after '%1'."), argument};
                 return false;
             }
             m_values[std::size_t(index)].push_back(arguments[next]);
@@ -51,7 +56,7 @@ bool CommandLine::takeValue(const std::string &name, const std::string &argument
             m_values[std::size_t(index)].push_back(argument.substr(assign + 1));
         }
     } else if (assign != std::string::npos) {
-        m_error = {"Unexpected value after '%1'.", argument.substr(0, assign)};
+        m_error = {QT_TRANSLATE_NOOP("Tools", "Unexpected value after '%1'."), argument.substr(0, assign)};
         return false;
     }
     return true;
@@ -110,23 +115,19 @@ bool CommandLine::parse(const std::vector<std::string> &arguments)
     return !error;
 }
 
-std::string CommandLine::errorText(const std::function<std::string(const char *)> &translate) const
+std::string CommandLine::errorText() const
 {
     Error error = m_error;
     if (!error.pattern && m_unknown.size() == 1) {
-        error = {"Unknown option '%1'.", m_unknown.front()};
+        error = {QT_TRANSLATE_NOOP("Tools", "Unknown option '%1'."), m_unknown.front()};
     } else if (!error.pattern && m_unknown.size() > 1) {
-        error.pattern = "Unknown options: %1.";
+        error.pattern = QT_TRANSLATE_NOOP("Tools", "Unknown options: %1.");
         for (const std::string &name : m_unknown)
             error.argument += (error.argument.empty() ? "" : ", ") + name;
     }
     if (!error.pattern)
         return {};
-    std::string text = translate ? translate(error.pattern) : std::string(error.pattern);
-    const std::size_t at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, error.argument);
-    return text;
+    return Tools::tr(error.pattern).arg(error.argument);
 }
 
 bool CommandLine::isSet(const std::string &name) const

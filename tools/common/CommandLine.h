@@ -6,7 +6,6 @@
 // unknown option, and the error is the last one met, in the words the tool
 // has always used ("Unknown option 'x'.", "Missing value after '--format'.").
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +22,8 @@ public:
 
     // Reads the arguments after the program's name; false with errorText() on an error.
     bool parse(const std::vector<std::string> &arguments);
-    // The error in English, or in the words `translate` gives for the
-    // English pattern with its %1.
-    std::string errorText(const std::function<std::string(const char *)> &translate = {}) const;
+    // The error, in the tools' language (setToolLanguage).
+    std::string errorText() const;
 
     // By any of the option's names.
     bool isSet(const std::string &name) const;

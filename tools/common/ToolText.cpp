@@ -10,7 +10,11 @@
 #include <windows.h>
 #endif
 
+extern const Catalogue ToolsRussianCatalogue;
+
 namespace {
+
+ToolLanguage chosenLanguage = ToolLanguage::English;
 
 bool isDigit(char c)
 {
@@ -258,3 +262,47 @@ ToolLanguage userToolLanguage()
     return namesRussian(name) ? ToolLanguage::Russian : ToolLanguage::English;
 #endif
 }
+
+void setToolLanguage(ToolLanguage language)
+{
+    chosenLanguage = language;
+}
+
+ToolLanguage toolLanguage()
+{
+    return chosenLanguage;
+}
+
+Message Tools::tr(const char *source, const char *, int n)
+{
+    return translate(&ToolsRussianCatalogue, nullptr, chosenLanguage, source, n);
+}
+
+namespace ToolMessage {
+
+Message cannotOpen(std::string_view path, std::string_view reason)
+{
+    return Tools::tr("cannot open %1: %2").arg(path, reason);
+}
+
+Message cannotRead(std::string_view path, std::string_view reason)
+{
+    return Tools::tr("cannot read %1: %2").arg(path, reason);
+}
+
+Message cannotWrite(std::string_view path, std::string_view reason)
+{
+    return Tools::tr("cannot write %1: %2").arg(path, reason);
+}
+
+Message line(int number)
+{
+    return Tools::tr("line %1").arg(number);
+}
+
+Message lines(std::string_view runs)
+{
+    return Tools::tr("lines %1").arg(runs);
+}
+
+}  // namespace ToolMessage

@@ -41,3 +41,28 @@ ToolLanguage userToolLanguage();
 // plural form for n, whose "%n" becomes the number.
 Message translate(const Catalogue *russian, const Catalogue *english, ToolLanguage language, const char *source,
                   int n = -1);
+
+// The language the tools' messages are given in; English until chosen.
+void setToolLanguage(ToolLanguage language);
+ToolLanguage toolLanguage();
+
+// The messages every tool gives alike, in the tools' shared catalogue
+// (tools/common/translations/tester-tools_ru.ts): a file that cannot be
+// opened, read or written, with the system's reason, and the lines of a
+// file named; the command line's errors (CommandLine) are there too.
+namespace ToolMessage {
+
+Message cannotOpen(std::string_view path, std::string_view reason);
+Message cannotRead(std::string_view path, std::string_view reason);
+Message cannotWrite(std::string_view path, std::string_view reason);
+// "line 4"; "lines 1-3, 7" (the runs written out)
+Message line(int number);
+Message lines(std::string_view runs);
+
+}  // namespace ToolMessage
+
+// The shared catalogue's context, for the messages above.
+struct Tools
+{
+    static Message tr(const char *source, const char *disambiguation = nullptr, int n = -1);
+};

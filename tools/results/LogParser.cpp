@@ -11,18 +11,9 @@ using ResultBlock::Line;
 
 namespace {
 
-// Every label in Windows-1251 is not UTF-8 from its first bytes on, so a line
-// that starts with one is Windows-1251 without a look at the rest.
-constexpr bool labelsAreNotUtf8()
-{
-    for (const Line line : {Line::Name, Line::Group, Line::Ticket, Line::Score, Line::Percent}) {
-        const std::string_view label = ResultBlock::label(line);
-        if (TextCodec::formOf(label.substr(0, 2)) != TextCodec::Form::Other)
-            return false;
-    }
-    return true;
-}
-static_assert(labelsAreNotUtf8());
+// Every label in Windows-1251 is no UTF-8 from its first two bytes on (the
+// tools' unit tests hold it), so a line that starts with one is Windows-1251
+// without a look at the rest.
 
 std::uint64_t word8(const char *p)
 {
@@ -246,27 +237,17 @@ void LogParser::consume(std::string_view bytes)
     }
 }
 
-// Notepad's "Unicode" is UTF-16: a byte-order mark, or zero bytes, the high
-// halves of ASCII characters, on one side; Windows-1251 and UTF-8 text never
-// hold a zero byte.
+// Notepad's "Unicode" is UTF-16, which the tools tell one way.
 void LogParser::decide(std::string_view start)
 {
-    const auto b0 = static_cast<unsigned char>(start[0]);
-    const auto b1 = static_cast<unsigned char>(start[1]);
-    std::size_t evenZeros = 0;
-    std::size_t oddZeros = 0;
-    for (std::size_t i = 0; i < start.size(); ++i) {
-        if (start[i] == 0)
-            ++(i % 2 ? oddZeros : evenZeros);
-    }
-    if ((b0 == 0xff && b1 == 0xfe) || (oddZeros > 0 && oddZeros >= evenZeros))
-        m_encoding = LogEncoding::Utf16Le;
-    else if ((b0 == 0xfe && b1 == 0xff) || evenZeros > 0)
-        m_encoding = LogEncoding::Utf16Be;
-    else
+    const std::optional<TextCodec::Utf16Form> utf16 = TextCodec::utf16FormOf(start);
+    if (!utf16) {
         m_encoding = LogEncoding::Bytes;
-    if (m_encoding != LogEncoding::Bytes)
-        m_utf16.emplace(m_encoding == LogEncoding::Utf16Be);
+        return;
+    }
+    const bool bigEndian = utf16->order == TextCodec::ByteOrder::BigEndian;
+    m_encoding = bigEndian ? LogEncoding::Utf16Be : LogEncoding::Utf16Le;
+    m_utf16.emplace(bigEndian);
 }
 
 void LogParser::decideOnPending()

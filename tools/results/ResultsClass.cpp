@@ -29,7 +29,7 @@ std::string linesText(const std::vector<int> &lines)
         text += (i ? ", " : "") + std::to_string(lines[i]);
     if (lines.size() > 8)
         text += ResultsLog::tr(" and %1 more").arg(lines.size() - 8);
-    return (lines.size() == 1 ? ResultsLog::tr("line %1") : ResultsLog::tr("lines %1")).arg(text);
+    return lines.size() == 1 ? ToolMessage::line(lines.front()) : ToolMessage::lines(text);
 }
 
 std::string quoted(std::string_view text)

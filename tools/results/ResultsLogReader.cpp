@@ -79,7 +79,7 @@ std::string describeLines(const std::vector<int> &lines)
         text += (i ? ", " : "") + runs[i];
     if (runs.size() > Shown)
         text += ResultsLog::tr(" and %1 more").arg(runs.size() - Shown);
-    return (lines.size() == 1 ? ResultsLog::tr("line %1") : ResultsLog::tr("lines %1")).arg(text);
+    return lines.size() == 1 ? ToolMessage::line(lines.front()) : ToolMessage::lines(text);
 }
 
 std::string blockLines(int first, int last)

@@ -220,7 +220,7 @@ int plot(const std::vector<ResultEntry> &entries, const std::vector<std::string>
         layoutHistograms(plotEntries(entries), QList<int>(columns.grades.cbegin(), columns.grades.cend()));
     QSaveFile out(QString::fromStdString(plotPath));
     if (!out.open(QIODevice::WriteOnly))
-        return fail(Results::tr("cannot write %1: %2").arg(plotPath, out.errorString().toStdString()));
+        return fail(ToolMessage::cannotWrite(plotPath, out.errorString().toStdString()));
     bool written;
     if (svg) {
         const QByteArray text = histogramSvg(histogram);
@@ -236,7 +236,7 @@ int plot(const std::vector<ResultEntry> &entries, const std::vector<std::string>
         written = paintHistogram(histogram).save(&out, "PNG");
     }
     if (!written || !out.commit())
-        return fail(Results::tr("cannot write %1: %2").arg(plotPath, out.errorString().toStdString()));
+        return fail(ToolMessage::cannotWrite(plotPath, out.errorString().toStdString()));
 
     if (!writeOut("tester-results: "
                   + Results::tr("wrote %1: %2 tests, %3 x %4")
@@ -277,7 +277,7 @@ int workbook(const std::vector<ResultEntry> &entries, const std::vector<std::str
         return fail(Results::tr("%1 is a log; a log is never written").arg(path));
     std::string error;
     if (!writeWorkbook(path, entries, columns, error))
-        return fail(Results::tr("cannot write %1: %2").arg(path, error));
+        return fail(ToolMessage::cannotWrite(path, error));
     if (!writeOut("tester-results: " + Results::tr("wrote %1: %2 tests").arg(path).arg(entries.size()) + "\n"))
         return fail(Results::tr("cannot write to standard output"));
     return 0;
@@ -354,14 +354,6 @@ std::vector<std::string> logsIn(const std::string &folder)
     return found;
 }
 
-// The command line's messages, translated with the tool's.
-[[maybe_unused]] const char *const ParserMessages[] = {
-    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown option '%1'."),
-    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown options: %1."),
-    QT_TRANSLATE_NOOP("QCommandLineParser", "Missing value after '%1'."),
-    QT_TRANSLATE_NOOP("QCommandLineParser", "Unexpected value after '%1'."),
-};
-
 // Reads one log a piece at a time; false with the reason on failure.
 bool readLog(const std::string &path, int source, std::vector<ResultEntry> &entries,
              std::vector<std::shared_ptr<const ResultTexts>> &texts, std::string &error)
@@ -369,7 +361,7 @@ bool readLog(const std::string &path, int source, std::vector<ResultEntry> &entr
     errno = 0;
     std::FILE *log = path.empty() ? nullptr : ToolFiles::openFile(ToolFiles::nativePath(path), "rb");
     if (!log) {
-        error = Results::tr("cannot open %1: %2").arg(path, ToolFiles::reason(errno ? errno : ENOENT));
+        error = ToolMessage::cannotOpen(path, ToolFiles::reason(errno ? errno : ENOENT));
         return false;
     }
     // A piece at a time: a long log is never held whole.
@@ -388,7 +380,7 @@ bool readLog(const std::string &path, int source, std::vector<ResultEntry> &entr
             if (std::ferror(log)) {
                 const int code = errno;
                 std::fclose(log);
-                error = Results::tr("cannot read %1: %2").arg(path, ToolFiles::reason(code));
+                error = ToolMessage::cannotRead(path, ToolFiles::reason(code));
                 return false;
             }
             break;
@@ -418,7 +410,7 @@ int main(int argc, char *argv[])
     // The user's locale: the system's wording of the rarer reasons a file
     // cannot be opened (ToolFiles::reason gives the common ones in English).
     std::setlocale(LC_ALL, "");
-    setResultsLanguage(userToolLanguage());
+    setToolLanguage(userToolLanguage());
     std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
 
     // "--csv=excel" is taken apart here: --csv takes no value otherwise.
@@ -454,7 +446,7 @@ int main(int argc, char *argv[])
 #endif
 
     if (!parsed)
-        return usageError(parser.errorText([](const char *pattern) { return std::string(Results::tr(pattern)); }));
+        return usageError(parser.errorText());
     if (parser.isSet("help"))
         return writeOut(Help) ? 0 : fail(Results::tr("cannot write to standard output"));
     if (badCsvForm)

@@ -504,10 +504,6 @@
         <translation>запись состоит из одних пробелов</translation>
     </message>
     <message>
-        <source>line %1</source>
-        <translation>строка %1</translation>
-    </message>
-    <message>
         <source>the text takes %1 bytes in Windows-1251 with CR LF after each line, %2 more than the %3-byte text window holds; %4 is the first line that does not fit</source>
         <translation>текст занимает %1 байт в Windows-1251 с CR LF после каждой строки, на %2 больше, чем вмещает текстовое окно в %3 байт; %4 — первая строка, которая не помещается</translation>
     </message>
@@ -518,14 +514,6 @@ Try &apos;tester-bank --help&apos;.
         <translation>tester-bank: %1
 Справка: tester-bank --help
 </translation>
-    </message>
-    <message>
-        <source>cannot open %1: %2</source>
-        <translation>не удаётся открыть %1: %2</translation>
-    </message>
-    <message>
-        <source>cannot read %1: %2</source>
-        <translation>не удаётся прочитать %1: %2</translation>
     </message>
     <message>
         <source>%1 is a folder; give the bank&apos;s file name</source>
@@ -542,10 +530,6 @@ Try &apos;tester-bank --help&apos;.
     <message>
         <source>cannot replace %1: its folder %2 is not writable for you, and the new bank is written beside the old one and then put in its place. In a computer lab, ask the administrator to add you to the group tester (sudo adduser NAME tester) and log in again; or write the bank to a file of your own and copy it over the old one: cp NEW.bmp %1</source>
         <translation>не удаётся заменить %1: в его папку %2 у вас нет права записи, а новый файл вопросов сначала записывается рядом со старым и только потом встаёт на его место. В компьютерном классе попросите администратора добавить вас в группу tester (sudo adduser ИМЯ tester) и войдите в систему заново; или запишите файл вопросов в свой файл и скопируйте его поверх старого: cp НОВЫЙ.bmp %1</translation>
-    </message>
-    <message>
-        <source>cannot write %1: %2</source>
-        <translation>не удаётся записать %1: %2</translation>
     </message>
     <message>
         <source>tester-bank: note: %1 holds %2 lines; the program reads only the first %3
@@ -666,25 +650,6 @@ Try &apos;tester-bank --help&apos;.
     <message>
         <source>warning: %1</source>
         <translation>предупреждение: %1</translation>
-    </message>
-</context>
-<context>
-    <name>QCommandLineParser</name>
-    <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation>неизвестный ключ &apos;%1&apos;.</translation>
-    </message>
-    <message>
-        <source>Unknown options: %1.</source>
-        <translation>неизвестные ключи: %1.</translation>
-    </message>
-    <message>
-        <source>Missing value after &apos;%1&apos;.</source>
-        <translation>нет значения после &apos;%1&apos;.</translation>
-    </message>
-    <message>
-        <source>Unexpected value after &apos;%1&apos;.</source>
-        <translation>лишнее значение после &apos;%1&apos;.</translation>
     </message>
 </context>
 </TS>

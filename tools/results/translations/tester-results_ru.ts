@@ -2,25 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
-    <name>QCommandLineParser</name>
-    <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation>неизвестный ключ &apos;%1&apos;.</translation>
-    </message>
-    <message>
-        <source>Unknown options: %1.</source>
-        <translation>неизвестные ключи: %1.</translation>
-    </message>
-    <message>
-        <source>Missing value after &apos;%1&apos;.</source>
-        <translation>нет значения после &apos;%1&apos;.</translation>
-    </message>
-    <message>
-        <source>Unexpected value after &apos;%1&apos;.</source>
-        <translation>лишнее значение после &apos;%1&apos;.</translation>
-    </message>
-</context>
-<context>
     <name>Results</name>
     <message>
         <source>Try &apos;tester-results --help&apos;.</source>
@@ -33,10 +14,6 @@
     <message>
         <source>%1 is a log; a log is never written</source>
         <translation>%1 - журнал; журнал никогда не записывается</translation>
-    </message>
-    <message>
-        <source>cannot write %1: %2</source>
-        <translation>не удалось записать %1: %2</translation>
     </message>
     <message>
         <source>warning: the font Liberation Sans is not installed; the text is drawn in %1</source>
@@ -99,14 +76,6 @@
         <translation>предупреждение: %1 указан несколько раз; он прочитан один раз</translation>
     </message>
     <message>
-        <source>cannot open %1: %2</source>
-        <translation>не удалось открыть %1: %2</translation>
-    </message>
-    <message>
-        <source>cannot read %1: %2</source>
-        <translation>не удалось прочитать %1: %2</translation>
-    </message>
-    <message>
         <source>warning</source>
         <translation>предупреждение</translation>
     </message>
@@ -136,14 +105,6 @@
     <message>
         <source> and %1 more</source>
         <translation> и ещё %1</translation>
-    </message>
-    <message>
-        <source>line %1</source>
-        <translation>строка %1</translation>
-    </message>
-    <message>
-        <source>lines %1</source>
-        <translation>строки %1</translation>
     </message>
     <message>
         <source>group %1 (%2) differs from %3 only by Latin letters that look like Cyrillic ones (%4); counted as %3</source>

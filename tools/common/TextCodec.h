@@ -1,10 +1,13 @@
 #pragma once
 
-// The results reader's own small decoders: UTF-8 checked and turned into
-// UTF-16, and UTF-16 (a log saved again as Notepad's "Unicode") turned into
-// UTF-8, a piece at a time. The standard library alone.
+// The tools' reading of text files they did not write: which encoding a file
+// is in (UTF-8 checked as RFC 3629 has it, by utfcpp; UTF-16 told by its
+// byte-order mark or its zero bytes), and UTF-8 and UTF-16 turned into the
+// forms the tools work in. The bank tool reads teachers' question files with
+// it, the results reader the log saved again by an editor.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,53 +19,14 @@ enum class Form {
     Other   // not UTF-8
 };
 
-// What `bytes` are. UTF-8 here is what RFC 3629 allows: no sequence longer
-// than its character needs, no surrogate, nothing above U+10FFFF, no
-// sequence cut short; noncharacters such as U+FFFF are characters.
-constexpr Form formOf(std::string_view bytes)
-{
-    bool beyondAscii = false;
-    const std::size_t n = bytes.size();
-    for (std::size_t i = 0; i < n;) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        beyondAscii = true;
-        std::size_t length;
-        unsigned char low = 0x80;  // the range of the second byte
-        unsigned char high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0)
-                low = 0xA0;  // shorter would do
-            else if (b == 0xED)
-                high = 0x9F;  // surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0)
-                low = 0x90;
-            else if (b == 0xF4)
-                high = 0x8F;  // above U+10FFFF
-        } else {
-            return Form::Other;
-        }
-        if (n - i < length)
-            return Form::Other;
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        if (second < low || second > high)
-            return Form::Other;
-        for (std::size_t k = 2; k < length; ++k) {
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return Form::Other;
-        }
-        i += length;
-    }
-    return beyondAscii ? Form::Utf8 : Form::Ascii;
-}
+// Where the first byte stands that starts no character of UTF-8, or npos
+// when all of `bytes` is UTF-8: no sequence longer than its character needs,
+// no surrogate, nothing above U+10FFFF, no sequence cut short.
+// Noncharacters such as U+FFFF are characters.
+std::size_t invalidUtf8At(std::string_view bytes);
+
+// What `bytes` are.
+Form formOf(std::string_view bytes);
 
 // UTF-8 that an editor starts with a byte-order mark: the text after it.
 constexpr std::string_view withoutByteOrderMark(std::string_view utf8)
@@ -82,8 +46,9 @@ constexpr std::size_t utf16Length(std::string_view utf8)
     return units;
 }
 
-// The UTF-16 of valid UTF-8.
+// The characters of valid UTF-8, as UTF-16 and as UTF-32.
 std::u16string utf16FromUtf8(std::string_view utf8);
+std::u32string utf32FromUtf8(std::string_view utf8);
 
 // Whether the character is white space: tab to carriage return, space,
 // U+0085, U+00A0 and Unicode's separators (U+1680, U+2000 to U+200A,
@@ -99,10 +64,25 @@ constexpr bool isSpace(char32_t c)
 // Whether valid UTF-8 holds white space alone (or nothing).
 bool isBlankUtf8(std::string_view utf8);
 
+// Whether a file that starts with `bytes` is UTF-16, and which way round.
+// A byte-order mark says so. Without one, the zero bytes tell: the high
+// halves of Latin letters, digits, blanks and line ends stand on one side,
+// and a character that is zero on the other side is rare. Windows-1251 and
+// UTF-8 text hold no zero byte, but a file cut off by a crash may end in a
+// run of them, on both sides alike: that is no UTF-16, nor is a stray zero.
+enum class ByteOrder { LittleEndian, BigEndian };
+struct Utf16Form
+{
+    ByteOrder order = ByteOrder::LittleEndian;
+    bool marked = false;  // by a byte-order mark
+};
+std::optional<Utf16Form> utf16FormOf(std::string_view bytes);
+
 // UTF-16 bytes turned into UTF-8 as they come, split anywhere: a character
 // or a surrogate pair split between pieces is joined. A byte-order mark as
 // the very first character is dropped; a surrogate without its other half
-// becomes '?'.
+// becomes '?'. (utfcpp's utf16to8 takes a whole text and stops at a lone
+// surrogate; a log read a piece at a time needs both otherwise.)
 class Utf16ToUtf8
 {
 public:

@@ -1,50 +1,56 @@
 #include "TextCodec.h"
 
+#include "Utf.h"
+
+#include <utf8.h>
+
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace TextCodec {
 
 namespace {
 
-bool isHighSurrogate(char16_t u)
-{
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t u)
-{
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
-
-// The characters of valid UTF-8, one at a time.
+// The characters of valid UTF-8, one at a time, while `each` wants more.
 template<typename Each> void forEachCharacter(std::string_view utf8, Each each)
 {
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
-        for (std::size_t k = 1; k < length; ++k)
-            c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        if (!each(c))
+    for (auto it = utf8.begin(); it != utf8.end();) {
+        if (!each(char32_t(utf8::unchecked::next(it))))
             return;
-        i += length;
     }
 }
 
 }  // namespace
 
+std::size_t invalidUtf8At(std::string_view bytes)
+{
+    const auto at = utf8::find_invalid(bytes.begin(), bytes.end());
+    return at == bytes.end() ? std::string_view::npos : std::size_t(at - bytes.begin());
+}
+
+Form formOf(std::string_view bytes)
+{
+    // Most lines are ASCII or Windows-1251: a look at the bytes tells first.
+    const auto beyond = std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    if (beyond == bytes.end())
+        return Form::Ascii;
+    return utf8::find_invalid(beyond, bytes.end()) == bytes.end() ? Form::Utf8 : Form::Other;
+}
+
 std::u16string utf16FromUtf8(std::string_view utf8)
 {
     std::u16string text;
     text.reserve(utf16Length(utf8));
-    forEachCharacter(utf8, [&text](char32_t c) {
-        if (c < 0x10000) {
-            text += char16_t(c);
-        } else {
-            text += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-        return true;
-    });
+    utf8::unchecked::utf8to16(utf8.begin(), utf8.end(), std::back_inserter(text));
+    return text;
+}
+
+std::u32string utf32FromUtf8(std::string_view utf8)
+{
+    std::u32string text;
+    text.reserve(utf8.size());
+    utf8::unchecked::utf8to32(utf8.begin(), utf8.end(), std::back_inserter(text));
     return text;
 }
 
@@ -53,6 +59,29 @@ bool isBlankUtf8(std::string_view utf8)
     bool blank = true;
     forEachCharacter(utf8, [&blank](char32_t c) { return blank = isSpace(c); });
     return blank;
+}
+
+std::optional<Utf16Form> utf16FormOf(std::string_view bytes)
+{
+    if (bytes.starts_with("\xFF\xFE"))
+        return Utf16Form{ByteOrder::LittleEndian, true};
+    if (bytes.starts_with("\xFE\xFF"))
+        return Utf16Form{ByteOrder::BigEndian, true};
+    std::size_t evenZeros = 0;
+    std::size_t oddZeros = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == 0)
+            ++(i % 2 ? oddZeros : evenZeros);
+    }
+    // Zeros in at least one unit of 16 on one side, and on the other side
+    // at most one for every 16 of those.
+    const std::size_t units = bytes.size() / 2;
+    auto oneSide = [units](std::size_t side, std::size_t other) { return side * 16 >= units && other * 16 <= side; };
+    if (units > 0 && oddZeros > 0 && oneSide(oddZeros, evenZeros))
+        return Utf16Form{ByteOrder::LittleEndian, false};
+    if (units > 0 && evenZeros > 0 && oneSide(evenZeros, oddZeros))
+        return Utf16Form{ByteOrder::BigEndian, false};
+    return std::nullopt;
 }
 
 // Writes the UTF-8 of unit `u` at `out`, at most four bytes; the end of what it wrote.
@@ -65,8 +94,8 @@ char *Utf16ToUtf8::unit(char16_t u, char *out)
     }
     if (m_high) [[unlikely]] {
         const char16_t high = std::exchange(m_high, 0);
-        if (isLowSurrogate(u)) {
-            const char32_t c = 0x10000 + ((char32_t(high) - 0xD800) << 10) + (u - 0xDC00);
+        if (utf::isLowSurrogate(u)) {
+            const char32_t c = utf::fromSurrogates(high, u);
             *out++ = char(0xF0 | c >> 18);
             *out++ = char(0x80 | (c >> 12 & 0x3F));
             *out++ = char(0x80 | (c >> 6 & 0x3F));
@@ -80,9 +109,9 @@ char *Utf16ToUtf8::unit(char16_t u, char *out)
     } else if (u < 0x800) {
         *out++ = char(0xC0 | u >> 6);
         *out++ = char(0x80 | (u & 0x3F));
-    } else if (isHighSurrogate(u)) {
+    } else if (utf::isHighSurrogate(u)) {
         m_high = u;
-    } else if (isLowSurrogate(u)) {
+    } else if (utf::isLowSurrogate(u)) {
         *out++ = '?';
     } else {
         *out++ = char(0xE0 | u >> 12);
