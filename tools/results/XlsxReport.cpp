@@ -1,5 +1,6 @@
 #include "XlsxReport.h"
 
+#include "ResultsText.h"
 #include "ToolFiles.h"
 #include "Utf.h"
 
@@ -446,4 +447,20 @@ bool writeWorkbook(const std::string &path, const std::vector<ResultEntry> &entr
     fs::permissions(
         target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read, ec);
     return true;
+}
+
+int makeWorkbook(const ResultsCommand::Output &output)
+{
+    using namespace ResultsCommand;
+    const std::string &path = output.path;
+    if (ToolFiles::isDirectory(path))
+        return fail(Results::tr("%1 is a folder; give the workbook's file name").arg(path));
+    if (isOneOfTheLogs(path, output.logs))
+        return fail(Results::tr("%1 is a log; a log is never written").arg(path));
+    std::string error;
+    if (!writeWorkbook(path, output.entries, output.columns, error))
+        return fail(ToolMessage::cannotWrite(path, error));
+    if (!writeOut("tester-results: " + Results::tr("wrote %1: %2 tests").arg(path).arg(output.entries.size()) + "\n"))
+        return fail(Results::tr("cannot write to standard output"));
+    return 0;
 }

@@ -4,6 +4,7 @@
 // all tests, a sheet per group, a summary sheet of formulas over them, and
 // the chart on a sheet of its own; every sheet set up for printing.
 
+#include "ResultsCommand.h"
 #include "ResultsLogReader.h"
 #include "ResultsReport.h"
 
@@ -20,3 +21,7 @@ bool writeWorkbook(const std::string &path, const std::vector<ResultEntry> &entr
 // A group's sheet name: at most 31 characters, none of []:*?/\ or ',
 // unique without regard to case among `taken`, which it joins.
 std::string sheetName(std::string_view group, std::vector<std::string> &taken);
+
+// The workbook as the tool writes it (--xlsx): never onto a log or a folder,
+// and a line on standard output when it is written. The exit status.
+int makeWorkbook(const ResultsCommand::Output &output);
