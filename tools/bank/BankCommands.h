@@ -12,8 +12,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace BankCommands {
+
+// The whole command line after the program's name (--help, the command and
+// its options); the exit status, 2 when the command line is wrong.
+int run(const std::vector<std::string> &arguments);
 
 // A message to standard error, in UTF-8.
 void writeErr(std::string_view text);
