@@ -4,7 +4,16 @@
 // value", "-x" and compacted "-xy" short ones, "--" before arguments that
 // begin with '-'; every other word is positional. Reading goes on past an
 // unknown option, and the error is the last one met, in the words the tool
-// has always used ("Unknown option 'x'.", "Missing value after '--format'.").
+// has always used ("Unknown option 'x'.", "Missing value after '--format'."),
+// translated (ToolText).
+//
+// Written here rather than taken from getopt_long or CLI11: getopt_long is
+// two different implementations (glibc's, which POSIXLY_CORRECT in a
+// teacher's environment changes, and MinGW's) and takes "--fo" for
+// "--format"; CLI11 says its errors in its own English words, which would
+// have to be mapped back to these one by one, and Debian 12 and 13 ship
+// different versions of it (2.1 and 2.4). Each would make the two editions'
+// command lines differ, for some 100 lines kept here.
 
 #include <string>
 #include <vector>
