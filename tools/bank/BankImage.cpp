@@ -156,6 +156,8 @@ BankReading readBankFile(std::string_view file, std::string_view fileName)
     // Split as the program splits: at CR, dropping LF.
     const auto lines = std::make_unique<BankLineTable>();
     result.windowLines = storeWindowLines(file.substr(TextWindowOffset, TextWindowSize), *lines);
+    for (int i = 1; i <= std::min(result.windowLines, DealtLineCount); ++i)
+        result.lines.push_back((*lines)[i]);
     if (result.windowLines < DealtLineCount) {
         result.error = BankText::tr(
                            "%1 is not a question bank: its text window (bytes %2 to %3) "
@@ -167,7 +169,5 @@ BankReading readBankFile(std::string_view file, std::string_view fileName)
                            .arg(DealtLineCount);
         return result;
     }
-    for (int i = 1; i <= DealtLineCount; ++i)
-        result.lines.push_back((*lines)[i]);
     return result;
 }

@@ -19,9 +19,10 @@ std::string makeBankFile(const std::vector<std::string> &entries);
 
 struct BankReading
 {
-    std::vector<std::string> lines;  // the 170 lines the program deals, Windows-1251
-    int windowLines = 0;             // lines the text window completes in all
-    std::string error;               // empty when the file is a bank
+    std::vector<std::string>
+        lines;  // the 170 lines the program deals, Windows-1251 (fewer, with an error, when the window holds fewer)
+    int windowLines = 0;  // lines the text window completes in all
+    std::string error;    // empty when the file is a bank
 };
 
 // Reads a bank the way the program does. `fileName` only labels the messages.

@@ -118,7 +118,7 @@ ImportResult importQuiz(std::string_view bytes, std::string_view sourceName, con
     }
     for (const FormatProblem &p : text.problems)
         problem(p.at, p.message);
-    if (!problems.empty())
+    if (!problems.empty() && !options.readPastTextProblems)
         return finish();
 
     if (options.format) {
@@ -192,6 +192,8 @@ ImportResult importQuiz(std::string_view bytes, std::string_view sourceName, con
         ++skipped[found.reason];
     }
     result.suitableCount = int(suitable.size());
+    for (const int q : suitable)
+        result.suitable.push_back(quiz.questions[std::size_t(q)].question);
 
     const int found = result.questionCount;
     const int count = result.suitableCount;

@@ -24,6 +24,9 @@ struct ImportOptions
     std::uint32_t seed = 0;       // for Pick::Random
     bool strict = false;          // refuse the file for any question the bank cannot hold
     const BoxFit *fit = nullptr;  // when given, warn of entries the test window cuts
+    // Read on past lines that cannot be decoded (they are still problems),
+    // as the question editor does to show what can be read.
+    bool readPastTextProblems = false;
 };
 
 struct ImportResult
@@ -40,6 +43,8 @@ struct ImportResult
     std::vector<std::string> problems;  // each names the file and the line
     std::vector<std::string> warnings;  // notes, skipped questions and what was dropped, each naming lines
     std::string summary;                // how many questions were found, taken and skipped, and why
+    // Every question the bank can hold, in the file's order, whatever was picked.
+    std::vector<ImportedQuestion> suitable;
 
     bool ok() const { return problems.empty(); }
 };

@@ -95,6 +95,8 @@ std::string layout()
         "(question, right answer, three other answers)");
 }
 
+}  // namespace
+
 std::string lineCountProblem(std::size_t count)
 {
     if (count == 0)
@@ -109,8 +111,6 @@ std::string lineCountProblem(std::size_t count)
         return found + BankText::tr(", the file ends after line %1; ").arg(count) + layout();
     return found + BankText::tr(", line %1 is the first too many; ").arg(DealtLineCount + 1) + layout();
 }
-
-}  // namespace
 
 std::string entryRoleName(int index)
 {

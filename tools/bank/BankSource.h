@@ -44,6 +44,9 @@ Utf8Line decodeUtf8Line(std::string_view bytes);
 // "question text", "right answer", "other answer 1" ...: entry `index` (0 to 4) of a question.
 std::string entryRoleName(int index);
 
+// What is wrong with a source of `count` lines, which is not 170.
+std::string lineCountProblem(std::size_t count);
+
 // "invalid UTF-8 (byte 0xC3); save the file as UTF-8"
 std::string invalidUtf8Message(char byte);
 

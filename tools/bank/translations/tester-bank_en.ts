@@ -66,5 +66,12 @@
             <numerusform>the answer is %1 px wide, %n pixels more than its box shows: the box hides its end</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>the questions take %1 bytes in Windows-1251 with CR LF after each entry, %n byte(s) more than the %2-byte text window holds</source>
+        <translation>
+            <numerusform>the questions take %1 bytes in Windows-1251 with CR LF after each entry, %n byte more than the %2-byte text window holds</numerusform>
+            <numerusform>the questions take %1 bytes in Windows-1251 with CR LF after each entry, %n bytes more than the %2-byte text window holds</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -651,5 +651,29 @@ Try &apos;tester-bank --help&apos;.
         <source>warning: %1</source>
         <translation>предупреждение: %1</translation>
     </message>
+    <message>
+        <source>%1: its lines end in LF alone, not CR LF, so the program finds %2 of its %3 lines; they are shown as written, and saving ends them in CR LF</source>
+        <translation>%1: строки оканчиваются одним LF, а не CR LF, и программа находит %2 из %3 строк; они показаны так, как записаны, а при сохранении получат CR LF</translation>
+    </message>
+    <message>
+        <source>line %1 ends in LF alone, not CR LF: the program shows it joined with the next line, as here</source>
+        <translation>строка %1 оканчивается одним LF, а не CR LF: программа показывает её слитой со следующей строкой, как здесь</translation>
+    </message>
+    <message>
+        <source>; read as Windows-1251</source>
+        <translation>; прочитано как Windows-1251</translation>
+    </message>
+    <message>
+        <source>; the lines after line %1 are not taken</source>
+        <translation>; строки после строки %1 не взяты</translation>
+    </message>
+    <message numerus="yes">
+        <source>the questions take %1 bytes in Windows-1251 with CR LF after each entry, %n byte(s) more than the %2-byte text window holds</source>
+        <translation>
+            <numerusform>вопросы занимают %1 байт в Windows-1251 с CR LF после каждой записи, на %n байт больше, чем вмещает текстовое окно в %2 байт</numerusform>
+            <numerusform>вопросы занимают %1 байт в Windows-1251 с CR LF после каждой записи, на %n байта больше, чем вмещает текстовое окно в %2 байт</numerusform>
+            <numerusform>вопросы занимают %1 байт в Windows-1251 с CR LF после каждой записи, на %n байт больше, чем вмещает текстовое окно в %2 байт</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>
