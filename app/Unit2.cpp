@@ -118,6 +118,11 @@ void TForm2::ShowTask()
     m_session.ShowTask(*m_window);
 }
 
+void TForm2::showTaskWithRightAnswerIn(int box)
+{
+    m_session.showTaskWithRightAnswerIn(*m_window, box);
+}
+
 void TForm2::Button1Click()
 {
     if (m_session.TestState.TaskNumber + 1 < EndTaskNumber)

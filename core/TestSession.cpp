@@ -87,13 +87,17 @@ void TestSession::start(TestWindowControls &window)
 
 void TestSession::ShowTask(TestWindowControls &window)
 {
+    showTaskWithRightAnswerIn(window, randomBelow(OptionCount) + 1);
+}
+
+void TestSession::showTaskWithRightAnswerIn(TestWindowControls &window, int rightBox)
+{
     const int task = TestState.TaskNumber;
     const int question = TestState.CurrentQuestion;
 
     window.showCounter(TaskCounter::task(task));
     window.setQuestionText(QuestionBank.QuestionTexts[question]);
 
-    const int rightBox = randomBelow(OptionCount) + 1;
     CorrectPositions[task] = std::int16_t(rightBox);
     const QuestionTable *const answers[OptionCount] = {&QuestionBank.CorrectAnswers, &QuestionBank.OtherAnswers1,
                                                        &QuestionBank.OtherAnswers2, &QuestionBank.OtherAnswers3};

@@ -101,6 +101,9 @@ public:
     void start(TestWindowControls &window);
     // Puts task TaskNumber, with question CurrentQuestion, on the window.
     void ShowTask(TestWindowControls &window);
+    // The same with the right answer in box `rightBox` (1 to 4) rather than
+    // a box drawn at random: the question editor's preview.
+    void showTaskWithRightAnswerIn(TestWindowControls &window, int rightBox);
     // "Сохранить": records the marked option, draws the next question, enters
     // the end state after the 34th task and shows the next task.
     void save(TestWindowControls &window);

@@ -54,21 +54,8 @@ int writeBank(const std::string &bankPath, const std::vector<std::string> &entri
 {
     std::string error;
     const BankFiles::Replaced result = BankFiles::replace(bankPath, makeBankFile(entries), error);
-    if (result == BankFiles::Replaced::NotOpened) {
-        // The new bank is written beside the old one and then put in its
-        // place, so that a failure never leaves half a bank: that needs the
-        // folder, not only the file, to be writable.
-        const std::string folder = BankFiles::absoluteFolder(bankPath);
-        if (ToolFiles::exists(bankPath) && BankFiles::isWritable(bankPath) && !BankFiles::isWritable(folder))
-            return fail(BankText::tr("cannot replace %1: its folder %2 is not writable for you, and the new bank "
-                                     "is written beside the old one and then put in its place. In a computer lab, "
-                                     "ask the administrator to add you to the group tester (sudo adduser NAME "
-                                     "tester) and log in again; or write the bank to a file of your own and copy "
-                                     "it over the old one: cp NEW.bmp %1")
-                            .arg(bankPath, folder));
-    }
     if (result != BankFiles::Replaced::Done)
-        return fail(ToolMessage::cannotWrite(bankPath, error));
+        return fail(BankFiles::replaceFailure(bankPath, result, error));
     return 0;
 }
 

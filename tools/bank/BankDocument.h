@@ -86,6 +86,8 @@ public:
     // UTF-8, as the teacher wrote it.
     std::string text(int question, int field) const;
     const std::u32string &characters(int question, int field) const { return entry(question, field).points; }
+    // Windows-1251, as the program shows it: the characters that have a byte.
+    const std::string &windowsText(int question, int field) const { return entry(question, field).bytes; }
 
     // The new text of one entry. Line breaks become blanks (the bank has
     // one line per entry): whether one did. Consecutive changes of the same

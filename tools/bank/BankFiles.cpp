@@ -13,6 +13,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -118,6 +119,12 @@ Replaced replace(const std::string &path, const std::string &bytes, std::string 
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
     const fs::perms permissions = existed ? fs::status(target, ec).permissions() : fs::perms::unknown;
+#ifndef _WIN32
+    struct stat old
+    {
+    };
+    const bool knowGroup = existed && ::stat(target.c_str(), &old) == 0;
+#endif
 
     // The new bank beside the old one, under a name no other file has.
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -149,6 +156,12 @@ Replaced replace(const std::string &path, const std::string &bytes, std::string 
     }
     if (existed)
         fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, ec);
+#ifndef _WIN32
+    // The old file's group too (a lab's teachers share theirs), where the
+    // user is one of it; otherwise the folder's rule stands.
+    if (knowGroup && fchown(fileno(file), uid_t(-1), old.st_gid) != 0)
+        errno = 0;
+#endif
 
     errno = 0;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && syncFile(file);
@@ -169,6 +182,25 @@ Replaced replace(const std::string &path, const std::string &bytes, std::string 
         return Replaced::NotWritten;
     }
     return Replaced::Done;
+}
+
+std::string replaceFailure(const std::string &path, Replaced result, const std::string &error)
+{
+    if (result == Replaced::NotOpened) {
+        // The new bank is written beside the old one and then put in its
+        // place, so that a failure never leaves half a bank: that needs the
+        // folder, not only the file, to be writable.
+        const std::string folder = absoluteFolder(path);
+        if (exists(path) && isWritable(path) && !isWritable(folder))
+            return BankText::tr(
+                       "cannot replace %1: its folder %2 is not writable for you, and the new bank "
+                       "is written beside the old one and then put in its place. In a computer lab, "
+                       "ask the administrator to add you to the group tester (sudo adduser NAME "
+                       "tester) and log in again; or write the bank to a file of your own and copy "
+                       "it over the old one: cp NEW.bmp %1")
+                .arg(path, folder);
+    }
+    return ToolMessage::cannotWrite(path, error);
 }
 
 }  // namespace BankFiles

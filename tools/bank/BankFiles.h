@@ -28,5 +28,9 @@ enum class Replaced {
 // the permissions of the file it replaces. On failure the old file stays,
 // nothing else is left behind and `error` gives the reason.
 Replaced replace(const std::string &path, const std::string &bytes, std::string &error);
+// What to tell the user of a replace() that failed: the reason, or, where
+// the file may be written but its folder may not, why that matters and how
+// a lab's teacher is let in.
+std::string replaceFailure(const std::string &path, Replaced result, const std::string &error);
 
 }  // namespace BankFiles

@@ -223,14 +223,25 @@ Message Message::arg(std::string_view a, std::string_view b, std::string_view c,
     return Message(fillMarkers(*this, args, 4));
 }
 
-Message translate(const Catalogue *russian, const Catalogue *english, ToolLanguage language, const char *source, int n)
+std::optional<Message> findTranslation(const Catalogue *russian, const Catalogue *english, ToolLanguage language,
+                                       const char *source, int n)
 {
     const Catalogue *catalogue = language == ToolLanguage::Russian ? russian : english;
+    const CatalogueEntry *entry = catalogue ? find(*catalogue, source) : nullptr;
+    if (!entry)
+        return std::nullopt;
+    const int form = entry->formCount > 1 ? std::min(pluralForm(language, n), entry->formCount - 1) : 0;
+    std::string text(entry->forms[form]);
+    if (n >= 0)
+        putNumber(text, n);
+    return Message(std::move(text));
+}
+
+Message translate(const Catalogue *russian, const Catalogue *english, ToolLanguage language, const char *source, int n)
+{
+    if (std::optional<Message> found = findTranslation(russian, english, language, source, n))
+        return std::move(*found);
     std::string text = source;
-    if (const CatalogueEntry *entry = catalogue ? find(*catalogue, source) : nullptr) {
-        const int form = entry->formCount > 1 ? std::min(pluralForm(language, n), entry->formCount - 1) : 0;
-        text = entry->forms[form];
-    }
     if (n >= 0)
         putNumber(text, n);
     return Message(std::move(text));

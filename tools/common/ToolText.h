@@ -8,6 +8,7 @@
 #include "Catalogue.h"
 
 #include <concepts>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ ToolLanguage userToolLanguage();
 // plural form for n, whose "%n" becomes the number.
 Message translate(const Catalogue *russian, const Catalogue *english, ToolLanguage language, const char *source,
                   int n = -1);
+// The same when the catalogue of `language` has the message; nothing else.
+std::optional<Message> findTranslation(const Catalogue *russian, const Catalogue *english, ToolLanguage language,
+                                       const char *source, int n = -1);
 
 // The language the tools' messages are given in; English until chosen.
 void setToolLanguage(ToolLanguage language);
