@@ -191,7 +191,13 @@ std::string replaceFailure(const std::string &path, Replaced result, const std::
         // place, so that a failure never leaves half a bank: that needs the
         // folder, not only the file, to be writable.
         const std::string folder = absoluteFolder(path);
-        if (exists(path) && isWritable(path) && !isWritable(folder))
+        if (exists(path) && !isWritable(path))
+            return BankText::tr(
+                       "cannot replace %1: you may not write to it. In a computer lab, ask the "
+                       "administrator to add you to the group tester (sudo adduser NAME tester) and log "
+                       "in again; or save the bank to a file of your own")
+                .arg(path);
+        if (exists(path) && !isWritable(folder))
             return BankText::tr(
                        "cannot replace %1: its folder %2 is not writable for you, and the new bank "
                        "is written beside the old one and then put in its place. In a computer lab, "

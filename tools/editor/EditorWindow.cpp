@@ -431,23 +431,29 @@ void EditorWindow::openDialog()
         openFile(path);
 }
 
+bool EditorWindow::sayWhyNotSaved()
+{
+    if (m_document.canSave())
+        return false;
+    QStringList lines;
+    if (const auto budget = m_document.budgetProblem())
+        lines << qString(*budget);
+    QStringList numbers;
+    for (const int q : m_document.questionsBlockingSave())
+        numbers << QString::number(q + 1);
+    if (!numbers.isEmpty())
+        lines << tr("Questions to mend: %1.").arg(numbers.join(QStringLiteral(", ")));
+    sayRefused(tr("The program could not read these questions as they are written, so they are not saved."),
+               lines.join(QLatin1Char('\n')));
+    if (!m_document.questionsBlockingSave().empty())
+        chooseQuestion(m_document.questionsBlockingSave().front());
+    return true;
+}
+
 bool EditorWindow::writeBank(const QString &path)
 {
-    if (!m_document.canSave()) {
-        QStringList lines;
-        if (const auto budget = m_document.budgetProblem())
-            lines << qString(*budget);
-        QStringList numbers;
-        for (const int q : m_document.questionsBlockingSave())
-            numbers << QString::number(q + 1);
-        if (!numbers.isEmpty())
-            lines << tr("Questions to mend: %1.").arg(numbers.join(QStringLiteral(", ")));
-        sayRefused(tr("The program could not read these questions as they are written, so they are not saved."),
-                   lines.join(QLatin1Char('\n')));
-        if (!m_document.questionsBlockingSave().empty())
-            chooseQuestion(m_document.questionsBlockingSave().front());
+    if (sayWhyNotSaved())
         return false;
-    }
     const std::string target = utf8(path);
     std::string error;
     // The bank replaced keeps its last state beside it.
@@ -479,6 +485,9 @@ bool EditorWindow::writeBank(const QString &path)
 
 bool EditorWindow::save()
 {
+    // Refused before a file is asked for.
+    if (sayWhyNotSaved())
+        return false;
     if (m_path.isEmpty() || !m_isBank)
         return saveAs();
     return writeBank(m_path);
@@ -486,6 +495,8 @@ bool EditorWindow::save()
 
 bool EditorWindow::saveAs()
 {
+    if (sayWhyNotSaved())
+        return false;
     const QString folder = m_path.isEmpty() ? QSettings().value(QStringLiteral("folder"), QDir::homePath()).toString()
                                             : QFileInfo(m_path).absolutePath();
     QString path = QFileDialog::getSaveFileName(this, tr("Save the bank"),

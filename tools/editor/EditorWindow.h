@@ -73,6 +73,7 @@ private:
     void openDialog();
     bool save();
     bool saveAs();
+    bool sayWhyNotSaved();  // true, having said why, when the bank cannot be saved
     bool writeBank(const QString &path);
     void exportAs(int what);
     void find();

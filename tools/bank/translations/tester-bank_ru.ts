@@ -675,5 +675,9 @@ Try &apos;tester-bank --help&apos;.
             <numerusform>вопросы занимают %1 байт в Windows-1251 с CR LF после каждой записи, на %n байт больше, чем вмещает текстовое окно в %2 байт</numerusform>
         </translation>
     </message>
+    <message>
+        <source>cannot replace %1: you may not write to it. In a computer lab, ask the administrator to add you to the group tester (sudo adduser NAME tester) and log in again; or save the bank to a file of your own</source>
+        <translation>не удаётся заменить %1: у вас нет права записи в него. В компьютерном классе попросите администратора добавить вас в группу tester (sudo adduser ИМЯ tester) и войдите в систему заново; или сохраните банк в свой файл</translation>
+    </message>
 </context>
 </TS>
