@@ -29,7 +29,7 @@ import zipfile
 sys.dont_write_bytecode = True
 OPTIONS = argparse.Namespace(build=None, source=None, work=None)
 
-COMMANDS = ("Tester", "tester-lab", "tester-bank", "tester-results")
+COMMANDS = ("Tester", "tester-lab", "tester-bank", "tester-results", "tester-editor")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 START_SIZE = (728, 478)   # the windows with their frames under openbox
 TEST_SIZE = (1140, 496)
@@ -115,7 +115,7 @@ class PackageTests(unittest.TestCase):
         return run(["dpkg-deb", "-f", self.deb, name]).stdout.strip()
 
     def test_commands(self):
-        """The program, the launcher, the bank tool and the results reader, nothing else."""
+        """The program, the launcher, the bank tool, the results reader and the editor, nothing else."""
         self.assertEqual(sorted(os.listdir(self.path("usr", "bin"))), sorted(COMMANDS))
         # The results reader's full build, which makes its pictures and workbooks.
         self.assertEqual(os.listdir(self.path("usr", "libexec", "tester")), ["tester-results-full"])
@@ -175,8 +175,9 @@ class PackageTests(unittest.TestCase):
         self.assertIn("libqt6widgets6", depends, "dpkg-shlibdeps did not run")
 
     def test_desktop_entries(self):
-        # The student's test, and the teacher's results as a workbook.
-        for name, command in (("tester.desktop", "tester-lab"), ("tester-results.desktop", "tester-lab --results")):
+        # The student's test, the teacher's results as a workbook, and the question editor.
+        for name, command in (("tester.desktop", "tester-lab"), ("tester-results.desktop", "tester-lab --results"),
+                              ("tester-editor.desktop", "tester-editor %f")):
             with self.subTest(name):
                 entry = self.path("usr/share/applications", name)
                 done = run(["desktop-file-validate", entry])
