@@ -1,8 +1,9 @@
 #!/bin/bash
 # Builds a fuzzer with clang in build-fuzz and runs it for SECONDS (default
 # 60): FUZZ_TARGET=questionfile (the default, the program's loader),
-# giftreader or aikenreader (the bank tool's readers), or resultslog (the
-# results reader's log reader, starting from a few logs written here). The
+# giftreader or aikenreader (the bank tool's readers), resultslog (the
+# results reader's log reader, starting from a few logs written here), or
+# bankdocument (the question editor's opening of a file). The
 # corpus stays in build-fuzz between runs and crashing inputs land in
 # build-fuzz/findings.
 # Exits non-zero on a finding.
@@ -19,6 +20,7 @@ case "$target" in
     questionfile) corpus=$build/corpus; log=$build/fuzz.log ;;
     giftreader|aikenreader) corpus=$build/corpus-$target; log=$build/fuzz-$target.log ;;
     resultslog) corpus=$build/corpus-results; log=$build/fuzz-results.log; max_len=4096 ;;
+    bankdocument) corpus=$build/corpus-editor; log=$build/fuzz-editor.log ;;
     *) echo "fuzz.sh: unknown FUZZ_TARGET $target" >&2; exit 2 ;;
 esac
 findings=$build/findings
@@ -52,6 +54,10 @@ if [ -z "$(ls -A "$corpus")" ]; then
         giftreader) cp "$root/tests/data/rainbow.gift.txt" "$root/tests/fuzz/seeds/"*.gift "$corpus/" ;;
         aikenreader) cp "$root/tests/data/rainbow.aiken.txt" "$root/tests/fuzz/seeds/"*.aiken "$corpus/" ;;
         resultslog) results_log_seeds "$corpus" ;;
+        # The editor opens what the loader and the readers read.
+        bankdocument) "$build/make_fuzz_seeds" "$corpus"
+                      cp "$root/data/rainbow.bmp" "$root/data/questions.txt" "$root/tests/data/"*.txt \
+                         "$root/tests/fuzz/seeds/"* "$corpus/" ;;
     esac
 fi
 
@@ -63,7 +69,7 @@ status=0
 if [ "$status" -ne 0 ]; then
     tail -n 40 "$log"
     echo "----"
-    grep -E "^(first|second) load:|^==== (loader|quiz reader|results-log) fuzz finding|ERROR: |runtime error:|table index" "$log" | head -n 20 || true
+    grep -E "^(first|second) load:|^==== (loader|quiz reader|results-log|editor) fuzz finding|ERROR: |runtime error:|table index" "$log" | head -n 20 || true
     echo "fuzz: FINDING (exit $status); full log: $log"
     grep -o "Test unit written to .*" "$log" || true
     echo "rerun it with: $build/fuzz_$target FILE"
