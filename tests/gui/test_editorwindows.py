@@ -19,6 +19,7 @@ import unittest
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import test_atspi  # noqa: E402
 import test_realwindows  # noqa: E402
 from test_realwindows import RealWindowTests, scenario  # noqa: E402
 from xsession import missing_tools  # noqa: E402
@@ -205,6 +206,44 @@ class EditorWindowTests(RealWindowTests):
         self.assertEqual(self.title(window), f"rainbow.bmp* — {TITLE}", "the edit is still there, unsaved")
         with open(bank, "rb") as file:
             self.assertEqual(file.read(), original)
+
+
+class EditorAtspiTests(test_atspi.AtspiTests, EditorWindowTests):
+    """The editor as a screen reader finds it (AT-SPI, as Orca reads it)."""
+
+    def named(self, window, name):
+        window.clearCache()
+        found = [node for node in test_atspi.descendants(window) if node.name == name]
+        self.assertTrue(found, f"nothing named {name!r} in:\n" + "\n".join(test_atspi.tree(window)))
+        return found[0]
+
+    @scenario("every control has the name it shows, and Tab runs in the window's order")
+    def test_names_and_tab_order(self):
+        pyatspi = test_atspi.pyatspi
+        self.open_editor(self.put_bank())
+        window = self.frame(f"rainbow.bmp — {TITLE}")
+        fields = ["Вопрос", "Верный ответ", "Другой ответ 1", "Другой ответ 2", "Другой ответ 3"]
+        for name in ["Вопросы", *fields, "Размер банка", "Замечания", "Как увидит ученик", "Верный ответ в окне"]:
+            self.named(window, name)
+        self.assertTrue(self.named(window, "Размер банка").description.startswith("Занято "))
+        self.assertEqual(test_atspi.text_of(self.find(window, pyatspi.ROLE_TEXT, "Верный ответ")), "Четыре")
+
+        def focus_name():
+            # The control with the focus; the list's current item keeps a
+            # focused state of its own, which is not the control's.
+            window.clearCache()
+            names = [node.name for node in test_atspi.descendants(window)
+                     if node.getState().contains(pyatspi.STATE_FOCUSED)
+                     and node.getRole() not in (pyatspi.ROLE_FILLER, pyatspi.ROLE_LIST_ITEM,
+                                                pyatspi.ROLE_TABLE_CELL)]
+            return names[0] if names else None
+
+        # The window opens with question 1 chosen and the focus in the list;
+        # "Выше" is off at question 1, so Tab passes it by.
+        self.wait(lambda: focus_name() == "Вопросы" or None, "the focus in the list", describe=focus_name)
+        for name in [*fields, "Замечания", "Верный ответ в окне", "Ниже", "Сохранить"]:
+            self.session.key("Tab")
+            self.wait(lambda: focus_name() == name or None, f"Tab to {name!r}", describe=focus_name)
 
 
 def stop_on_signal(number, frame):

@@ -173,6 +173,8 @@ void EditorWindow::showState()
 {
     const int used = m_document.usedBytes();
     ui->budgetLabel->setText(budgetText(used, BankDocument::byteBudget()));
+    // A screen reader hears the figures with the label's name.
+    ui->budgetLabel->setAccessibleDescription(ui->budgetLabel->text());
     ui->budgetLabel->setStyleSheet(used > BankDocument::byteBudget() ? QStringLiteral("color: #b00000;") : QString());
 
     ui->problemList->clear();

@@ -6,9 +6,11 @@
 QuestionPreview::QuestionPreview()
     : m_window(std::make_unique<TForm2>(m_session))
 {
-    // Laid out and styled as when shown, but never on the screen.
+    // Laid out and styled as when shown, but never on the screen; hidden
+    // again, so that a screen reader finds no second window, it still draws.
     m_window->setAttribute(Qt::WA_DontShowOnScreen);
     m_window->show();
+    m_window->hide();
 }
 
 QuestionPreview::~QuestionPreview() = default;
