@@ -193,10 +193,10 @@ std::string replaceFailure(const std::string &path, Replaced result, const std::
         const std::string folder = absoluteFolder(path);
         if (exists(path) && !isWritable(path))
             return BankText::tr(
-                       "cannot replace %1: you may not write to it. In a computer lab, ask the "
-                       "administrator to add you to the group tester (sudo adduser NAME tester) and log "
-                       "in again; or save the bank to a file of your own")
-                .arg(path);
+                       "cannot replace %1 in the folder %2: you may not write to it. In a computer lab, "
+                       "ask the administrator to add you to the group tester (sudo adduser NAME tester) "
+                       "and log in again; or save the bank to a file of your own")
+                .arg(path, folder);
         if (exists(path) && !isWritable(folder))
             return BankText::tr(
                        "cannot replace %1: its folder %2 is not writable for you, and the new bank "

@@ -676,8 +676,8 @@ Try &apos;tester-bank --help&apos;.
         </translation>
     </message>
     <message>
-        <source>cannot replace %1: you may not write to it. In a computer lab, ask the administrator to add you to the group tester (sudo adduser NAME tester) and log in again; or save the bank to a file of your own</source>
-        <translation>не удаётся заменить %1: у вас нет права записи в него. В компьютерном классе попросите администратора добавить вас в группу tester (sudo adduser ИМЯ tester) и войдите в систему заново; или сохраните банк в свой файл</translation>
+        <source>cannot replace %1 in the folder %2: you may not write to it. In a computer lab, ask the administrator to add you to the group tester (sudo adduser NAME tester) and log in again; or save the bank to a file of your own</source>
+        <translation>не удаётся заменить %1 в папке %2: у вас нет права записи в него. В компьютерном классе попросите администратора добавить вас в группу tester (sudo adduser ИМЯ tester) и войдите в систему заново; или сохраните банк в свой файл</translation>
     </message>
 </context>
 </TS>
