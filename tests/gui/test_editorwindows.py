@@ -15,6 +15,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -34,7 +35,7 @@ class EditorWindowTests(RealWindowTests):
     # --- the editor ----------------------------------------------------------------------------
 
     def bank_path(self):
-        return os.path.join(self.workdir, "lab", "rainbow.bmp")
+        return os.path.join(getattr(self, "reachable", self.workdir), "lab", "rainbow.bmp")
 
     def put_bank(self, data=None):
         folder = os.path.dirname(self.bank_path())
@@ -51,7 +52,7 @@ class EditorWindowTests(RealWindowTests):
         runtime = os.path.join(self.workdir, "session", "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env = self.session.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime, LANG="ru_RU.UTF-8",
-                               HOME=os.path.join(self.workdir, "home"))
+                               HOME=os.path.join(getattr(self, "reachable", self.workdir), "home"))
         os.makedirs(env["HOME"], exist_ok=True)
         argv = [OPTIONS.editor, path]
         if user is not None:
@@ -180,22 +181,25 @@ class EditorWindowTests(RealWindowTests):
 
     @scenario("a bank the teacher may not replace: its message, and the edits kept", typeable=NEW_ANSWER)
     def test_e_read_only_refused(self):
+        user = None
+        if os.geteuid() == 0:
+            # Root may write anywhere: a teacher who may not is another
+            # account, with the lab's folder and a copy of the editor where
+            # it can reach them (the build tree may be in root's home).
+            user = "nobody"
+            pwd.getpwnam(user)
+            self.reachable = tempfile.mkdtemp(prefix="editor-lab-", dir="/tmp")
+            os.chmod(self.reachable, 0o755)
+            self.addCleanup(shutil.rmtree, self.reachable, True)
+            copy = os.path.join(self.reachable, "tester-editor")
+            shutil.copy2(OPTIONS.editor, copy)
+            OPTIONS.editor = copy
+            self.addCleanup(setattr, OPTIONS, "editor", OPTIONS.tester)
         bank = self.put_bank()
         folder = os.path.dirname(bank)
         os.chmod(bank, 0o444)
         os.chmod(folder, 0o555)
         self.addCleanup(os.chmod, folder, 0o755)
-        user = None
-        if os.geteuid() == 0:
-            # Root may write anywhere: a teacher who may not is another
-            # account, running a copy of the editor it can reach.
-            user = "nobody"
-            pwd.getpwnam(user)
-            os.chmod(self.workdir, 0o755)
-            copy = os.path.join(self.workdir, "tester-editor")
-            shutil.copy2(OPTIONS.editor, copy)
-            OPTIONS.editor = copy
-            self.addCleanup(setattr, OPTIONS, "editor", OPTIONS.tester)
         with open(bank, "rb") as file:
             original = file.read()
         window = self.open_editor(bank, user=user)
