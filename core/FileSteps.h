@@ -68,17 +68,20 @@ std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffe
 // --- The results log ----------------------------------------------------------
 
 // Opens an existing log for appending only: nothing is read, and every write
-// goes after the last byte, so a log the system keeps append-only can be
-// used (on Windows the handle may append but not write over the log's bytes;
-// it may read them, because Windows locks bytes only through a handle that
-// may read or write them). Never creates one. A read-only log, and anything that is no regular
-// file (a device such as /dev/null would swallow the block), is refused with
-// code 5.
+// goes after the last byte, so a log the system keeps append-only, or that
+// a lab's rights let students only append to, can be used. On Windows the
+// handle may neither read nor write over the log, and while it is open other
+// programs may read the log but not write it: that share mode is the log's
+// lock there, and a copy that finds the log held tries again for about 2 s
+// before it reports error 32. Never creates a log. A read-only log, and
+// anything that is no regular file (a device such as /dev/null would swallow
+// the block), is refused with code 5.
 FileHandle openExistingForAppend(const char *path);
 
 // One try at the log's lock, which every copy of the program takes before it
 // writes: 0 once taken, LockBusy while another program holds it, or the error
-// of the lock itself. Closing the file releases it.
+// of the lock itself. Closing the file releases it. On Windows the log's
+// handle is the lock (its share mode), and this is 0 at once.
 inline constexpr SystemError LockBusy = -1;
 SystemError tryLock(const FileHandle &file);
 // Waits for the same lock as long as it takes: 0 once taken, or the error of
@@ -103,7 +106,7 @@ SystemError flushToDisk(FileHandle::Native file);
 SystemError closeFile(FileHandle::Native file);
 
 // Cuts the file back to `size` bytes. False when the system refuses (an
-// append-only log, or on Windows a user whose rights let them only append)
+// append-only log; on Windows the log's own handle, which may only append)
 // and the bytes after `size` stay.
 bool cutBack(const FileHandle &file, std::int64_t size);
 // Opens the log again to cut it back after a failed close; an empty handle

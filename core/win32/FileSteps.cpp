@@ -4,7 +4,9 @@
 
 #include "IoError.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <windows.h>
 
@@ -58,18 +60,19 @@ std::wstring widePath(const char *path)
     return wide;
 }
 
-HANDLE openExisting(const char *path, DWORD access)
+// Others may read a file the program has open; the log's writers share it
+// with readers only (openExistingForAppend).
+constexpr DWORD ShareWithAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD ShareWithReaders = FILE_SHARE_READ;
+
+HANDLE openExisting(const char *path, DWORD access, DWORD share = ShareWithAll)
 {
-    return CreateFileW(widePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(widePath(path).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-FileHandle openExistingOrThrow(const char *path, DWORD access)
+// An open file that is a file on a disk and not read-only.
+FileHandle checkedDiskFile(HANDLE handle)
 {
-    // A read-only file or a folder fails here with ERROR_ACCESS_DENIED.
-    const HANDLE handle = openExisting(path, access);
-    if (handle == INVALID_HANDLE_VALUE)
-        throwLastError();
     FileHandle file(reinterpret_cast<FileHandle::Native>(handle));
     // Only a file on a disk keeps what is written to it: NUL or a pipe would
     // take a result and lose it.
@@ -90,6 +93,15 @@ FileHandle openExistingOrThrow(const char *path, DWORD access)
     return file;
 }
 
+FileHandle openExistingOrThrow(const char *path, DWORD access)
+{
+    // A read-only file or a folder fails here with ERROR_ACCESS_DENIED.
+    const HANDLE handle = openExisting(path, access);
+    if (handle == INVALID_HANDLE_VALUE)
+        throwLastError();
+    return checkedDiskFile(handle);
+}
+
 OVERLAPPED at(std::int64_t offset)
 {
     OVERLAPPED overlapped{};
@@ -98,17 +110,12 @@ OVERLAPPED at(std::int64_t offset)
     return overlapped;
 }
 
-// Copies of the program take turns on one byte far beyond any log's end, not
-// on the log's bytes: a lock on Windows stops other programs from reading the
-// bytes it covers, and a teacher may be reading the log meanwhile.
-constexpr std::int64_t LockByte = 0x7FFFFFFFFFFFFFF0;
-
 }  // namespace
 
 FileHandle::~FileHandle()
 {
     if (m_native != Closed)
-        closeFile(m_native);  // a failed log step may have left the lock taken
+        closeFile(m_native);
 }
 
 void FileHandle::close()
@@ -125,12 +132,26 @@ FileHandle openExistingForReading(const char *path)
 
 FileHandle openExistingForAppend(const char *path)
 {
-    // Appending only, never writing over a byte: a lab's folder may let
-    // students append to the log and no more. Every write names the end of the
-    // file as its place all the same. Reading, which the program never does,
-    // is asked for because Windows locks bytes only through a handle that may
-    // read or write them; the attributes, to tell a read-only log.
-    return openExistingOrThrow(path, FILE_READ_DATA | FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE);
+    // Appending only: nothing that may read the log or write over its bytes,
+    // so that a lab's rights can let students add their results and read
+    // nobody's. The attributes, to tell a read-only log.
+    const DWORD access = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+    // While the log is open, others may read it but not write it: that is
+    // what keeps two finishing copies from writing at once (Windows locks
+    // bytes only through a handle that may read or write them). A copy that
+    // finds the log held tries again for a while, in short steps, so that
+    // copies finishing together each get their turn, and then reports it
+    // held by another program: 32, ERROR_SHARING_VIOLATION.
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + 2s;
+    for (;;) {
+        const HANDLE handle = openExisting(path, access, ShareWithReaders);
+        if (handle != INVALID_HANDLE_VALUE)
+            return checkedDiskFile(handle);
+        if (GetLastError() != ERROR_SHARING_VIOLATION || steady_clock::now() >= deadline)
+            throwLastError();
+        std::this_thread::sleep_for(2ms);
+    }
 }
 
 std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffer, std::int64_t size,
@@ -156,19 +177,16 @@ std::int64_t readUpToAt(const FileHandle &file, std::int64_t offset, char *buffe
     return done;
 }
 
-SystemError tryLock(const FileHandle &file)
+// The log's writers hold it by their share mode (openExistingForAppend,
+// reopenForCutBack): a handle of theirs is the lock itself.
+SystemError tryLock(const FileHandle &)
 {
-    OVERLAPPED where = at(LockByte);
-    if (LockFileEx(handleOf(file.native()), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where))
-        return 0;
-    const SystemError err = lastError();
-    return err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING ? LockBusy : err;
+    return 0;
 }
 
-SystemError waitForLock(const FileHandle &file)
+SystemError waitForLock(const FileHandle &)
 {
-    OVERLAPPED where = at(LockByte);
-    return LockFileEx(handleOf(file.native()), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where) ? 0 : lastError();
+    return 0;
 }
 
 std::int64_t fileSize(const FileHandle &file)
@@ -246,10 +264,6 @@ SystemError flushToDisk(FileHandle::Native file)
 
 SystemError closeFile(FileHandle::Native file)
 {
-    // Windows frees a closed file's locks only eventually: free it now, so
-    // that the next copy of the program waiting for it goes on at once.
-    OVERLAPPED where = at(LockByte);
-    UnlockFileEx(handleOf(file), 0, 1, 0, &where);
     return CloseHandle(handleOf(file)) ? 0 : lastError();
 }
 
@@ -266,23 +280,16 @@ bool setEnd(HANDLE handle, std::int64_t size)
 
 bool cutBack(const FileHandle &file, std::int64_t size)
 {
-    if (setEnd(handleOf(file.native()), size))
-        return true;
-    // The log's handle may only append: the same file once more, for writing,
-    // which only a user whose rights let them write the log gets.
-    if (GetLastError() != ERROR_ACCESS_DENIED)
-        return false;
-    const HANDLE writable = ReOpenFile(handleOf(file.native()), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
-    if (writable == INVALID_HANDLE_VALUE)
-        return false;
-    const bool cut = setEnd(writable, size);
-    CloseHandle(writable);
-    return cut;
+    // The log's own handle may only append, and while it is open no other
+    // may write: what it wrote stays (the caller ends its line). A handle
+    // that may write (reopenForCutBack's) cuts.
+    return setEnd(handleOf(file.native()), size);
 }
 
 FileHandle reopenForCutBack(const char *path)
 {
-    const HANDLE handle = openExisting(path, GENERIC_WRITE);
+    // Held as the writers hold it, for readers only.
+    const HANDLE handle = openExisting(path, GENERIC_WRITE, ShareWithReaders);
     return FileHandle(handle == INVALID_HANDLE_VALUE ? FileHandle::Closed
                                                      : reinterpret_cast<FileHandle::Native>(handle));
 }

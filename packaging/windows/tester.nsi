@@ -282,11 +282,11 @@ Function SetLabRights
     ; change everything): the folder's and its files' rights are only these.
     !insertmacro Run '"$SYSDIR\icacls.exe" "$WorkDir" /reset /T /Q' "Не удалось сбросить права на рабочую папку"
     !insertmacro Run '"$SYSDIR\icacls.exe" "$WorkDir" /inheritance:r /grant:r ${ADMINS}:(OI)(CI)F ${SYSTEM}:(OI)(CI)F "${TEACHERS}":(OI)(CI)F ${USERS}:(RX) /Q' "Не удалось задать права на рабочую папку"
-    ; Users: the folder itself only, to look into; the bank to read; the log to
-    ; read and append to (icacls takes no simple right such as R in a list of
-    ; specific ones: reading is spelt out).
+    ; Users: the folder itself only, to look into; the bank to read; the log
+    ; to append to and no more (its attributes and SYNCHRONIZE with it, which
+    ; an open needs): no student reads another's result.
     !insertmacro Run '"$SYSDIR\icacls.exe" "$WorkDir\rainbow.bmp" /grant:r ${USERS}:(R) /Q' "Не удалось задать права на файл вопросов"
-    !insertmacro Run '"$SYSDIR\icacls.exe" "$WorkDir\temp.txt" /grant:r ${USERS}:(RD,RA,REA,RC,S,AD) /Q' "Не удалось задать права на журнал результатов"
+    !insertmacro Run '"$SYSDIR\icacls.exe" "$WorkDir\temp.txt" /grant:r ${USERS}:(AD,RA,S) /Q' "Не удалось задать права на журнал результатов"
 FunctionEnd
 
 Section "-Program"

@@ -4,7 +4,11 @@
 //                                     "locked" and keeps it until its standard input closes,
 //                                     as a stuck copy of the program or a backup tool;
 //   log_append_helper --hold-unshared LOG   (Windows) opens LOG sharing nothing, as an editor
-//                                     that keeps the file open, says "locked" and keeps it so.
+//                                     that keeps the file open, says "locked" and keeps it so;
+//   log_append_helper --together LOG TAG   says "ready", waits until its standard input closes,
+//                                     then finishes one test as a student does: a log held
+//                                     too long (error 32) is tried again, as a second press of
+//                                     "ЗАВЕРШИТЬ"; says "held N", the times it was held.
 #include "FileSteps.h"
 #include "IoError.h"
 #include "ResultBlock.h"
@@ -63,16 +67,45 @@ int holdUnshared([[maybe_unused]] const char *path)
 #endif
 }
 
+int finishTogether(const char *path, const char *tag)
+{
+    std::puts("ready");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) { }
+    TStudentRecord student;
+    student.StudentName = tag;
+    student.GroupNumber = "2004";
+    int held = 0;
+    for (;;) {
+        try {
+            appendToResultsLog(path, ResultBlock::write(student, 30, percentRight(30)));
+            break;
+        } catch (const IoError &error) {
+            if (error.code() != LogHeldByAnotherProgram) {
+                std::fprintf(stderr, "%s\n", error.what());
+                return 1;
+            }
+            ++held;
+        }
+    }
+    std::printf("held %d\n", held);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--together") == 0)
+        return finishTogether(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--hold") == 0)
         return holdLock(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--hold-unshared") == 0)
         return holdUnshared(argv[2]);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: log_append_helper LOG TAG COUNT | --hold LOG | --hold-unshared LOG\n");
+        std::fprintf(stderr,
+                     "usage: log_append_helper LOG TAG COUNT | --hold LOG | --hold-unshared LOG | "
+                     "--together LOG TAG\n");
         return 2;
     }
     TStudentRecord student;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #ifdef _WIN32
@@ -356,7 +357,10 @@ TEST_CASE("a refused log is neither created nor touched")
     }
 }
 
-TEST_CASE("a failed write leaves the log byte-identical")
+// A failed write leaves the log byte-identical where the program may cut it
+// back (POSIX, and a handle that may write); the Windows program's handle
+// may only append, so there what it wrote stays with its line ended.
+TEST_CASE("a failed write leaves the log byte-identical, or on Windows its line ended")
 {
     const std::string block = ResultBlock::write(defaultStudent(), 30, 88);
     struct Row
@@ -365,15 +369,18 @@ TEST_CASE("a failed write leaves the log byte-identical")
         LogFileOps ops;
         std::size_t bytesBeforeFull;
         int code;
+        std::size_t leftOnWindows;  // what the log's handle wrote and, only appending, cannot take back
     };
     const LogFileOps system = systemLogFileOps();
+    const std::size_t all = block.size();
     const Row rows[] = {
-        {"disk_full_at_first_byte", {writeUntilFull, system.flush, system.close}, 0, 101},
-        {"disk_full_part_way", {writeUntilFull, system.flush, system.close}, 40, 101},
-        {"disk_full_one_byte_short", {writeUntilFull, system.flush, system.close}, block.size() - 1, 101},
-        {"write_takes_nothing", {writeNothing, system.flush, system.close}, 0, 101},
-        {"flush_fails", {system.write, failingFlush, system.close}, 0, DeviceFailure},
-        {"close_fails", {system.write, system.flush, failingClose}, 0, DeviceFailure},
+        {"disk_full_at_first_byte", {writeUntilFull, system.flush, system.close}, 0, 101, 0},
+        {"disk_full_part_way", {writeUntilFull, system.flush, system.close}, 40, 101, 40},
+        {"disk_full_one_byte_short", {writeUntilFull, system.flush, system.close}, all - 1, 101, all - 1},
+        {"write_takes_nothing", {writeNothing, system.flush, system.close}, 0, 101, 0},
+        {"flush_fails", {system.write, failingFlush, system.close}, 0, DeviceFailure, all},
+        // The handle is gone: the log is opened again, by one that may write it, and cut.
+        {"close_fails", {system.write, system.flush, failingClose}, 0, DeviceFailure, 0},
     };
     for (const Row &row : rows) {
         SUBCASE(row.name)
@@ -385,11 +392,24 @@ TEST_CASE("a failed write leaves the log byte-identical")
 
             bytesBeforeFull = row.bytesBeforeFull;
             CHECK(appendCode(log, block, row.ops) == row.code);
-            CHECK(readFile(log) == earlier);
+            std::string left;
+#ifdef _WIN32
+            // Windows: the piece stays, its line ended, as in an append-only
+            // log: cutting needs FILE_WRITE_DATA, which the handle lacks (the
+            // access test below). Wine lets the handle cut all the same.
+            left = block.substr(0, row.leftOnWindows);
+            while (!left.empty() && left.back() != '\n')
+                left += left.back() == '\r' ? "\n" : "\r\n";
+            if (readFile(log) == earlier) {
+                MESSAGE("cut back all the same, as Wine lets an appending handle");
+                left.clear();
+            }
+#endif
+            CHECK(readFile(log) == earlier + left);
 
-            // The log is whole and usable: the next finish appends after the earlier block.
+            // The log is usable: the next finish appends after what is there.
             CHECK(appendCode(log, block) == 0);
-            CHECK(readFile(log) == earlier + block);
+            CHECK(readFile(log) == earlier + left + block);
         }
     }
 }
@@ -476,7 +496,8 @@ TEST_CASE("a log held by another program")
     };
     std::vector<Row> rows{{"locked_by_another_copy", "--hold", true}};
 #ifdef _WIN32
-    rows.push_back({"open_without_sharing", "--hold-unshared", false});
+    // The log's share mode is its lock: an editor that keeps it open is waited for as another copy is.
+    rows.push_back({"open_without_sharing", "--hold-unshared", true});
 #endif
     for (const Row &row : rows) {
         SUBCASE(row.name)
@@ -537,6 +558,53 @@ TEST_CASE("copies finishing together leave whole blocks")
     CHECK(nextOf.size() == std::size_t(processes));
 }
 
+// Thirty copies finishing at one moment on one log: every block whole, none
+// lost; a copy that waited too long is told 32 and adds its block at the
+// next press.
+TEST_CASE("thirty copies released together")
+{
+    ScratchFolder dir;
+    const fs::path log = dir.file("temp.txt");
+    writeFile(log, "");
+    constexpr int copies = 30;
+    std::vector<std::unique_ptr<HelperProcess>> running;
+    for (int p = 0; p < copies; ++p) {
+        running.push_back(std::make_unique<HelperProcess>(
+            std::vector<std::string>{"--together", pathArg(log), "C" + std::to_string(p)}));
+    }
+    for (auto &process : running)
+        REQUIRE(process->readLine() == "ready");
+    const auto start = std::chrono::steady_clock::now();
+    for (auto &process : running)
+        process->closeInput();
+    int held = 0;
+    for (auto &process : running) {
+        const std::string said = process->readLine();
+        REQUIRE(said.starts_with("held "));
+        held += std::stoi(said.substr(5));
+        CHECK(process->wait() == 0);
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    MESSAGE(copies << " copies: " << copies << " blocks written, " << held << " times told 32, " << took.count()
+                   << " ms");
+
+    const std::vector<std::string> lines = splitLines(readFile(log));
+    REQUIRE(lines.size() == std::size_t(copies * 6));
+    std::set<std::string> names;
+    const std::size_t prefix = cp1251(u"Студент ").size();
+    for (std::size_t i = 0; i < lines.size(); i += 6) {
+        TStudentRecord student;
+        student.StudentName = lines[i].substr(prefix, lines[i].size() - prefix - 2);
+        student.GroupNumber = "2004";
+        std::string got;
+        for (std::size_t k = 0; k < 6; ++k)
+            got += lines[i + k];
+        CHECK(got == ResultBlock::write(student, 30, percentRight(30)));
+        names.insert(student.StudentName);
+    }
+    CHECK(names.size() == std::size_t(copies));
+}
+
 #ifdef _WIN32
 // What a handle may do, as the system granted it (NtQueryObject's basic
 // information); Wine keeps the rights asked for though it enforces no others.
@@ -558,7 +626,8 @@ ACCESS_MASK grantedAccess(const FileHandle &file)
 }
 
 // A lab's folder may let students only append to the log and only read the
-// bank: the program asks for no more, so those rights are enough for a test.
+// bank: the program asks for no more, so those rights are enough for a test,
+// and a student who may only append reads nobody's result.
 TEST_CASE("the log's handle may append but not write over it; the bank's may only read")
 {
     struct Row
@@ -570,7 +639,8 @@ TEST_CASE("the log's handle may append but not write over it; the bank's may onl
     const ACCESS_MASK anyChange =
         FILE_WRITE_DATA | FILE_WRITE_ATTRIBUTES | FILE_WRITE_EA | DELETE | WRITE_DAC | WRITE_OWNER;
     const Row rows[] = {
-        {"log", openExistingForAppend, FILE_APPEND_DATA | FILE_READ_DATA, anyChange},
+        // Nothing that may read the log: students read no one's results.
+        {"log", openExistingForAppend, FILE_APPEND_DATA, anyChange | FILE_READ_DATA},
         {"bank", openExistingForReading, FILE_READ_DATA, anyChange | FILE_APPEND_DATA},
     };
     for (const Row &row : rows) {

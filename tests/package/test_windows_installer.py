@@ -104,7 +104,7 @@ def lab_rights(workdir):
         f'icacls "{workdir}" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F '
         f'"{TEACHERS}":(OI)(CI)F *S-1-5-32-545:(RX) /Q',
         f'icacls "{workdir}\\rainbow.bmp" /grant:r *S-1-5-32-545:(R) /Q',
-        f'icacls "{workdir}\\temp.txt" /grant:r *S-1-5-32-545:(RD,RA,REA,RC,S,AD) /Q',
+        f'icacls "{workdir}\\temp.txt" /grant:r *S-1-5-32-545:(AD,RA,S) /Q',
     ]
 
 

@@ -19,10 +19,11 @@ namespace r = teacher::rights;
 namespace {
 
 // What the installer's icacls commands give each of the lab's files.
-constexpr std::uint32_t FolderLab = 0x001200A9;  // (RX)
-constexpr std::uint32_t BankLab = 0x00120089;    // (R)
-constexpr std::uint32_t LogLab = 0x0012008D;     // (RD,RA,REA,RC,S,AD)
-constexpr std::uint32_t Modify = 0x001301BF;     // (M)
+constexpr std::uint32_t FolderLab = 0x001200A9;    // (RX)
+constexpr std::uint32_t BankLab = 0x00120089;      // (R)
+constexpr std::uint32_t LogLab = 0x00100084;       // (AD,RA,S)
+constexpr std::uint32_t LogReadable = 0x0012008D;  // (RD,RA,REA,RC,S,AD): read and append
+constexpr std::uint32_t Modify = 0x001301BF;       // (M)
 
 FolderFacts labFolder()
 {
@@ -100,6 +101,8 @@ TEST_CASE("the folder check: what stops a test, what the rights allow beyond the
          {"Права для класса не заданы"}},
         {"students may rewrite the log", [](FolderFacts &f) { f.log.students = Modify; }, true,
          {"могут переписать или удалить журнал"}},
+        {"students may read the log", [](FolderFacts &f) { f.log.students = LogReadable; }, true,
+         {"могут прочитать журнал temp.txt"}},
         {"students may change the bank and the folder",
          [](FolderFacts &f) { f.bank.students = f.students = Modify; }, true,
          {"могут создавать, удалять", "могут изменить файл вопросов"}},
@@ -108,7 +111,7 @@ TEST_CASE("the folder check: what stops a test, what the rights allow beyond the
         {"rights that cannot be read decide nothing",
          [](FolderFacts &f) { f.students = f.log.students = std::nullopt; }, true,
          {"Не удалось прочитать права на папку, temp.txt"}},
-        {"students cannot append to the log", [](FolderFacts &f) { f.log.students = BankLab; }, false,
+        {"students cannot append to the log", [](FolderFacts &f) { f.log.students = LogLab & ~r::AppendData; }, false,
          {"не могут дописать в журнал"}},
         {"students cannot read the bank", [](FolderFacts &f) { f.bank.students = 0; }, false,
          {"не могут прочитать файл вопросов"}},

@@ -97,6 +97,8 @@ Verdict checkFolder(const FolderFacts &facts)
     const bool bankOpen =
         facts.bank.present && studentsMay(facts.bank.students, WriteData | AppendData | Delete | WriteDac);
     const bool logOpen = facts.log.present && studentsMay(facts.log.students, WriteData | Delete | WriteDac);
+    // The log holds the whole class's names and marks: students only add to it.
+    const bool logReadable = facts.log.present && studentsMay(facts.log.students, ReadData);
     if (folderOpen && (bankOpen || !facts.bank.present) && (logOpen || !facts.log.present)) {
         addLine(notes,
                 "Права для класса не заданы: каждый пользователь может изменить, заменить или удалить файл "
@@ -114,7 +116,12 @@ Verdict checkFolder(const FolderFacts &facts)
         if (logOpen)
             addLine(notes,
                     "Ученики могут переписать или удалить журнал temp.txt, а не только дописать в него. По "
-                    "правам для класса у них (RD,RA,REA,RC,S,AD).");
+                    "правам для класса у них только (AD,RA,S).");
+        else if (logReadable)
+            addLine(notes,
+                    "Ученики могут прочитать журнал temp.txt: фамилии и оценки всего класса. По правам для класса "
+                    "у них только (AD,RA,S) — дописывание. Задать: icacls temp.txt /grant:r "
+                    "*S-1-5-32-545:(AD,RA,S)");
     }
     std::string unread;
     for (const auto &[name, known] : {std::pair{"папку", bool(facts.students)},
