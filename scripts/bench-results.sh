@@ -1,8 +1,9 @@
 #!/bin/bash
 # Builds the results reader and its benchmark as a Release build in
-# build-bench and runs it: the summary and the table of two 200,000-block logs
-# (a class of 30, and 40,000 students in 40 groups)
-# against the floor of reading each log line by line, in time and peak memory.
+# build-bench and runs it: the summary and the table of three 200,000-block
+# logs (a class of 30, 40,000 students in 40 groups, and 199,000 students in
+# 40 groups) against the floor of reading each log line by line, in time and
+# peak memory.
 # Extra arguments go to Google Benchmark (e.g. --benchmark_repetitions=10).
 set -euo pipefail
 

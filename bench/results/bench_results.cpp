@@ -1,6 +1,7 @@
-// tester-results on two 200,000-block logs (a large college's year): a class
-// of 30 taking the test again and again, and 40,000 students in 40 groups,
-// run as the teacher runs it (the table, the summary, the workbook), against
+// tester-results on three 200,000-block logs (a large college's year): a
+// class of 30 taking the test again and again, 40,000 students in 40 groups,
+// and 199,000 students in 40 groups, nearly every block another's, run as the
+// teacher runs it (the table, the summary, the workbook), against
 // the floor of any reader: read the same file and split it into lines, and
 // decode them. Each run is a process of its own, so that its peak
 // memory is its own (wait4's ru_maxrss); its time is the CPU time it took,
@@ -36,9 +37,11 @@ constexpr int Blocks = 200000;
 std::string g_dir;
 std::string g_log;
 std::string g_namesLog;
+std::string g_othersLog;
 std::string g_emptyLog;
 long g_logBytes = 0;
 long g_namesLogBytes = 0;
+long g_othersLogBytes = 0;
 
 std::string cp1251(const char16_t *text)
 {
@@ -71,9 +74,11 @@ const char16_t *const Surnames[] = {u"Иванов",   u"Петров",   u"Си
                                     u"Козлов",   u"Степанов", u"Николаева", u"Орлов",    u"Андреев",  u"Макарова",
                                     u"Никитин",  u"Захаров",  u"Зайцева",   u"Соловьёв", u"Борисов",  u"Яковлева"};
 
-// A class of 30 in three groups taking the test again and again, and a
-// college's year of 40,000 students in 40 groups taking it about five times
-// each in no order, as the program appends them: Windows-1251, CR LF.
+// A class of 30 in three groups taking the test again and again, a college's
+// year of 40,000 students in 40 groups taking it about five times each in no
+// order, and 199,000 students in 40 groups nearly all taking it once (one
+// block in 200 a retake of an earlier one), as the program appends them:
+// Windows-1251, CR LF.
 void makeLogs()
 {
     static const char16_t *const groups[] = {u"ТС-21", u"ТС-22", u"2004"};
@@ -87,16 +92,19 @@ void makeLogs()
 
     constexpr int Students = 40000;
     constexpr int Groups = 40;
+    // Student k's name, another for every k below 30 * 30 * 27 * 27.
     const std::u16string initials = u"АБВГДЕЖЗИКЛМНОПРСТУФХЦЧШЭЮЯ";
-    std::vector<std::string> names;
-    for (int k = 0; k < Students; ++k) {
+    const auto nameOf = [&initials](int k) {
         std::u16string name = std::u16string(Surnames[k % 30]) + u"-" + Surnames[k / 30 % 30] + u" ";
         name += initials[std::size_t(k / 900 % 27)];
         name += u".";
         name += initials[std::size_t(k / (900 * 27) % 27)];
         name += u".";
-        names.push_back(toWindows1251(name));
-    }
+        return toWindows1251(name);
+    };
+    std::vector<std::string> names;
+    for (int k = 0; k < Students; ++k)
+        names.push_back(nameOf(k));
     std::vector<std::string> groupNames;
     for (int g = 0; g < Groups; ++g)
         groupNames.push_back(cp1251(u"ТС") + (g < 10 ? "0" : "") + std::to_string(g));
@@ -107,6 +115,16 @@ void makeLogs()
         random = random * 1664525u + 1013904223u;
         const int k = int((random >> 8) % Students);
         appendBlock(namesLog, names[std::size_t(k)], groupNames[std::size_t(k % Groups)], int(random >> 24),
+                    int((random >> 4) % 35));
+    }
+
+    std::string othersLog;
+    othersLog.reserve(std::size_t(Blocks) * 150);
+    int students = 0;
+    for (int i = 0; i < Blocks; ++i) {
+        random = random * 1664525u + 1013904223u;
+        const int k = i % 200 == 199 ? int((random >> 8) % unsigned(students)) : students++;
+        appendBlock(othersLog, nameOf(k), groupNames[std::size_t(k % Groups)], int(random >> 24),
                     int((random >> 4) % 35));
     }
 
@@ -122,6 +140,9 @@ void makeLogs()
     g_namesLog = g_dir + "/names.txt";
     writeFile(g_namesLog, namesLog);
     g_namesLogBytes = long(namesLog.size());
+    g_othersLog = g_dir + "/others.txt";
+    writeFile(g_othersLog, othersLog);
+    g_othersLogBytes = long(othersLog.size());
     g_emptyLog = g_dir + "/empty.txt";
     writeFile(g_emptyLog, {});
 }
@@ -307,6 +328,37 @@ void BM_BestNames(benchmark::State &state)
 }
 BENCHMARK(BM_BestNames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The log of 199,000 students: nearly every name is read once.
+void BM_FloorOthers(benchmark::State &state)
+{
+    measure(state, "BM_FloorOthers", {"/proc/self/exe", "--floor", g_othersLog}, g_othersLogBytes);
+}
+BENCHMARK(BM_FloorOthers)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FloorDecodedOthers(benchmark::State &state)
+{
+    measure(state, "BM_FloorDecodedOthers", {"/proc/self/exe", "--floor-decoded", g_othersLog}, g_othersLogBytes);
+}
+BENCHMARK(BM_FloorDecodedOthers)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SummaryOthers(benchmark::State &state)
+{
+    measure(state, "BM_SummaryOthers", {RESULTS_TOOL_PATH, "--summary", g_othersLog}, g_othersLogBytes);
+}
+BENCHMARK(BM_SummaryOthers)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_TableOthers(benchmark::State &state)
+{
+    measure(state, "BM_TableOthers", {RESULTS_TOOL_PATH, g_othersLog}, g_othersLogBytes);
+}
+BENCHMARK(BM_TableOthers)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BestOthers(benchmark::State &state)
+{
+    measure(state, "BM_BestOthers", {RESULTS_TOOL_PATH, "--best", "--summary", g_othersLog}, g_othersLogBytes);
+}
+BENCHMARK(BM_BestOthers)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The workbook, written where the logs are.
 void BM_Xlsx(benchmark::State &state)
 {
@@ -320,6 +372,13 @@ void BM_XlsxNames(benchmark::State &state)
 }
 BENCHMARK(BM_XlsxNames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_XlsxOthers(benchmark::State &state)
+{
+    measure(state, "BM_XlsxOthers", {RESULTS_TOOL_PATH, "--xlsx", g_dir + "/bench.xlsx", g_othersLog},
+            g_othersLogBytes);
+}
+BENCHMARK(BM_XlsxOthers)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -332,13 +391,17 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     makeLogs();
-    std::printf("logs: %d blocks each; a class of 30, %.1f MiB; 40,000 students, %.1f MiB\n", Blocks,
-                double(g_logBytes) / (1 << 20), double(g_namesLogBytes) / (1 << 20));
+    std::printf(
+        "logs: %d blocks each; a class of 30, %.1f MiB; 40,000 students, %.1f MiB; 199,000 students, "
+        "%.1f MiB\n",
+        Blocks, double(g_logBytes) / (1 << 20), double(g_namesLogBytes) / (1 << 20),
+        double(g_othersLogBytes) / (1 << 20));
     RealTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     ::unlink(g_log.c_str());
     ::unlink(g_namesLog.c_str());
+    ::unlink(g_othersLog.c_str());
     ::unlink(g_emptyLog.c_str());
     ::unlink((g_dir + "/bench.xlsx").c_str());
     ::rmdir(g_dir.c_str());
@@ -373,6 +436,9 @@ int main(int argc, char **argv)
     for (const char *name : {"BM_SummaryNames", "BM_TableNames", "BM_BestNames"})
         print("BM_FloorNames", name, g_namesLogBytes, 2, true);
     print("BM_FloorNames", "BM_XlsxNames", g_namesLogBytes, 3, false);
+    for (const char *name : {"BM_SummaryOthers", "BM_TableOthers", "BM_BestOthers"})
+        print("BM_FloorOthers", name, g_othersLogBytes, 2, true);
+    print("BM_FloorOthers", "BM_XlsxOthers", g_othersLogBytes, 3, false);
     if (const auto start = reporter.seconds.find("BM_StartOnly"); start != reporter.seconds.end())
         std::printf("start-up alone (an empty log): %.3f s, peak memory %.1f MiB\n", start->second,
                     double(g_peakKiB["BM_StartOnly"]) / 1024);

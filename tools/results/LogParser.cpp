@@ -15,40 +15,6 @@ namespace {
 // tools' unit tests hold it), so a line that starts with one is Windows-1251
 // without a look at the rest.
 
-std::uint64_t word8(const char *p)
-{
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-std::uint32_t word4(const char *p)
-{
-    std::uint32_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// Whether the `n` bytes at `a` and `b` are the same, a word at a time: the
-// texts are short, and a call of memcmp would cost more.
-inline bool sameBytes(const char *a, const char *b, std::size_t n)
-{
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 < n; i += 8) {
-            if (word8(a + i) != word8(b + i))
-                return false;
-        }
-        return word8(a + n - 8) == word8(b + n - 8);  // the last word, overlapping
-    }
-    if (n >= 4)
-        return word4(a) == word4(b) && word4(a + n - 4) == word4(b + n - 4);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 inline bool startsWith(std::string_view text, std::string_view start)
 {
     return ResultBlock::detail::startsWith(text, start);
@@ -56,24 +22,7 @@ inline bool startsWith(std::string_view text, std::string_view start)
 
 inline std::uint32_t hashOf(std::string_view bytes, ResultBlock::Encoding encoding)
 {
-    constexpr std::uint64_t K = 0x9e3779b97f4a7c15ull;
-    const char *p = bytes.data();
-    std::size_t n = bytes.size();
-    std::uint64_t h = (n * 2 + std::size_t(encoding)) * K;
-    auto mix = [&h](std::uint64_t word) {
-        h = (h ^ word) * K;
-        h ^= h >> 29;
-    };
-    if (n >= 8) {
-        for (; n > 8; n -= 8, p += 8)
-            mix(word8(p));
-        mix(word8(p + n - 8));  // the last word, overlapping
-    } else if (n >= 4) {
-        mix(word4(p) | std::uint64_t(word4(p + n - 4)) << 32);
-    } else {
-        for (; n > 0; --n, ++p)
-            mix(static_cast<unsigned char>(*p));
-    }
+    const std::size_t h = std::hash<std::string_view>()(bytes) ^ std::size_t(encoding);
     return std::uint32_t(h ^ (h >> 32));
 }
 
@@ -97,10 +46,9 @@ std::u16string LogParser::decoded(const Text &text)
 std::string LogParser::utf8Text(TextId id) const
 {
     const TextInfo &info = m_texts[id];
-    const std::string_view bytes = bytesOf(info);
     if (info.encoding == Encoding::Utf8)
-        return utf::toUtf8(TextCodec::utf16FromUtf8(bytes));
-    return utf8FromWindows1251(bytes);
+        return utf::toUtf8(TextCodec::utf16FromUtf8(info.bytes));
+    return utf8FromWindows1251(info.bytes);
 }
 
 LogParser::Note &LogParser::note(int line, Note::What what, bool warning)
@@ -119,8 +67,7 @@ LogParser::TextId LogParser::find(std::string_view bytes, Encoding encoding, Tex
     // A class's blocks follow one another: the group of the last is the likeliest.
     if (last && *last < m_texts.size()) {
         const TextInfo &info = m_texts[*last];
-        if (info.size == bytes.size() && info.encoding == encoding
-            && sameBytes(m_textBytes.data() + info.at, bytes.data(), bytes.size()))
+        if (info.encoding == encoding && info.bytes == bytes)
             return *last;
     }
     const std::uint32_t hash = hashOf(bytes, encoding);
@@ -131,15 +78,13 @@ LogParser::TextId LogParser::find(std::string_view bytes, Encoding encoding, Tex
         if (m_slots[i].hash != hash)
             continue;
         const TextInfo &info = m_texts[m_slots[i].id - 1];
-        if (info.size == bytes.size() && info.encoding == encoding
-            && sameBytes(m_textBytes.data() + info.at, bytes.data(), bytes.size()))
+        if (info.encoding == encoding && info.bytes == bytes)
             return remember(last, m_slots[i].id - 1);
     }
     const bool lasting = m_lastingCount < LastingLimit && m_lastingCount == m_texts.size();
-    const TextId id = add(bytes, encoding);
+    const TextId id = add(bytes, encoding, lasting ? m_lastingBytes : m_passingBytes);
     if (lasting) {
         ++m_lastingCount;
-        m_lastingBytes = m_textBytes.size();
         if (2 * m_lastingCount > m_slots.size()) {
             growSlots();
             mask = m_slots.size() - 1;
@@ -152,16 +97,18 @@ LogParser::TextId LogParser::find(std::string_view bytes, Encoding encoding, Tex
     return remember(last, id);
 }
 
-LogParser::TextId LogParser::add(std::string_view bytes, Encoding encoding)
+LogParser::TextId LogParser::add(std::string_view bytes, Encoding encoding, std::pmr::memory_resource &memory)
 {
     TextInfo info;
-    info.at = std::uint32_t(m_textBytes.size());
-    info.size = std::uint32_t(bytes.size());
+    if (!bytes.empty()) {
+        char *copy = static_cast<char *>(memory.allocate(bytes.size(), 1));
+        std::memcpy(copy, bytes.data(), bytes.size());
+        info.bytes = {copy, bytes.size()};
+    }
     info.encoding = encoding;
     info.holdsBlockStart = bytes.find(ResultBlock::label(Line::Name, encoding)) != std::string_view::npos;
     const std::size_t length = encoding == Encoding::Utf8 ? TextCodec::utf16Length(bytes) : bytes.size();
     info.longerThanName = length > std::size_t(ResultBlock::NameChars);
-    m_textBytes.append(bytes);
     m_texts.push_back(info);
     return TextId(m_texts.size() - 1);
 }
@@ -194,16 +141,16 @@ void LogParser::dropPassingTexts()
     for (int k = 0; k < open; ++k) {
         if (!lasting(*ids[k])) {
             const TextInfo &info = m_texts[*ids[k]];
-            kept[k] = std::string(bytesOf(info));
+            kept[k] = std::string(info.bytes);
             keptEncoding[k] = info.encoding;
         }
     }
     m_texts.resize(m_lastingCount);
-    m_textBytes.resize(m_lastingBytes);
+    m_passingBytes.release();
     m_lastGroup = 0;
     for (int k = 0; k < open; ++k) {
         if (!lasting(*ids[k]))
-            *ids[k] = add(kept[k], keptEncoding[k]);
+            *ids[k] = add(kept[k], keptEncoding[k], m_passingBytes);
     }
 }
 
@@ -509,9 +456,9 @@ inline void LogParser::startBlock(int no, TextId name)
 
 void LogParser::keepBlock()
 {
-    if (m_texts[m_current.name].size == 0) [[unlikely]]
+    if (m_texts[m_current.name].bytes.empty()) [[unlikely]]
         note(m_current.line, Note::EmptyName, false);
-    if (m_texts[m_current.group].size == 0) [[unlikely]]
+    if (m_texts[m_current.group].bytes.empty()) [[unlikely]]
         note(m_groupLine, Note::EmptyGroup, false);
     m_entries.push_back(m_current);
     m_inBlock = false;

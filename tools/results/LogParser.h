@@ -10,6 +10,7 @@
 #include "TextCodec.h"
 
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,8 +93,7 @@ private:
 
     struct TextInfo
     {
-        std::uint32_t at = 0;  // in m_textBytes
-        std::uint32_t size = 0;
+        std::string_view bytes;  // in m_lastingBytes or m_passingBytes
         Encoding encoding = Encoding::Windows1251;
         bool holdsBlockStart = false;  // the name line's label inside it
         bool longerThanName = false;   // than a name the program writes
@@ -103,6 +103,9 @@ private:
     // shorter log), however the log comes in pieces: the tool's first read
     // of a file is this long.
     static constexpr std::size_t DecideAfter = 1 << 16;
+    // Only so many texts last the whole log: with every text kept, the
+    // summary of bench_results' 199,000 students took 50 ms instead of 40,
+    // and 1.48 instead of 1.03 times the log's size in memory.
     static constexpr std::uint32_t LastingLimit = 1 << 16;
 
     LogEncoding m_encoding = LogEncoding::Undecided;
@@ -128,18 +131,22 @@ private:
     std::vector<Entry> m_entries;
     std::vector<Note> m_notes;
 
-    // The texts read: their bytes one after another, found again by a hash
-    // table of open addressing (at most half used).
+    // The texts read, the lasting ones first; the bytes of those for the
+    // whole log, of the others until the next feed(). The lasting ones are
+    // found again by a hash table of open addressing (at most half used) of
+    // their hashes and ids: in its place, std::unordered_map<std::string_view,
+    // TextId> took the summary of bench_results' 40,000 students from 31 to
+    // 38 ms, of its 199,000 from 40 to 50 ms (its class of 30: 15 to 16 ms).
     struct Slot
     {
         std::uint32_t hash = 0;
         std::uint32_t id = 0;  // the text's id + 1, 0 for none
     };
     std::vector<TextInfo> m_texts;
-    std::string m_textBytes;
+    std::pmr::monotonic_buffer_resource m_lastingBytes;
+    std::pmr::monotonic_buffer_resource m_passingBytes;
     std::vector<Slot> m_slots;
     std::uint32_t m_lastingCount = 0;
-    std::size_t m_lastingBytes = 0;
     TextId m_lastGroup = 0;  // the group last found
 
     void consume(std::string_view bytes);
@@ -163,8 +170,7 @@ private:
     // The text of `bytes`, added if new; `last`, if given, is tried first and set.
     TextId find(std::string_view bytes, Encoding encoding, TextId *last);
     static TextId remember(TextId *last, TextId id) { return last ? *last = id : id; }
-    TextId add(std::string_view bytes, Encoding encoding);
-    std::string_view bytesOf(const TextInfo &info) const { return {m_textBytes.data() + info.at, info.size}; }
+    TextId add(std::string_view bytes, Encoding encoding, std::pmr::memory_resource &memory);
     void growSlots();
     void dropPassingTexts();
 

@@ -56,6 +56,17 @@ std::string_view twinOf(const std::map<std::string, Variant> &variants)
     return best ? best->text : std::string_view();
 }
 
+// A text and its scope, found by their characters.
+using TextPair = std::pair<std::string_view, std::string_view>;
+struct TextPairHash
+{
+    std::size_t operator()(const TextPair &pair) const
+    {
+        const std::hash<std::string_view> hash;
+        return hash(pair.first) * 31 + hash(pair.second);
+    }
+};
+
 std::string keyOf(std::string_view scope, std::string_view text)
 {
     std::string key(scope);
@@ -78,13 +89,9 @@ void join(std::vector<ResultEntry> &entries, Field field, Scope scope, std::uint
     std::unordered_set<std::size_t> foldedSizes;
     std::unordered_set<std::string_view> latinScopes;
     {
-        ByTextData<bool> seen;
+        std::unordered_set<TextPair, TextPairHash> seen;
         for (ResultEntry &e : entries) {
-            if (!(e.latin & latinBit))
-                continue;
-            bool added;
-            seen.of(scope(e), field(e), &added);
-            if (!added)
+            if (!(e.latin & latinBit) || !seen.insert({scope(e), field(e)}).second)
                 continue;
             const std::string folded = foldLookAlikes(field(e));
             latinKeys.insert(keyOf(scope(e), folded));
@@ -104,8 +111,7 @@ void join(std::vector<ResultEntry> &entries, Field field, Scope scope, std::uint
             candidates.push_back(i);
     }
 
-    // Texts equal but not shared only count separately here and are joined
-    // by text below.
+    // The tests of each text in its scope, and where the first stands.
     struct Distinct
     {
         std::size_t first = 0;
@@ -113,17 +119,16 @@ void join(std::vector<ResultEntry> &entries, Field field, Scope scope, std::uint
         std::string_view twin;  // what the variant is counted as
         bool joined = false;
     };
-    ByTextData<Distinct> distinct;
+    std::unordered_map<TextPair, Distinct, TextPairHash> distinct;
     for (const std::size_t i : candidates) {
         ResultEntry &e = entries[i];
-        bool added;
-        Distinct &d = distinct.of(scope(e), field(e), &added);
+        const auto [found, added] = distinct.try_emplace({scope(e), field(e)});
         if (added)
-            d.first = i;
-        ++d.tests;
+            found->second.first = i;
+        ++found->second.tests;
     }
     std::unordered_map<std::string, std::map<std::string, Variant>> byKey;
-    for (const Distinct &d : distinct.values()) {
+    for (const auto &[_, d] : distinct) {
         ResultEntry &e = entries[d.first];
         const std::string_view text = field(e);
         const std::string key = keyOf(scope(e), foldLookAlikes(text));
@@ -150,7 +155,7 @@ void join(std::vector<ResultEntry> &entries, Field field, Scope scope, std::uint
     }
     if (twin.empty())
         return;
-    for (Distinct &d : distinct.values()) {
+    for (auto &[_, d] : distinct) {
         ResultEntry &e = entries[d.first];
         const auto found = twin.find(keyOf(scope(e), field(e)));
         if (found != twin.end()) {
@@ -164,7 +169,7 @@ void join(std::vector<ResultEntry> &entries, Field field, Scope scope, std::uint
     std::map<std::pair<int, std::string>, std::string_view> twinText;
     for (const std::size_t i : candidates) {
         ResultEntry &e = entries[i];
-        const Distinct &d = distinct.of(scope(e), field(e));
+        const Distinct &d = distinct.at({scope(e), field(e)});
         if (!d.joined)
             continue;
         const std::pair<int, std::string> key{e.source, std::string(field(e))};
@@ -232,12 +237,7 @@ bool hasStrayLatin(std::string_view text)
 // note per text and log, with its lines.
 void warnStrayLatin(const std::vector<ResultEntry> &entries, std::vector<ClassNote> &notes)
 {
-    struct Text
-    {
-        bool checked = false;
-        bool stray = false;
-    };
-    ByTextData<Text> texts;
+    std::unordered_map<std::string_view, bool> stray;  // per text
     std::map<std::pair<int, std::string>, std::vector<int>> groupLines;
     std::map<std::pair<int, std::string>, std::vector<int>> nameLines;
     for (const ResultEntry &e : entries) {
@@ -247,10 +247,10 @@ void warnStrayLatin(const std::vector<ResultEntry> &entries, std::vector<ClassNo
             if (!(e.latin & (group ? ResultEntry::LatinInGroup : ResultEntry::LatinInName)))
                 continue;
             const std::string_view text = group ? e.group : e.name;
-            Text &t = texts.of(text);
-            if (!t.checked)
-                t = {true, hasStrayLatin(text)};
-            if (t.stray)
+            auto found = stray.find(text);
+            if (found == stray.end())
+                found = stray.emplace(text, hasStrayLatin(text)).first;
+            if (found->second)
                 (group ? groupLines : nameLines)[{e.source, std::string(text)}].push_back(e.line + (group ? 1 : 0));
         }
     }
@@ -305,7 +305,9 @@ void keepOneResult(std::vector<ResultEntry> &entries, Retakes retakes)
         return;
     std::unordered_map<std::string, std::size_t> kept;  // the student's key -> where the result stands
     // The same by the texts' data: the key is made once per name and group
-    // read, not once per test.
+    // read, not once per test. A std::unordered_map by the texts' characters
+    // took --best --summary of bench_results' 40,000 students from 51 to
+    // 56 ms, of its 199,000 from 196 to 245 ms.
     ByTextData<std::size_t> keptByText;
     std::vector<ResultEntry> results;
     for (const ResultEntry &e : entries) {

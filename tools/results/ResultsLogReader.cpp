@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,26 +30,13 @@ public:
     {
         if (text.empty())
             return {};
-        if (text.size() > Piece / 4) {
-            m_large.push_back(std::make_unique<char[]>(text.size()));
-            std::copy(text.begin(), text.end(), m_large.back().get());
-            return {m_large.back().get(), text.size()};
-        }
-        if (m_free < text.size()) {
-            m_pieces.push_back(std::make_unique<char[]>(Piece));
-            m_free = Piece;
-        }
-        char *at = m_pieces.back().get() + (Piece - m_free);
-        std::copy(text.begin(), text.end(), at);
-        m_free -= text.size();
-        return {at, text.size()};
+        char *copy = static_cast<char *>(m_memory.allocate(text.size(), 1));
+        std::memcpy(copy, text.data(), text.size());
+        return {copy, text.size()};
     }
 
 private:
-    static constexpr std::size_t Piece = 1 << 16;
-    std::vector<std::unique_ptr<char[]>> m_pieces;
-    std::vector<std::unique_ptr<char[]>> m_large;
-    std::size_t m_free = 0;  // at the end of the last piece
+    std::pmr::monotonic_buffer_resource m_memory;
 };
 
 namespace {
@@ -273,7 +262,9 @@ void ResultsLogStream::reserve(std::size_t entries)
     list.reserve(entries);
 #ifdef __linux__
     // A long list in huge pages: on a virtual machine a page fault costs more
-    // than the reading of the page's blocks.
+    // than the reading of the page's blocks. Without it the summary of
+    // bench_results' class of 30 took 18 ms instead of 15, its table 20
+    // instead of 17.
     constexpr std::uintptr_t Huge = 2 << 20;
     const std::uintptr_t data = std::uintptr_t(list.data());
     const std::uintptr_t begin = (data + Huge - 1) & ~(Huge - 1);

@@ -1,6 +1,5 @@
 #include "ResultsReport.h"
 
-#include "TextData.h"
 #include "Utf.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -264,52 +264,6 @@ std::size_t digits(std::size_t n)
 // overwrites what ran over.
 constexpr std::ptrdiff_t OverRun = 16;
 
-// A text's cell in the table: its UTF-8 bytes, control characters shown as
-// '?', and its width.
-struct TextCell
-{
-    std::string utf8;
-    std::ptrdiff_t width = -1;
-};
-
-// The cells of a row's name and group, made once per text and found once
-// per row by the pair.
-class TextCells
-{
-public:
-    struct Pair
-    {
-        const TextCell *name = nullptr;
-        const TextCell *group = nullptr;
-        // Once the widths are known: the row from the blanks before the
-        // name to the end of the group's column, and OverRun bytes of room.
-        std::string between;
-        std::ptrdiff_t betweenSize = -1;
-    };
-
-    Pair &of(const ResultEntry &e)
-    {
-        Pair &pair = m_pairs.of(e.name, e.group);
-        if (!pair.name)
-            pair = {&cell(e.name), &cell(e.group), {}};
-        return pair;
-    }
-
-private:
-    ByTextData<Pair> m_pairs;
-    ByTextData<TextCell> m_cells;
-
-    const TextCell &cell(std::string_view text)
-    {
-        TextCell &cell = m_cells.of(text);
-        if (cell.width < 0) {
-            cell.utf8 = printable(text);
-            cell.width = std::ptrdiff_t(characterCount(text));
-        }
-        return cell;
-    }
-};
-
 // Rows written straight into bytes that go to the sink a piece at a time.
 class RowBytes
 {
@@ -361,15 +315,6 @@ char *spaces(char *out, std::ptrdiff_t n)
     return out + n;
 }
 
-// The first `size` bytes of `text`, which has OverRun bytes more.
-char *bytes(char *out, const std::string &text, std::ptrdiff_t size)
-{
-    const char *from = text.data();
-    for (std::ptrdiff_t i = 0; i < size; i += OverRun)
-        std::memcpy(out + i, from + i, OverRun);
-    return out + size;
-}
-
 // `value`, not negative, right-aligned in `width`.
 char *aligned(char *out, std::ptrdiff_t width, int value)
 {
@@ -414,6 +359,20 @@ private:
     char *const m_end = m_digits + OverRun;
     char *m_first = m_end;
 };
+
+// Two blanks, then the text left-aligned in `width`, each control character
+// shown as '?'.
+char *nextText(char *out, std::string_view text, std::ptrdiff_t width)
+{
+    out = spaces(out, 2);
+    std::ptrdiff_t characters = 0;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = b < 0x20 || b == 0x7f ? '?' : c;
+        characters += (b & 0xC0) != 0x80;
+    }
+    return spaces(out, width - characters);
+}
 
 // Two blanks, then `value` right-aligned in `width`.
 char *nextAligned(char *out, std::ptrdiff_t width, int value)
@@ -465,21 +424,15 @@ void resultsTable(const std::vector<ResultEntry> &entries, const ReportColumns &
     align[1] = align[2] = Align::Left;
     // The widths from a pass over the entries; each row is then written
     // straight into the output, a piece at a time, never all held.
-    TextCells cells;
     std::vector<std::size_t> w(header.size());
     for (std::size_t c = 0; c < header.size(); ++c)
         w[c] = characterCount(header[c]);
     w[0] = std::max(w[0], digits(entries.size()));
     const std::size_t attemptsColumn = w.size() - 1;
     int highest[4] = {};  // ticket, score, percentage, attempts
-    // Each row's cells, found once: the second pass needs no lookup.
-    std::vector<TextCells::Pair *> rowCells;
-    rowCells.reserve(entries.size());
     for (const ResultEntry &e : entries) {
-        TextCells::Pair &cell = cells.of(e);
-        rowCells.push_back(&cell);
-        w[1] = std::max(w[1], std::size_t(cell.name->width));
-        w[2] = std::max(w[2], std::size_t(cell.group->width));
+        w[1] = std::max(w[1], characterCount(e.name));
+        w[2] = std::max(w[2], characterCount(e.group));
         highest[0] = std::max<int>(highest[0], e.ticket);
         highest[1] = std::max<int>(highest[1], e.score);
         highest[2] = std::max<int>(highest[2], e.percent);
@@ -492,6 +445,12 @@ void resultsTable(const std::vector<ResultEntry> &entries, const ReportColumns &
     sink(alignedRow(header, align, w));
     // Each row straight into UTF-8 bytes: a long table is most of the
     // tool's work, and strings made per cell would cost more than the rest.
+    // Written as the summary is (alignedRow of reportRow), the table of
+    // bench_results' class of 30 took 62 ms instead of 17, of its 40,000
+    // students 80 instead of 35. The name and the group are written anew in
+    // every row: their cells kept per text saved a millisecond on the class
+    // of 30, and took the 199,000 students' table from 43 to 156 ms and 4.4
+    // times the log's size in memory.
     std::vector<NumberColumn> numbers;
     for (std::size_t c = 3; c < w.size(); ++c)
         numbers.emplace_back(std::ptrdiff_t(w[c]));
@@ -508,17 +467,10 @@ void resultsTable(const std::vector<ResultEntry> &entries, const ReportColumns &
     for (std::size_t row = 0; row < entries.size(); ++row) {
         const ResultEntry &e = entries[row];
         number.next();
-        TextCells::Pair &cell = *rowCells[row];
-        if (cell.betweenSize < 0) {
-            std::string &b = cell.between;
-            b.reserve(4 + cell.name->utf8.size() + w[1] + cell.group->utf8.size() + w[2] + OverRun);
-            b.append("  ").append(cell.name->utf8).append(w[1] - std::size_t(cell.name->width), ' ');
-            b.append("  ").append(cell.group->utf8).append(w[2] - std::size_t(cell.group->width), ' ');
-            cell.betweenSize = std::ptrdiff_t(b.size());
-            b.append(OverRun, ' ');
-        }
-        char *p = out.room(rowBytes + cell.betweenSize + 2 * OverRun);
-        p = bytes(number.aligned(p, std::ptrdiff_t(w[0])), cell.between, cell.betweenSize);
+        char *p = out.room(rowBytes + std::ptrdiff_t(e.name.size() + e.group.size()) + 2 * OverRun);
+        p = number.aligned(p, std::ptrdiff_t(w[0]));
+        p = nextText(p, e.name, std::ptrdiff_t(w[1]));
+        p = nextText(p, e.group, std::ptrdiff_t(w[2]));
         p = ticket.put(p, e.ticket);
         p = score.put(p, e.score);
         p = percent.put(p, e.percent);
@@ -607,22 +559,15 @@ std::string resultsSummary(const std::vector<ResultEntry> &entries, const Report
     std::vector<Align> align(header.size(), Align::Right);
     align[0] = Align::Left;
     // A count per percentage and group: a long log needs no list of them.
-    std::map<std::string, PercentCounts, std::less<>> byGroup;  // ordered by the group text
+    std::unordered_map<std::string_view, PercentCounts> perGroup;
     PercentCounts all{};
-    // The counts found by the group text's data first, the map looked in
-    // once per text.
-    ByTextData<PercentCounts *> counts;
     for (const ResultEntry &e : entries) {
-        PercentCounts *&r = counts.of(e.group);
-        if (!r) {
-            auto it = byGroup.find(e.group);
-            if (it == byGroup.end())
-                it = byGroup.emplace(std::string(e.group), PercentCounts{}).first;
-            r = &it->second;
-        }
-        ++(*r)[e.percent];
+        ++perGroup[e.group][e.percent];
         ++all[e.percent];
     }
+    std::map<std::string_view, const PercentCounts *> byGroup;  // ordered by the group text
+    for (const auto &[group, counts] : perGroup)
+        byGroup.emplace(group, &counts);
     auto row = [&](const std::string &label, const PercentCounts &counts) {
         const GroupFigures f = figuresOf(counts);
         Row cells;
@@ -644,7 +589,7 @@ std::string resultsSummary(const std::vector<ResultEntry> &entries, const Report
     };
     std::vector<Row> rows;
     for (const auto &[group, groupCounts] : byGroup)
-        rows.push_back(row(groupLabel(group), groupCounts));
+        rows.push_back(row(groupLabel(group), *groupCounts));
     rows.push_back(row("Все группы", all));
     return alignedTable(header, align, rows);
 }

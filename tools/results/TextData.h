@@ -5,7 +5,9 @@
 // have it, so that a long log of few students and groups costs a lookup of a
 // pointer or two per test; texts equal but not shared simply get values of
 // their own. Only for texts that stay alive and unchanged while the values
-// are used: a freed text's data may come back as another's.
+// are used: a freed text's data may come back as another's. Where a
+// std::unordered_map of the texts' characters is about as quick (within a
+// tenth on bench_results' logs), that is used instead.
 
 #include <array>
 #include <cstddef>
