@@ -250,10 +250,6 @@ class EditorAtspiTests(test_atspi.AtspiTests, EditorWindowTests):
             self.wait(lambda: focus_name() == name or None, f"Tab to {name!r}", describe=focus_name)
 
 
-def stop_on_signal(number, frame):
-    raise SystemExit(f"stopped by signal {number}")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--editor", required=True, help="the built tester-editor")
@@ -265,7 +261,7 @@ def main():
     OPTIONS.__dict__.update(vars(options))
     OPTIONS.tester = OPTIONS.editor = os.path.abspath(OPTIONS.editor)
     OPTIONS.bank_tool = os.path.abspath(OPTIONS.bank_tool)
-    signal.signal(signal.SIGTERM, stop_on_signal)
+    signal.signal(signal.SIGTERM, test_realwindows.stop_on_signal)
     missing = missing_tools()
     if missing:
         print(f"skipped: missing {', '.join(missing)} (scripts/install-deps.sh installs them)")

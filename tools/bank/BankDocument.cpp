@@ -95,7 +95,7 @@ void BankDocument::gatherProblems(int question)
 
 void BankDocument::resetBank(const std::vector<std::u32string> &entries)
 {
-    m_used = 0;
+    // Empty entries, each its CR LF; assign() then counts each entry's difference.
     for (auto &question : m_bank) {
         for (Entry &e : question)
             e = Entry();
@@ -238,11 +238,8 @@ bool BankDocument::openImport(std::string_view file, std::string_view name, std:
         m_notes = result.warnings;
         return true;
     }
+    m_notes = result.warnings;
     takeQuestions(result.suitable, result.summary);
-    std::vector<std::string> notes = result.warnings;
-    m_notes = std::move(notes);
-    if (!result.summary.empty())
-        m_notes.push_back(result.summary);
     for (const std::string &problem : result.problems) {
         FileFault fault{problem, {}};
         for (int q = int(result.suitable.size()); q < Questions; ++q)
@@ -261,7 +258,8 @@ void BankDocument::takeQuestions(const std::vector<ImportedQuestion> &questions,
     }
     resetBank(entries);
     m_faults.clear();
-    if (!summary.empty() && m_notes.empty())
+    // After the import's own notes (openImport), what was found and taken.
+    if (!summary.empty())
         m_notes.push_back(summary);
 }
 

@@ -74,6 +74,8 @@ public:
     // the bank holds, `choice` lists them and the bank is not changed: the
     // caller picks 34 and gives them to takeQuestions().
     bool openImport(std::string_view file, std::string_view name, std::optional<Choice> &choice, std::string &error);
+    // The questions of an import, the rest of the 34 left empty; `summary`
+    // joins the import's notes.
     void takeQuestions(const std::vector<ImportedQuestion> &questions, const std::string &summary = {});
 
     // What opening found; empty for a well-made bank.

@@ -290,19 +290,7 @@ void EditorWindow::find()
     if (!ok || text.isEmpty())
         return;
     m_findText = text;
-    m_found = {m_question, 0, 0};
-    const auto at = m_document.find(text.toStdU32String(), m_found);
-    if (!at) {
-        statusBar()->showMessage(tr("Not found: %1").arg(text), 8000);
-        return;
-    }
-    m_found = *at;
-    goTo(*at);
-    QPlainTextEdit *field = m_fields[std::size_t(at->field)];
-    QTextCursor cursor(field->document());
-    cursor.setPosition(int(at->index));
-    cursor.setPosition(int(at->index) + int(text.size()), QTextCursor::KeepAnchor);
-    field->setTextCursor(cursor);
+    findFrom({m_question, 0, 0});
 }
 
 void EditorWindow::findNext()
@@ -313,6 +301,12 @@ void EditorWindow::findNext()
     }
     BankDocument::Position from = m_found;
     from.index += 1;
+    findFrom(from);
+}
+
+// The next place of the text found, chosen in its field; or a word that there is none.
+void EditorWindow::findFrom(const BankDocument::Position &from)
+{
     const auto at = m_document.find(m_findText.toStdU32String(), from);
     if (!at) {
         statusBar()->showMessage(tr("Not found: %1").arg(m_findText), 8000);
@@ -320,10 +314,13 @@ void EditorWindow::findNext()
     }
     m_found = *at;
     goTo(*at);
+    // The field counts UTF-16 units, the bank characters.
+    const std::u32string &points = m_document.characters(at->question, at->field);
+    const int start = int(QString::fromStdU32String(points.substr(0, at->index)).size());
     QPlainTextEdit *field = m_fields[std::size_t(at->field)];
     QTextCursor cursor(field->document());
-    cursor.setPosition(int(at->index));
-    cursor.setPosition(int(at->index) + int(m_findText.size()), QTextCursor::KeepAnchor);
+    cursor.setPosition(start);
+    cursor.setPosition(start + int(m_findText.size()), QTextCursor::KeepAnchor);
     field->setTextCursor(cursor);
 }
 

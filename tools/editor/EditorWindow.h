@@ -78,6 +78,7 @@ private:
     void exportAs(int what);
     void find();
     void findNext();
+    void findFrom(const BankDocument::Position &from);
     void moveQuestion(int by);
     void undoOrRedo(bool undo);
     void sayRefused(const QString &what, const QString &why);
