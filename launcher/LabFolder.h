@@ -11,6 +11,10 @@ struct LabProblem
     QString english;
 };
 
+// Where the lab's configuration is, and the working folder when it names none.
+inline constexpr char LabConfigFile[] = "/etc/tester.conf";
+inline constexpr char DefaultLabFolder[] = "/var/lib/tester";
+
 // /etc/tester.conf: the working folder on the first line that is no comment,
 // and the settings after it.
 struct LabConfig

@@ -28,8 +28,6 @@
 
 namespace {
 
-const char *const ConfigFile = "/etc/tester.conf";
-const char *const DefaultFolder = "/var/lib/tester";
 // The program takes its window titles from its file name: it is installed as Tester.
 const char *const ProgramName = "Tester";
 
@@ -102,7 +100,7 @@ QByteArray installedSample()
 const char *configPath()
 {
     // Tests point the launcher at a configuration of their own.
-    return isSet("TESTER_LAB_CONFIG") ? std::getenv("TESTER_LAB_CONFIG") : ConfigFile;
+    return isSet("TESTER_LAB_CONFIG") ? std::getenv("TESTER_LAB_CONFIG") : LabConfigFile;
 }
 
 void printProblems(const QList<LabProblem> &problems)
@@ -114,7 +112,7 @@ void printProblems(const QList<LabProblem> &problems)
 // options or the configuration and the installed sample.
 int administer(const QString &command, QString folder, QString sample)
 {
-    const LabConfig config = readLabConfig(QFile::decodeName(configPath()), QString::fromLatin1(DefaultFolder));
+    const LabConfig config = readLabConfig(QFile::decodeName(configPath()), QString::fromLatin1(DefaultLabFolder));
     if (!config.problems.isEmpty())
         printProblems(config.problems);
     if (folder.isEmpty())
@@ -163,7 +161,7 @@ QString workbookPath(const QString &folder)
 // Whatever fails is said in a message box: the menu entry has no console.
 int showResults()
 {
-    const LabConfig config = readLabConfig(QFile::decodeName(configPath()), QString::fromLatin1(DefaultFolder));
+    const LabConfig config = readLabConfig(QFile::decodeName(configPath()), QString::fromLatin1(DefaultLabFolder));
     int argc = 1;
     char name[] = "tester-lab";
     char *argv[] = {name, nullptr};
@@ -248,7 +246,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    const LabFolder lab = inspectLabFolder(QFile::decodeName(configPath()), QString::fromLatin1(DefaultFolder));
+    const LabFolder lab = inspectLabFolder(QFile::decodeName(configPath()), QString::fromLatin1(DefaultLabFolder));
     if (!lab.problems.isEmpty())
         showMessage(describeProblems(lab), QMessageBox::Warning);
 

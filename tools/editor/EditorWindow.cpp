@@ -411,7 +411,7 @@ bool EditorWindow::openFile(const QString &path)
 
 void EditorWindow::openLabBank(const QString &configPath)
 {
-    const LabConfig config = readLabConfig(configPath, QStringLiteral("/var/lib/tester"));
+    const LabConfig config = readLabConfig(configPath, QString::fromLatin1(DefaultLabFolder));
     const QString bank = QDir(config.folder).filePath(QString::fromLatin1(QuestionFileName));
     if (QFileInfo::exists(bank) && openFile(bank))
         return;

@@ -5,6 +5,7 @@
 
 #include "EditorTranslator.h"
 #include "EditorWindow.h"
+#include "LabFolder.h"
 #include "ToolText.h"
 
 #include <QApplication>
@@ -23,6 +24,6 @@ int main(int argc, char *argv[])
     if (arguments.size() > 1)
         window.openFile(arguments.at(1));
     else
-        window.openLabBank(QStringLiteral("/etc/tester.conf"));
+        window.openLabBank(QString::fromLatin1(LabConfigFile));
     return QApplication::exec();
 }
