@@ -23,8 +23,8 @@ build=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-l10n-tools fonts-liber
        libxkbcommon-dev                          # Qt's keyboard support, which CMake looks for
        pkg-config libxlsxwriter-dev zlib1g-dev   # the results tool's workbook and its tests
        libutfcpp-dev                             # the tools' UTF-8 checks
-       libminizip-dev)                           # Debian 13's xlsxwriter.pc requires minizip, which
-                                                 # its libxlsxwriter-dev does not bring
+       libxml2-dev libminizip-dev libcsv-dev)    # the bank tool's readers: XML and HTML, the zip
+                                                 # containers of documents and sheets, CSV
 # fonts-dejavu-core: the window frames' title font in the real-window tests
 # (tests/gui/xsession.py names it; a minimal Debian's "sans" is another).
 demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3 fonts-dejavu-core)

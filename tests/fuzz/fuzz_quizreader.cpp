@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     const SourceText text = decodeSourceText(bytes);
-    const ParsedQuiz quiz = parseQuiz(QuizFormat::FUZZ_QUIZ_FORMAT, text);
+    const ParsedQuiz quiz = parseQuiz(QuizFormat::FUZZ_QUIZ_FORMAT, text, ImportOptions{});
     for (const FormatProblem &p : quiz.problems)
         checkPlace(text, p.at);
     for (const FoundQuestion &q : quiz.questions) {

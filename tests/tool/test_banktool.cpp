@@ -223,7 +223,8 @@ void TestBankTool::commandLine_data()
                                          << "--format goes with import and export only";
     QTest::newRow("export with --first")
         << QStringList{"export", "a.bmp", "--format", "gift", "--first", "34"} << 2 << false
-        << "--first, --random, --seed, --strict, --encoding and --dry-run go with import only";
+        << "--first, --random, --seed, --strict, --encoding, --dry-run, --category, --sheet and --substitute go with "
+           "import only";
     QTest::newRow("build with --dry-run")
         << QStringList{"build", "a", "b", "--dry-run"} << 2 << false << "go with import only";
     QTest::newRow("unknown encoding") << QStringList{"import", "a", "b", "--encoding", "koi8-r"} << 2 << false
@@ -233,7 +234,7 @@ void TestBankTool::commandLine_data()
     QTest::newRow("import without a bank")
         << QStringList{"import", "a.txt"} << 2 << false << "import needs a file of questions and a bank file";
     QTest::newRow("unknown format") << QStringList{"import", "a", "b", "--format", "qti"} << 2 << false
-                                    << "unknown format 'qti'; give aiken or gift";
+                                    << "unknown format 'qti'; give aiken, gift, moodle-xml, docx, odt, text, xlsx, ods or csv";
     QTest::newRow("format in capitals") << QStringList{"import", "a", "b", "--format", "GIFT"} << 2 << false
                                         << "unknown format 'GIFT'";
     QTest::newRow("--first other than 34")
@@ -252,7 +253,7 @@ void TestBankTool::commandLine_data()
     QTest::newRow("seed beyond 32 bits") << QStringList{"import", "a", "b", "--random", "34", "--seed", "4294967296"}
                                          << 2 << false << "not '4294967296'";
     QTest::newRow("export without --format")
-        << QStringList{"export", "a.bmp"} << 2 << false << "export needs --format aiken or --format gift";
+        << QStringList{"export", "a.bmp"} << 2 << false << "export needs --format aiken, --format gift or --format moodle-xml";
     QTest::newRow("export with two files")
         << QStringList{"export", "a.bmp", "b.bmp", "--format", "aiken"} << 2 << false << "export needs one bank file";
     QTest::newRow("unknown option") << QStringList{"build", "a", "b", "--frob"} << 2 << false << "frob";
@@ -828,7 +829,7 @@ void TestBankTool::formatIsGuessedFromTheContent_data()
         << quizFileStartingWith("gift", "// ANSWER: A\nВопрос {=а ~б ~в ~г}\n\n") << 0 << "as GIFT";
     QTest::newRow("both") << quizFile("aiken", 17) + quizFile("gift", 17, 18) << 1
                           << "%1: cannot tell the format: it has both ANSWER: lines (Aiken) and answers in "
-                             "braces { } (GIFT); give --format aiken or --format gift";
+                             "braces { } (GIFT); give --format aiken, gift, moodle-xml, docx, odt, text, xlsx, ods or csv";
     QTest::newRow("neither") << QByteArray("Просто текст\n") << 1
                              << "cannot tell the format: it has neither ANSWER: lines (Aiken) nor answers";
     QTest::newRow("empty file") << QByteArray() << 1 << "cannot tell the format";

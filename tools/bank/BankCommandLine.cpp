@@ -172,6 +172,9 @@ int run(const std::vector<std::string> &arguments)
         {{"strict"}, false},
         {{"encoding"}, true},
         {{"dry-run"}, false},
+        {{"category"}, true},
+        {{"sheet"}, true},
+        {{"substitute"}, false},
         {{"h", "help"}, false},
     });
     if (!parser.parse(arguments))
@@ -197,16 +200,19 @@ int run(const std::vector<std::string> &arguments)
     if (parser.isSet("format") && !isImport && !isExport)
         return usageError(BankText::tr("--format goes with import and export only"));
     if ((parser.isSet("first") || parser.isSet("random") || parser.isSet("seed") || parser.isSet("strict")
-         || parser.isSet("encoding") || parser.isSet("dry-run"))
+         || parser.isSet("encoding") || parser.isSet("dry-run") || parser.isSet("category") || parser.isSet("sheet")
+         || parser.isSet("substitute"))
         && !isImport)
         return usageError(
-            BankText::tr("--first, --random, --seed, --strict, --encoding and "
-                         "--dry-run go with import only"));
+            BankText::tr("--first, --random, --seed, --strict, --encoding, --dry-run, --category, --sheet and "
+                         "--substitute go with import only"));
     std::optional<QuizFormat> quizFormat;
     if (parser.isSet("format")) {
         quizFormat = parseFormat(parser.value("format"));
         if (!quizFormat)
-            return usageError(BankText::tr("unknown format '%1'; give aiken or gift").arg(parser.value("format")));
+            return usageError(BankText::tr("unknown format '%1'; give aiken, gift, moodle-xml, docx, odt, text, xlsx, "
+                                           "ods or csv")
+                                  .arg(parser.value("format")));
     }
 
     if (isBuild) {
@@ -222,8 +228,8 @@ int run(const std::vector<std::string> &arguments)
     if (isExport) {
         if (args.size() != 2)
             return usageError(BankText::tr("export needs one bank file"));
-        if (!quizFormat)
-            return usageError(BankText::tr("export needs --format aiken or --format gift"));
+        if (!quizFormat || !isExportFormat(*quizFormat))
+            return usageError(BankText::tr("export needs --format aiken, --format gift or --format moodle-xml"));
         return exportBank(args[1], *quizFormat);
     }
 
@@ -238,6 +244,11 @@ int run(const std::vector<std::string> &arguments)
     ImportOptions options;
     options.format = quizFormat;
     options.strict = parser.isSet("strict");
+    options.substitute = parser.isSet("substitute");
+    if (parser.isSet("category"))
+        options.category = parser.value("category");
+    if (parser.isSet("sheet"))
+        options.sheet = parser.value("sheet");
     if (parser.isSet("encoding")) {
         options.encoding = parseEncoding(parser.value("encoding"));
         if (!options.encoding)

@@ -165,9 +165,9 @@ int BankCommands::build(const std::string &sourcePath, const std::string &bankPa
 int BankCommands::import(const std::string &sourcePath, const std::string &bankPath, bool force, bool dryRun,
                          const ImportOptions &options)
 {
-    std::string source;
     std::string error;
-    if (!BankFiles::read(sourcePath, source, error))
+    const std::optional<ImportSource> source = ImportSource::open(sourcePath, error);
+    if (!source)
         return fail(error);
     if (!dryRun) {
         if (const int refused = checkBankTarget(sourcePath, bankPath, force))
@@ -178,11 +178,13 @@ int BankCommands::import(const std::string &sourcePath, const std::string &bankP
     const std::unique_ptr<TextMeasure> measurer = measure();
     const std::optional<BoxFit> fit = measurer ? std::optional<BoxFit>(*measurer) : std::nullopt;
     measured.fit = fit ? &*fit : nullptr;
-    const ImportResult result = importQuiz(source, sourcePath, measured);
+    const ImportResult result = importQuiz(*source, sourcePath, measured);
     if (!result.guessReason.empty()) {
         writeErr(BankText::tr("tester-bank: reading %1 as %2, since %3 (give --format to choose)\n")
                      .arg(sourcePath, formatName(result.format), result.guessReason));
     }
+    if (!result.understanding.empty())
+        writeErr(BankText::tr("tester-bank: %1: %2\n").arg(sourcePath, result.understanding));
     for (const std::string &warning : result.warnings)
         writeErr(warning + '\n');
     if (!result.ok()) {
@@ -297,11 +299,7 @@ int BankCommands::exportBank(const std::string &bankPath, QuizFormat format)
 
 std::optional<QuizFormat> BankCommands::parseFormat(std::string_view name)
 {
-    if (name == "aiken")
-        return QuizFormat::Aiken;
-    if (name == "gift")
-        return QuizFormat::Gift;
-    return std::nullopt;
+    return formatFromOption(name);
 }
 
 std::optional<SourceEncoding> BankCommands::parseEncoding(std::string_view text)

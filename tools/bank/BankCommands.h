@@ -34,7 +34,7 @@ int print(const std::string &bankPath);
 int exportBank(const std::string &bankPath, QuizFormat format);
 
 // The command line's values: nothing when the text names none.
-std::optional<QuizFormat> parseFormat(std::string_view name);        // aiken, gift
+std::optional<QuizFormat> parseFormat(std::string_view name);        // aiken, gift, moodle-xml ...
 std::optional<SourceEncoding> parseEncoding(std::string_view name);  // utf-8, windows-1251, utf-16
 std::optional<std::uint32_t> parseSeed(std::string_view text);       // 0 to 4294967295
 

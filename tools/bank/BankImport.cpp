@@ -3,7 +3,9 @@
 #include "BankSource.h"
 #include "BankText.h"
 #include "BoxFit.h"
+#include "FileKind.h"
 #include "QuestionFile.h"
+#include "QuizReaders.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,16 +14,47 @@
 
 namespace {
 
-std::string place(std::string_view sourceName, const TextPos &at)
+// "A", "B" ... "Z", "AA" ...: a spreadsheet's column as it names them.
+std::string columnLetters(int column)
 {
-    std::string text(sourceName);
-    if (at.line > 0) {
-        text += BankText::tr(": line %1").arg(at.line);
-        if (at.column > 0)
-            text += BankText::tr(", column %1").arg(at.column);
-    }
-    return text;
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.insert(letters.begin(), char('A' + (column - 1) % 26));
+    return letters;
 }
+
+// Places in the file as its kind names them.
+struct Placer
+{
+    std::string_view sourceName;
+    ParsedQuiz::Places places = ParsedQuiz::Places::Lines;
+    std::string sheet;
+
+    std::string operator()(const TextPos &at) const
+    {
+        std::string text(sourceName);
+        if (at.line <= 0)
+            return text;
+        switch (places) {
+        case ParsedQuiz::Places::Lines:
+            text += BankText::tr(": line %1").arg(at.line);
+            if (at.column > 0)
+                text += BankText::tr(", column %1").arg(at.column);
+            break;
+        case ParsedQuiz::Places::Paragraphs:
+            text += BankText::tr(": paragraph %1").arg(at.line);
+            if (at.column > 0)
+                text += BankText::tr(", character %1").arg(at.column);
+            break;
+        case ParsedQuiz::Places::Cells:
+            text += BankText::tr(": sheet %1, row %2").arg(sheet).arg(at.line);
+            if (at.column > 0)
+                text += BankText::tr(", column %1").arg(columnLetters(at.column));
+            break;
+        }
+        return text;
+    }
+};
 
 std::string lineList(const std::vector<int> &lines)
 {
@@ -99,48 +132,96 @@ std::vector<int> pickAtRandom(int n, int count, std::uint32_t seed)
 
 ImportResult importQuiz(std::string_view bytes, std::string_view sourceName, const ImportOptions &options)
 {
+    return importQuiz(ImportSource(bytes), sourceName, options);
+}
+
+ImportResult importQuiz(const ImportSource &source, std::string_view sourceName, const ImportOptions &options)
+{
     ImportResult result;
+    Placer place{sourceName, ParsedQuiz::Places::Lines, {}};
     std::vector<FormatProblem> problems;
     auto problem = [&](const TextPos &at, std::string message) { problems.push_back({at, std::move(message)}); };
     // The problems in the order of the file, those of the whole file last.
     auto finish = [&]() {
         std::stable_sort(problems.begin(), problems.end(), byPlace);
         for (const FormatProblem &p : problems)
-            result.problems.push_back(place(sourceName, p.at) + ": " + p.message);
+            result.problems.push_back(place(p.at) + ": " + p.message);
         return result;
     };
 
-    const SourceText text = decodeSourceText(bytes, options.encoding);
-    result.encoding = text.encoding;
-    if (text.fallbackNote) {
-        result.warnings.push_back(place(sourceName, text.fallbackNote->at) + BankText::tr(": note: ")
-                                  + text.fallbackNote->message);
-    }
-    for (const FormatProblem &p : text.problems)
-        problem(p.at, p.message);
-    if (!problems.empty() && !options.readPastTextProblems)
-        return finish();
-
-    if (options.format) {
-        result.format = *options.format;
-    } else {
-        std::string reason;
-        const std::optional<QuizFormat> guessed = guessFormat(text, reason);
-        if (!guessed) {
-            problem({},
-                    BankText::tr("cannot tell the format: %1; give --format aiken or "
-                                 "--format gift")
-                        .arg(reason));
+    std::optional<QuizFormat> format = options.format;
+    if (!format) {
+        const FileKind kind = fileKindOf(source);
+        if (!kind.refusal.empty()) {
+            problem({}, BankText::tr("cannot read the file: %1").arg(kind.refusal));
             return finish();
         }
-        result.format = *guessed;
-        result.guessReason = reason;
+        if (kind.format) {
+            format = kind.format;
+            result.guessReason = kind.reason;
+        }
     }
 
-    ParsedQuiz quiz = parseQuiz(result.format, text);
+    ParsedQuiz quiz;
+    if (format && !isTextFormat(*format)) {
+        result.format = *format;
+        if (*format == QuizFormat::MoodleXml)
+            quiz = quiz::readMoodleXml(source, options);
+        else if (*format == QuizFormat::Docx || *format == QuizFormat::Odt)
+            quiz = quiz::readDocument(*format, source, options);
+        else
+            quiz = quiz::readSpreadsheet(*format, source, options);
+    } else {
+        std::string bytes;
+        std::string error;
+        switch (source.readAll(bytes, TextFileLimit, error)) {
+        case ImportSource::Whole::Read:
+            break;
+        case ImportSource::Whole::TooLarge:
+            problem({},
+                    BankText::tr("the file is larger than %1 MiB, and no text file of questions is so large")
+                        .arg(TextFileLimit / (1024 * 1024)));
+            return finish();
+        case ImportSource::Whole::Failed:
+            problem({}, error);
+            return finish();
+        }
+        const SourceText text = decodeSourceText(bytes, options.encoding);
+        result.encoding = text.encoding;
+        if (text.fallbackNote) {
+            result.warnings.push_back(place(text.fallbackNote->at) + BankText::tr(": note: ")
+                                      + text.fallbackNote->message);
+        }
+        for (const FormatProblem &p : text.problems)
+            problem(p.at, p.message);
+        if (!problems.empty() && !options.readPastTextProblems)
+            return finish();
+
+        if (format) {
+            result.format = *format;
+        } else {
+            std::string reason;
+            const std::optional<QuizFormat> guessed = guessFormat(text, reason);
+            if (!guessed) {
+                problem({},
+                        BankText::tr("cannot tell the format: %1; give --format aiken, gift, moodle-xml, docx, "
+                                     "odt, text, xlsx, ods or csv")
+                            .arg(reason));
+                return finish();
+            }
+            result.format = *guessed;
+            result.guessReason = reason;
+        }
+        quiz = parseQuiz(result.format, text, options);
+    }
+    place.places = quiz.places;
+    place.sheet = quiz.sheet;
+    result.understanding = quiz.understanding;
     result.questionCount = int(quiz.questions.size());
     for (const FormatProblem &p : quiz.problems)
         problem(p.at, p.message);
+    for (const FormatProblem &note : quiz.notes)
+        result.warnings.push_back(place(note.at) + BankText::tr(": note: ") + note.message);
 
     std::map<Dropped, std::vector<int>> dropped;
     for (const DroppedPart &part : quiz.dropped) {
@@ -188,7 +269,7 @@ ImportResult importQuiz(std::string_view bytes, std::string_view sourceName, con
         const FormatProblem &first = found.problems.front();
         TextPos at = first.at.line > 0 ? first.at : TextPos{found.line, 0};
         result.warnings.push_back(
-            BankText::tr("%1: skipped (%2): %3").arg(place(sourceName, at), found.kind, first.message));
+            BankText::tr("%1: skipped (%2): %3").arg(place(at), found.kind, first.message));
         ++skipped[found.reason];
     }
     result.suitableCount = int(suitable.size());
@@ -208,6 +289,8 @@ ImportResult importQuiz(std::string_view bytes, std::string_view sourceName, con
                              .arg(found - count);
         if (!reasons.empty())
             result.summary += " (" + reasons + ")";
+        if (quiz.categories > 0)
+            result.summary += BankText::tr("; categories, which are no questions: %1").arg(quiz.categories);
     };
     summarize(0);
 
@@ -277,7 +360,7 @@ ImportResult importQuiz(std::string_view bytes, std::string_view sourceName, con
                 if (!warning.empty()) {
                     result.warnings.push_back(
                         BankText::tr("%1: warning: %2")
-                            .arg(place(sourceName, {entry.start.line, 0}), entry.label + ": " + warning));
+                            .arg(place({entry.start.line, 0}), entry.label + ": " + warning));
                 }
             }
         }

@@ -1,11 +1,12 @@
 #pragma once
 
-// A bank from a file of another quiz system: the file is read as Aiken or
-// GIFT, every question is checked against the bank's rules with the file's
+// A bank from a file of another quiz system or a teacher's document: the file
+// is read in its format (QuizFormats.h), every question is checked against the bank's rules with the file's
 // line numbers, and 34 of the suitable ones become the bank's 170 entries. A
 // question the bank cannot hold is skipped with a warning, or, when strict,
 // refuses the file.
 
+#include "ImportSource.h"
 #include "QuizFormats.h"
 
 #include <cstdint>
@@ -27,12 +28,21 @@ struct ImportOptions
     // Read on past lines that cannot be decoded (they are still problems),
     // as the question editor does to show what can be read.
     bool readPastTextProblems = false;
+    // Moodle XML: only the questions under this category path ("Алгебра",
+    // "Алгебра/Дроби"; a leading "$course$/" or "top/" need not be given).
+    std::optional<std::string> category;
+    // Spreadsheets: the sheet to read, not the first.
+    std::optional<std::string> sheet;
+    // Replace symbols the bank cannot hold by their plain Windows-1251
+    // spelling ("≤" by "<="), each replacement a warning with its place.
+    bool substitute = false;
 };
 
 struct ImportResult
 {
     QuizFormat format = QuizFormat::Aiken;
     std::string guessReason;  // set when the format was guessed
+    std::string understanding;  // how the file was understood, when the format does not say it all
     SourceEncoding encoding = SourceEncoding::Utf8;
     int questionCount = 0;              // questions in the file
     int suitableCount = 0;              // of them, those the bank can hold
@@ -49,7 +59,11 @@ struct ImportResult
     bool ok() const { return problems.empty(); }
 };
 
+ImportResult importQuiz(const ImportSource &source, std::string_view sourceName, const ImportOptions &options);
 ImportResult importQuiz(std::string_view bytes, std::string_view sourceName, const ImportOptions &options);
+
+// A text file of questions is read whole: one larger than this is refused.
+constexpr std::int64_t TextFileLimit = 64 * 1024 * 1024;
 
 // `count` of the indices 0 .. n-1, chosen uniformly at random from `seed` and
 // returned in increasing order. The same seed gives the same choice with every

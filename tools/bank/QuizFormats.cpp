@@ -87,9 +87,60 @@ void decodeUtf16(std::string_view bytes, bool littleEndian, SourceText &text)
 
 }  // namespace
 
+namespace {
+
+struct FormatNames
+{
+    QuizFormat format;
+    const char *option;
+    const char *name;
+};
+
+constexpr FormatNames Formats[] = {
+    {QuizFormat::Aiken, "aiken", "Aiken"},
+    {QuizFormat::Gift, "gift", "GIFT"},
+    {QuizFormat::MoodleXml, "moodle-xml", "Moodle XML"},
+    {QuizFormat::Docx, "docx", "Word (.docx)"},
+    {QuizFormat::Odt, "odt", "LibreOffice Writer (.odt)"},
+    {QuizFormat::Text, "text", "marked text"},
+    {QuizFormat::Xlsx, "xlsx", "Excel (.xlsx)"},
+    {QuizFormat::Ods, "ods", "LibreOffice Calc (.ods)"},
+    {QuizFormat::Csv, "csv", "CSV"},
+};
+
+}  // namespace
+
 std::string formatName(QuizFormat format)
 {
-    return format == QuizFormat::Aiken ? "Aiken" : "GIFT";
+    for (const FormatNames &f : Formats) {
+        if (f.format == format)
+            return format == QuizFormat::Text ? std::string(BankText::tr("marked text")) : f.name;
+    }
+    return {};
+}
+
+std::string formatOption(QuizFormat format)
+{
+    for (const FormatNames &f : Formats) {
+        if (f.format == format)
+            return f.option;
+    }
+    return {};
+}
+
+std::optional<QuizFormat> formatFromOption(std::string_view name)
+{
+    for (const FormatNames &f : Formats) {
+        if (name == f.option)
+            return f.format;
+    }
+    return std::nullopt;
+}
+
+bool isTextFormat(QuizFormat format)
+{
+    return format == QuizFormat::Aiken || format == QuizFormat::Gift || format == QuizFormat::Text
+        || format == QuizFormat::Csv;
 }
 
 std::string encodingName(SourceEncoding encoding)
@@ -193,6 +244,12 @@ std::optional<QuizFormat> guessFormat(const SourceText &text, std::string &reaso
         reason = BankText::tr("it has answers in braces { } and no ANSWER: lines");
         return QuizFormat::Gift;
     }
+    if (answerLines == 0 && braceLines == 0) {
+        if (looksLikeCsv(text, reason))
+            return QuizFormat::Csv;
+        if (looksLikeMarkedText(text, reason))
+            return QuizFormat::Text;
+    }
     reason = answerLines > 0 ? BankText::tr("it has both ANSWER: lines (Aiken) and answers in braces { } (GIFT)")
                              : BankText::tr(
                                  "it has neither ANSWER: lines (Aiken) nor answers in braces { } "
@@ -200,12 +257,34 @@ std::optional<QuizFormat> guessFormat(const SourceText &text, std::string &reaso
     return std::nullopt;
 }
 
-ParsedQuiz parseQuiz(QuizFormat format, const SourceText &text)
+ParsedQuiz parseQuiz(QuizFormat format, const SourceText &text, const ImportOptions &options)
 {
-    return format == QuizFormat::Aiken ? readAiken(text) : readGift(text);
+    switch (format) {
+    case QuizFormat::Aiken:
+        return readAiken(text);
+    case QuizFormat::Gift:
+        return readGift(text);
+    case QuizFormat::Text:
+        return readMarkedText(text, options);
+    case QuizFormat::Csv:
+        return readCsv(text, options);
+    default:
+        break;
+    }
+    return {};
 }
 
 std::string writeQuiz(QuizFormat format, const std::vector<std::string> &entries)
 {
-    return format == QuizFormat::Aiken ? writeAiken(entries) : writeGift(entries);
+    switch (format) {
+    case QuizFormat::Aiken:
+        return writeAiken(entries);
+    case QuizFormat::Gift:
+        return writeGift(entries);
+    case QuizFormat::MoodleXml:
+        return writeMoodleXml(entries);
+    default:
+        break;
+    }
+    return {};
 }

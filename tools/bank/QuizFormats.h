@@ -1,9 +1,11 @@
 #pragma once
 
-// The two plain-text formats that learning management systems read and write
-// for multiple-choice questions: Aiken and GIFT. Reading keeps, for every
-// character, the line and column it came from, so that any problem found later
-// names the place in the teacher's file. Every question found is kept, with the
+// The files teachers keep multiple-choice questions in: the plain-text formats
+// of learning management systems (Aiken, GIFT), Moodle XML, Word and
+// LibreOffice documents and plain text as teachers type tests, and
+// spreadsheets with a question per row. Reading keeps, for every character,
+// the place it came from (a line and column, a paragraph, a cell), so that any
+// problem found later names the place in the teacher's file. Every question found is kept, with the
 // reasons it does not suit the bank (a question text, exactly four options,
 // exactly one of them right), so that the caller can skip it or refuse the file.
 
@@ -15,14 +17,22 @@
 #include <string_view>
 #include <vector>
 
-enum class QuizFormat { Aiken, Gift };
+enum class QuizFormat { Aiken, Gift, MoodleXml, Docx, Odt, Text, Xlsx, Ods, Csv };
 
-std::string formatName(QuizFormat format);  // "Aiken", "GIFT"
+std::string formatName(QuizFormat format);  // "Aiken", "GIFT", "Moodle XML", "Word (.docx)" ...
+// The name --format takes: "aiken", "gift", "moodle-xml", "docx", "odt", "text", "xlsx", "ods", "csv".
+std::string formatOption(QuizFormat format);
+std::optional<QuizFormat> formatFromOption(std::string_view name);
+// Whether the format is read from decoded lines of text.
+bool isTextFormat(QuizFormat format);
 
 enum class SourceEncoding { Utf8, Windows1251, Utf16 };
 
 std::string encodingName(SourceEncoding encoding);  // "UTF-8", "Windows-1251", "UTF-16"
 
+// A place in the file: a line and column of a text file or an XML file; in a
+// document (ParsedQuiz::Places::Paragraphs) a paragraph and a character in
+// it; in a spreadsheet (Places::Cells) a row and a column.
 struct TextPos
 {
     int line = 0;    // 1-based; 0 for the file as a whole
@@ -91,6 +101,16 @@ struct ParsedQuiz
     std::vector<FoundQuestion> questions;  // every question found, in file order
     std::vector<FormatProblem> problems;   // of the file itself, outside any one question
     std::vector<DroppedPart> dropped;
+
+    // What TextPos means in this file.
+    enum class Places { Lines, Paragraphs, Cells } places = Places::Lines;
+    std::string sheet;          // Places::Cells: the name of the sheet read
+    // How the file was understood, for the summary: the convention that marks
+    // the right answers, the columns' meaning ...; empty when the format says it all.
+    std::string understanding;
+    int categories = 0;         // category entries (Moodle XML), which are no questions
+    // Notes with a place that are neither problems nor dropped parts.
+    std::vector<FormatProblem> notes;
 };
 
 // The file as lines of characters.
@@ -112,13 +132,21 @@ struct SourceText
 // line is left empty.
 SourceText decodeSourceText(std::string_view bytes, std::optional<SourceEncoding> forced = std::nullopt);
 
-// Aiken when the file has "ANSWER:" lines and no answers in braces, GIFT when
-// it is the other way round; nothing when both or neither. `reason` says what
-// decided, or why nothing could.
+// Of the text formats: Aiken when the file has "ANSWER:" lines and no answers
+// in braces, GIFT when it is the other way round; else CSV or marked text when
+// the lines look so; nothing when none fits. `reason` says what decided, or
+// why nothing could.
 std::optional<QuizFormat> guessFormat(const SourceText &text, std::string &reason);
 
-ParsedQuiz parseQuiz(QuizFormat format, const SourceText &text);
+struct ImportOptions;
+// A text format's questions.
+ParsedQuiz parseQuiz(QuizFormat format, const SourceText &text, const ImportOptions &options);
 
-// The bank's 170 entries as a file of the given format, UTF-8 with LF line
-// ends; the right answer comes first, as the bank keeps it. The entries are UTF-8.
+// Whether a bank can be exported in the format: Aiken, GIFT, Moodle XML.
+inline bool isExportFormat(QuizFormat format)
+{
+    return format == QuizFormat::Aiken || format == QuizFormat::Gift || format == QuizFormat::MoodleXml;
+}
+// The bank's 170 entries as a file of the given export format, UTF-8 with LF
+// line ends; the right answer comes first, as the bank keeps it. The entries are UTF-8.
 std::string writeQuiz(QuizFormat format, const std::vector<std::string> &entries);

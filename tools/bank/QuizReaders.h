@@ -1,7 +1,9 @@
 #pragma once
 
-// What the Aiken and GIFT readers and writers share; not for the tool's other parts.
+// What the readers and writers of the formats share; not for the tool's other parts.
 
+#include "BankImport.h"
+#include "ImportSource.h"
 #include "QuizFormats.h"
 #include "Utf.h"
 
@@ -66,6 +68,24 @@ ParsedQuiz readAiken(const SourceText &text);
 ParsedQuiz readGift(const SourceText &text);
 std::string writeAiken(const std::vector<std::string> &entries);
 std::string writeGift(const std::vector<std::string> &entries);
+
+// Moodle XML, read as a stream from the source (MoodleXml.cpp).
+ParsedQuiz readMoodleXml(const ImportSource &source, const ImportOptions &options);
+std::string writeMoodleXml(const std::vector<std::string> &entries);
+
+// Tests as teachers type them: question paragraphs, option paragraphs, and
+// the right option marked (Documents.cpp). Word and LibreOffice documents,
+// and plain text, whose lines are its paragraphs.
+ParsedQuiz readDocument(QuizFormat format, const ImportSource &source, const ImportOptions &options);
+ParsedQuiz readMarkedText(const SourceText &text, const ImportOptions &options);
+// Whether plain text has the marks of a typed test; `reason` says which.
+bool looksLikeMarkedText(const SourceText &text, std::string &reason);
+
+// A question per row (Spreadsheets.cpp): .xlsx, .ods and CSV.
+ParsedQuiz readSpreadsheet(QuizFormat format, const ImportSource &source, const ImportOptions &options);
+ParsedQuiz readCsv(const SourceText &text, const ImportOptions &options);
+// Whether the text is rows of fields separated by ';' or ','; `reason` says which.
+bool looksLikeCsv(const SourceText &text, std::string &reason);
 
 // Whether a GIFT text is a format marker's name: "html", "plain" ...
 bool isGiftFormatName(std::string_view name);

@@ -124,10 +124,6 @@
         <translation>: примечание: </translation>
     </message>
     <message>
-        <source>cannot tell the format: %1; give --format aiken or --format gift</source>
-        <translation>не удаётся определить формат: %1; укажите --format aiken или --format gift</translation>
-    </message>
-    <message>
         <source>%1: warning: %2 (%3 %4)</source>
         <translation>%1: предупреждение: %2 (%3 %4)</translation>
     </message>
@@ -376,10 +372,6 @@
 </translation>
     </message>
     <message>
-        <source>--first, --random, --seed, --strict, --encoding and --dry-run go with import only</source>
-        <translation>--first, --random, --seed, --strict, --encoding и --dry-run бывают только у import</translation>
-    </message>
-    <message>
         <source>import --dry-run needs a file of questions</source>
         <translation>import --dry-run нужен файл вопросов</translation>
     </message>
@@ -574,10 +566,6 @@ Try &apos;tester-bank --help&apos;.
         <translation>--format бывает только у import и export</translation>
     </message>
     <message>
-        <source>unknown format &apos;%1&apos;; give aiken or gift</source>
-        <translation>неизвестный формат «%1»; укажите aiken или gift</translation>
-    </message>
-    <message>
         <source>build needs a source file and a bank file</source>
         <translation>build нужны исходный файл и файл банка</translation>
     </message>
@@ -588,10 +576,6 @@ Try &apos;tester-bank --help&apos;.
     <message>
         <source>export needs one bank file</source>
         <translation>export нужен один файл банка</translation>
-    </message>
-    <message>
-        <source>export needs --format aiken or --format gift</source>
-        <translation>export нужен --format aiken или --format gift</translation>
     </message>
     <message>
         <source>give --first or --random, not both</source>
@@ -678,6 +662,164 @@ Try &apos;tester-bank --help&apos;.
     <message>
         <source>cannot replace %1 in the folder %2: you may not write to it. In a computer lab, ask the administrator to add you to the group tester (sudo adduser NAME tester) and log in again; or save the bank to a file of your own</source>
         <translation>не удаётся заменить %1 в папке %2: у вас нет права записи в него. В компьютерном классе попросите администратора добавить вас в группу tester (sudo adduser ИМЯ tester) и войдите в систему заново; или сохраните банк в свой файл</translation>
+    </message>
+    <message>
+        <source>--first, --random, --seed, --strict, --encoding, --dry-run, --category, --sheet and --substitute go with import only</source>
+        <translation>--first, --random, --seed, --strict, --encoding, --dry-run, --category, --sheet и --substitute даются только с import</translation>
+    </message>
+    <message>
+        <source>unknown format &apos;%1&apos;; give aiken, gift, moodle-xml, docx, odt, text, xlsx, ods or csv</source>
+        <translation>неизвестный формат «%1»; укажите aiken, gift, moodle-xml, docx, odt, text, xlsx, ods или csv</translation>
+    </message>
+    <message>
+        <source>export needs --format aiken, --format gift or --format moodle-xml</source>
+        <translation>для export нужен --format aiken, --format gift или --format moodle-xml</translation>
+    </message>
+    <message>
+        <source>tester-bank: %1: %2
+</source>
+        <translation>tester-bank: %1: %2
+</translation>
+    </message>
+    <message>
+        <source>: paragraph %1</source>
+        <translation>: абзац %1</translation>
+    </message>
+    <message>
+        <source>, character %1</source>
+        <translation>, знак %1</translation>
+    </message>
+    <message>
+        <source>: sheet %1, row %2</source>
+        <translation>: лист %1, строка %2</translation>
+    </message>
+    <message>
+        <source>cannot read the file: %1</source>
+        <translation>файл не читается: %1</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MiB, and no text file of questions is so large</source>
+        <translation>файл больше %1 МиБ, а текстовый файл вопросов не бывает таким большим</translation>
+    </message>
+    <message>
+        <source>cannot tell the format: %1; give --format aiken, gift, moodle-xml, docx, odt, text, xlsx, ods or csv</source>
+        <translation>не удаётся определить формат: %1; укажите --format aiken, gift, moodle-xml, docx, odt, text, xlsx, ods или csv</translation>
+    </message>
+    <message>
+        <source>; categories, which are no questions: %1</source>
+        <translation>; категорий (это не вопросы): %1</translation>
+    </message>
+    <message>
+        <source>documents are not read yet</source>
+        <translation>документы пока не читаются</translation>
+    </message>
+    <message>
+        <source>marked text is not read yet</source>
+        <translation>размеченный текст пока не читается</translation>
+    </message>
+    <message>
+        <source>it is an OpenDocument text (%1)</source>
+        <translation>это текстовый документ OpenDocument (%1)</translation>
+    </message>
+    <message>
+        <source>it is an OpenDocument spreadsheet (%1)</source>
+        <translation>это электронная таблица OpenDocument (%1)</translation>
+    </message>
+    <message>
+        <source>it is an OpenDocument file of another kind (%1); questions are read from text documents (.odt) and spreadsheets (.ods)</source>
+        <translation>это файл OpenDocument другого вида (%1); вопросы читаются из текстовых документов (.odt) и таблиц (.ods)</translation>
+    </message>
+    <message>
+        <source>it is a zip container with word/document.xml, a Word document</source>
+        <translation>это zip-контейнер с word/document.xml, документ Word</translation>
+    </message>
+    <message>
+        <source>it is a zip container with xl/workbook.xml, an Excel workbook</source>
+        <translation>это zip-контейнер с xl/workbook.xml, книга Excel</translation>
+    </message>
+    <message>
+        <source>it is a zip container, but no Word or LibreOffice document and no spreadsheet</source>
+        <translation>это zip-контейнер, но не документ Word или LibreOffice и не таблица</translation>
+    </message>
+    <message>
+        <source>it is an Office document protected by a password; open it, remove the password and save it again</source>
+        <translation>это документ Office, защищённый паролем; откройте его, снимите пароль и сохраните снова</translation>
+    </message>
+    <message>
+        <source>it is an old Word or Excel file (.doc, .xls); save it as .docx or .xlsx</source>
+        <translation>это файл старого формата Word или Excel (.doc, .xls); сохраните его как .docx или .xlsx</translation>
+    </message>
+    <message>
+        <source>it is a PDF file, whose text cannot be told into questions and answers; save the test from Word or LibreOffice as .docx or .odt</source>
+        <translation>это файл PDF, в его тексте не различить вопросы и ответы; сохраните тест из Word или LibreOffice как .docx или .odt</translation>
+    </message>
+    <message>
+        <source>it is an RTF document; save it as .docx or .odt</source>
+        <translation>это документ RTF; сохраните его как .docx или .odt</translation>
+    </message>
+    <message>
+        <source>it is XML with a &lt;quiz&gt; element</source>
+        <translation>это XML с элементом &lt;quiz&gt;</translation>
+    </message>
+    <message>
+        <source>it is XML, but not Moodle XML: no &lt;quiz&gt; element</source>
+        <translation>это XML, но не Moodle XML: нет элемента &lt;quiz&gt;</translation>
+    </message>
+    <message>
+        <source>Moodle XML is not read yet</source>
+        <translation>Moodle XML пока не читается</translation>
+    </message>
+    <message>
+        <source>marked text</source>
+        <translation>размеченный текст</translation>
+    </message>
+    <message>
+        <source>spreadsheets are not read yet</source>
+        <translation>таблицы пока не читаются</translation>
+    </message>
+    <message>
+        <source>CSV is not read yet</source>
+        <translation>CSV пока не читается</translation>
+    </message>
+    <message>
+        <source>the XML is larger than 2 GiB</source>
+        <translation>XML больше 2 ГиБ</translation>
+    </message>
+    <message>
+        <source>the XML cannot be read</source>
+        <translation>XML не читается</translation>
+    </message>
+    <message>
+        <source>the XML is not well-formed</source>
+        <translation>XML составлен с ошибкой</translation>
+    </message>
+    <message>
+        <source>the XML nests deeper than %1 elements</source>
+        <translation>вложенность XML глубже %1 элементов</translation>
+    </message>
+    <message>
+        <source>the XML declares a document type (&lt;!DOCTYPE&gt;); files of questions have none, and its entities are not read</source>
+        <translation>XML объявляет тип документа (&lt;!DOCTYPE&gt;); в файлах вопросов его не бывает, и его сущности не читаются</translation>
+    </message>
+    <message>
+        <source>the file is a zip container (as .docx, .xlsx, .odt and .ods are) that cannot be read: it is damaged or cut short</source>
+        <translation>файл — zip-контейнер (как .docx, .xlsx, .odt и .ods), который не читается: он повреждён или обрезан</translation>
+    </message>
+    <message>
+        <source>the container has no %1: the document is damaged or of another kind</source>
+        <translation>в контейнере нет %1: документ повреждён или другого вида</translation>
+    </message>
+    <message>
+        <source>%1 in the container is encrypted: save the document without a password</source>
+        <translation>%1 в контейнере зашифрован: сохраните документ без пароля</translation>
+    </message>
+    <message>
+        <source>%1 in the container unpacks to more than %2 MiB; a document of questions is never so large</source>
+        <translation>%1 в контейнере распаковывается больше чем в %2 МиБ; документ с вопросами не бывает таким большим</translation>
+    </message>
+    <message>
+        <source>%1 in the container is damaged: its data does not unpack</source>
+        <translation>%1 в контейнере повреждён: его данные не распаковываются</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,201 @@
+#include "XmlStream.h"
+
+#include "BankText.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
+
+struct XmlStream::Private
+{
+    xmlTextReaderPtr reader = nullptr;
+    const ImportSource *source = nullptr;
+    std::int64_t at = 0;
+    std::string readError;  // of the file under the stream
+    XmlStream *owner = nullptr;
+};
+
+namespace {
+
+std::string_view view(const xmlChar *text)
+{
+    return text ? std::string_view(reinterpret_cast<const char *>(text)) : std::string_view();
+}
+
+// libxml2 passes its error as xmlErrorPtr, or as const xmlError * from 2.12:
+// the handler takes whichever the installed version declares.
+template <typename Function>
+struct ErrorHandler;
+template <typename Error>
+struct ErrorHandler<void (*)(void *, Error)>
+{
+    static void handle(void *context, Error error)
+    {
+        auto *d = static_cast<XmlStream::Private *>(context);
+        if (!error || error->level < XML_ERR_ERROR)
+            return;
+        std::string message = error->message ? error->message : "";
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+            message.pop_back();
+        d->owner->noteError(message, error->line);
+    }
+};
+
+int readSource(void *context, char *buffer, int size)
+{
+    auto *d = static_cast<XmlStream::Private *>(context);
+    const std::int64_t got = d->source->readAt(d->at, buffer, std::size_t(size), d->readError);
+    if (got < 0)
+        return -1;
+    d->at += got;
+    return int(got);
+}
+
+int closeSource(void *)
+{
+    return 0;
+}
+
+constexpr int Options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
+
+}  // namespace
+
+XmlStream::XmlStream(std::string_view bytes) : d(std::make_unique<Private>())
+{
+    xmlInitParser();
+    if (bytes.size() > std::size_t(INT32_MAX)) {
+        m_error = BankText::tr("the XML is larger than 2 GiB");
+        return;
+    }
+    setUp(xmlReaderForMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, Options));
+}
+
+XmlStream::XmlStream(const ImportSource &source) : d(std::make_unique<Private>())
+{
+    xmlInitParser();
+    d->source = &source;
+    setUp(xmlReaderForIO(readSource, closeSource, d.get(), nullptr, nullptr, Options));
+}
+
+XmlStream::~XmlStream()
+{
+    if (d->reader)
+        xmlFreeTextReader(d->reader);
+}
+
+void XmlStream::setUp(void *reader)
+{
+    d->owner = this;
+    d->reader = static_cast<xmlTextReaderPtr>(reader);
+    if (!d->reader) {
+        m_error = BankText::tr("the XML cannot be read");
+        return;
+    }
+    xmlTextReaderSetStructuredErrorHandler(d->reader, ErrorHandler<xmlStructuredErrorFunc>::handle, d.get());
+}
+
+void XmlStream::noteError(const std::string &message, int line)
+{
+    if (m_error.empty()) {
+        m_error = message.empty() ? BankText::tr("the XML is not well-formed") : message;
+        m_errorLine = line;
+    }
+}
+
+bool XmlStream::afterMove(int status)
+{
+    if (!d->readError.empty()) {
+        m_error = d->readError;
+        return false;
+    }
+    if (status < 0 && m_error.empty())
+        noteError({}, line());
+    if (status != 1 || failed())
+        return false;
+    switch (xmlTextReaderNodeType(d->reader)) {
+    case XML_READER_TYPE_ELEMENT:
+        m_node = Node::Start;
+        if (xmlTextReaderDepth(d->reader) > MaxDepth) {
+            noteError(BankText::tr("the XML nests deeper than %1 elements").arg(MaxDepth), line());
+            return false;
+        }
+        break;
+    case XML_READER_TYPE_END_ELEMENT:
+        m_node = Node::End;
+        break;
+    case XML_READER_TYPE_TEXT:
+    case XML_READER_TYPE_CDATA:
+    case XML_READER_TYPE_WHITESPACE:
+    case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+        m_node = Node::Text;
+        break;
+    case XML_READER_TYPE_DOCUMENT_TYPE:
+    case XML_READER_TYPE_ENTITY_REFERENCE:
+        noteError(BankText::tr("the XML declares a document type (<!DOCTYPE>); files of questions have none, and "
+                               "its entities are not read"),
+                  line());
+        return false;
+    default:
+        m_node = Node::Other;
+        break;
+    }
+    return true;
+}
+
+bool XmlStream::next()
+{
+    if (!d->reader || failed())
+        return false;
+    return afterMove(xmlTextReaderRead(d->reader));
+}
+
+bool XmlStream::skip()
+{
+    if (!d->reader || failed())
+        return false;
+    if (m_node != Node::Start || isEmpty())
+        return next();
+    return afterMove(xmlTextReaderNext(d->reader));
+}
+
+bool XmlStream::isEmpty() const
+{
+    return xmlTextReaderIsEmptyElement(d->reader) == 1;
+}
+
+std::string_view XmlStream::name() const
+{
+    return view(xmlTextReaderConstLocalName(d->reader));
+}
+
+std::string_view XmlStream::namespaceUri() const
+{
+    return view(xmlTextReaderConstNamespaceUri(d->reader));
+}
+
+std::string_view XmlStream::text() const
+{
+    return view(xmlTextReaderConstValue(d->reader));
+}
+
+std::optional<std::string> XmlStream::attribute(const char *localName, const char *namespaceUri) const
+{
+    xmlChar *value =
+        namespaceUri ? xmlTextReaderGetAttributeNs(d->reader, reinterpret_cast<const xmlChar *>(localName),
+                                                   reinterpret_cast<const xmlChar *>(namespaceUri))
+                     : xmlTextReaderGetAttribute(d->reader, reinterpret_cast<const xmlChar *>(localName));
+    if (!value)
+        return std::nullopt;
+    std::string text(reinterpret_cast<const char *>(value));
+    xmlFree(value);
+    return text;
+}
+
+int XmlStream::depth() const
+{
+    return xmlTextReaderDepth(d->reader);
+}
+
+int XmlStream::line() const
+{
+    return d->reader ? xmlTextReaderGetParserLineNumber(d->reader) : 0;
+}
