@@ -1,7 +1,9 @@
 #!/bin/bash
 # Builds a fuzzer with clang in build-fuzz and runs it for SECONDS (default
 # 60): FUZZ_TARGET=questionfile (the default, the program's loader),
-# giftreader or aikenreader (the bank tool's readers), resultslog (the
+# giftreader or aikenreader (the bank tool's readers), moodlexml, containers
+# (documents and spreadsheets) or typedtext (marked text and CSV), the bank
+# tool's import of other programs' files, resultslog (the
 # results reader's log reader, starting from a few logs written here), or
 # bankdocument (the question editor's opening of a file). The
 # corpus stays in build-fuzz between runs and crashing inputs land in
@@ -21,6 +23,8 @@ case "$target" in
     giftreader|aikenreader) corpus=$build/corpus-$target; log=$build/fuzz-$target.log ;;
     resultslog) corpus=$build/corpus-results; log=$build/fuzz-results.log; max_len=4096 ;;
     bankdocument) corpus=$build/corpus-editor; log=$build/fuzz-editor.log ;;
+    moodlexml|typedtext) corpus=$build/corpus-$target; log=$build/fuzz-$target.log; max_len=65536 ;;
+    containers) corpus=$build/corpus-$target; log=$build/fuzz-$target.log; max_len=262144 ;;
     *) echo "fuzz.sh: unknown FUZZ_TARGET $target" >&2; exit 2 ;;
 esac
 findings=$build/findings
@@ -47,6 +51,19 @@ results_log_seeds() {
     { printf '\x03\xff\xfe'; block 'Смирнова' 'ТС-22' 255 0 0 | iconv -f UTF-8 -t UTF-16LE; } >"$1/utf16"
 }
 
+# seeds CORPUS PREFIX BYTE...: the seed files PREFIX-* with the byte before each.
+seeds() {
+    local to=$1
+    shift
+    while (($#)); do
+        for seed in "$root/tests/fuzz/seeds/$1"-*; do
+            [ -e "$seed" ] || continue
+            { printf "\\x0$2"; cat "$seed"; } >"$to/$(basename "$seed")"
+        done
+        shift 2
+    done
+}
+
 mkdir -p "$corpus" "$findings"
 if [ -z "$(ls -A "$corpus")" ]; then
     case "$target" in
@@ -54,6 +71,11 @@ if [ -z "$(ls -A "$corpus")" ]; then
         giftreader) cp "$root/tests/data/rainbow.gift.txt" "$root/tests/fuzz/seeds/"*.gift "$corpus/" ;;
         aikenreader) cp "$root/tests/data/rainbow.aiken.txt" "$root/tests/fuzz/seeds/"*.aiken "$corpus/" ;;
         resultslog) results_log_seeds "$corpus" ;;
+        # A seed's first byte chooses the format (fuzz_import.cpp): 0, the
+        # target's first format, and so on; the last, the guess.
+        moodlexml) seeds "$corpus" moodle-xml 0 ;;
+        containers) seeds "$corpus" docx 0 odt 1 xlsx 2 ods 3 ;;
+        typedtext) seeds "$corpus" text 0 csv 1 ;;
         # The editor opens what the loader and the readers read.
         bankdocument) "$build/make_fuzz_seeds" "$corpus"
                       cp "$root/data/rainbow.bmp" "$root/data/questions.txt" "$root/tests/data/"*.txt \
@@ -69,7 +91,7 @@ status=0
 if [ "$status" -ne 0 ]; then
     tail -n 40 "$log"
     echo "----"
-    grep -E "^(first|second) load:|^==== (loader|quiz reader|results-log|editor) fuzz finding|ERROR: |runtime error:|table index" "$log" | head -n 20 || true
+    grep -E "^(first|second) load:|^==== (loader|quiz reader|import|results-log|editor) fuzz finding|ERROR: |runtime error:|table index" "$log" | head -n 20 || true
     echo "fuzz: FINDING (exit $status); full log: $log"
     grep -o "Test unit written to .*" "$log" || true
     echo "rerun it with: $build/fuzz_$target FILE"

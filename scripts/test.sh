@@ -2,9 +2,10 @@
 # Installs what is missing, builds, and runs every test suite: the tests of a
 # plain build, of the Windows build (cross-built with MinGW-w64, run under
 # Wine) and of a build under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then short fuzzing runs of the question-file loader, the bank tool's GIFT
-# and Aiken readers, the results-log reader and the question editor's
-# opening of files.
+# then short fuzzing runs of the question-file loader, the bank tool's
+# readers (GIFT, Aiken, Moodle XML, the zip containers of documents and
+# spreadsheets, marked text and CSV), the results-log reader and the
+# question editor's opening of files.
 #
 # Every suite runs even when another fails. Each prints one line (passed,
 # failed or skipped, with its counts and time) and keeps its whole output in
@@ -14,7 +15,8 @@
 #
 #   TESTER_SUITES="linux windows"   run only these suites (the others are skipped):
 #                                   linux, windows, sanitizers, fuzz-loader,
-#                                   fuzz-gift, fuzz-aiken, fuzz-results, fuzz-editor
+#                                   fuzz-gift, fuzz-aiken, fuzz-moodle, fuzz-containers,
+#                                   fuzz-typed, fuzz-results, fuzz-editor
 #   FUZZ_SECONDS, FUZZ_READER_SECONDS, FUZZ_RESULTS_SECONDS   how long each fuzzer runs
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -140,6 +142,9 @@ ctest_suite sanitizers "Sanitizer build (ASan, UBSan)" "$root/build-asan" \
 fuzz_suite fuzz-loader "Fuzzing the question-file loader" questionfile "${FUZZ_SECONDS:-30}"
 fuzz_suite fuzz-gift "Fuzzing the bank tool's GIFT reader" giftreader "${FUZZ_READER_SECONDS:-10}"
 fuzz_suite fuzz-aiken "Fuzzing the bank tool's Aiken reader" aikenreader "${FUZZ_READER_SECONDS:-10}"
+fuzz_suite fuzz-moodle "Fuzzing the bank tool's Moodle XML reader" moodlexml "${FUZZ_READER_SECONDS:-10}"
+fuzz_suite fuzz-containers "Fuzzing the bank tool's documents and spreadsheets" containers "${FUZZ_READER_SECONDS:-10}"
+fuzz_suite fuzz-typed "Fuzzing the bank tool's marked text and CSV" typedtext "${FUZZ_READER_SECONDS:-10}"
 fuzz_suite fuzz-results "Fuzzing the results-log reader" resultslog "${FUZZ_RESULTS_SECONDS:-5}"
 fuzz_suite fuzz-editor "Fuzzing the question editor's opening of files" bankdocument "${FUZZ_READER_SECONDS:-10}"
 

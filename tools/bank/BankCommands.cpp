@@ -4,14 +4,14 @@
 #include "BankCommands.h"
 
 #include "BankFiles.h"
-#include "ToolFiles.h"
 #include "BankImage.h"
-#include "ToolOutput.h"
 #include "BankSource.h"
 #include "BankText.h"
 #include "BoxFit.h"
 #include "Cp1251.h"
 #include "QuestionFile.h"
+#include "ToolFiles.h"
+#include "ToolOutput.h"
 #include "Utf.h"
 
 #include <cstdio>

@@ -223,22 +223,35 @@ bool BankDocument::openSource(std::string_view file, std::string_view name, std:
 bool BankDocument::openImport(std::string_view file, std::string_view name, std::optional<Choice> &choice,
                               std::string &error)
 {
+    return openImport(ImportSource(file), name, choice, error);
+}
+
+bool BankDocument::openImport(const ImportSource &file, std::string_view name, std::optional<Choice> &choice,
+                              std::string &error, bool substitute)
+{
     choice.reset();
     ImportOptions options;
     options.readPastTextProblems = true;
+    options.substitute = substitute;
     const ImportResult result = importQuiz(file, name, options);
+    m_substitutable = result.substitutableCount;
     if (result.suitable.empty()) {
         error.clear();
         for (const std::string &problem : result.problems)
             error += (error.empty() ? "" : "\n") + problem;
         return false;
     }
+    // How the file was read comes first: the format, and the convention of its marks.
+    std::vector<std::string> notes;
+    notes.push_back(BankText::tr("%1: read as %2").arg(name, formatName(result.format))
+                    + (result.understanding.empty() ? std::string() : "; " + result.understanding));
+    notes.insert(notes.end(), result.warnings.begin(), result.warnings.end());
     if (result.suitable.size() > std::size_t(Questions)) {
         choice = Choice{result.suitable, result.summary};
-        m_notes = result.warnings;
+        m_notes = std::move(notes);
         return true;
     }
-    m_notes = result.warnings;
+    m_notes = std::move(notes);
     takeQuestions(result.suitable, result.summary);
     for (const std::string &problem : result.problems) {
         FileFault fault{problem, {}};

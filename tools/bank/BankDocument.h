@@ -72,11 +72,18 @@ public:
     bool openSource(std::string_view file, std::string_view name, std::string &error);
     // Any file `tester-bank import` reads. With more suitable questions than
     // the bank holds, `choice` lists them and the bank is not changed: the
-    // caller picks 34 and gives them to takeQuestions().
+    // caller picks 34 and gives them to takeQuestions(). With `substitute`,
+    // symbols the bank cannot hold are replaced by their plain spellings.
+    bool openImport(const ImportSource &file, std::string_view name, std::optional<Choice> &choice, std::string &error,
+                    bool substitute = false);
     bool openImport(std::string_view file, std::string_view name, std::optional<Choice> &choice, std::string &error);
     // The questions of an import, the rest of the 34 left empty; `summary`
     // joins the import's notes.
     void takeQuestions(const std::vector<ImportedQuestion> &questions, const std::string &summary = {});
+
+    // Of the last import without substitution: the questions it would keep
+    // with the symbols the bank cannot hold replaced.
+    int substitutable() const { return m_substitutable; }
 
     // What opening found; empty for a well-made bank.
     const std::vector<FileFault> &faults() const { return m_faults; }
@@ -168,6 +175,7 @@ private:
     std::array<std::vector<Problem>, Questions> m_problems;
     std::vector<FileFault> m_faults;
     std::vector<std::string> m_notes;
+    int m_substitutable = 0;
 
     std::vector<Edit> m_edits;
     std::size_t m_done = 0;   // edits in effect

@@ -268,8 +268,7 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
         // One line for the question: where and why it first fails.
         const FormatProblem &first = found.problems.front();
         TextPos at = first.at.line > 0 ? first.at : TextPos{found.line, 0};
-        result.warnings.push_back(
-            BankText::tr("%1: skipped (%2): %3").arg(place(at), found.kind, first.message));
+        result.warnings.push_back(BankText::tr("%1: skipped (%2): %3").arg(place(at), found.kind, first.message));
         ++skipped[found.reason];
     }
     result.suitableCount = int(suitable.size());
@@ -358,9 +357,8 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
                 const ImportedEntry &entry = quiz.questions[q].question.entries[k];
                 const std::string warning = options.fit->warning(k, converted[q][k]);
                 if (!warning.empty()) {
-                    result.warnings.push_back(
-                        BankText::tr("%1: warning: %2")
-                            .arg(place({entry.start.line, 0}), entry.label + ": " + warning));
+                    result.warnings.push_back(BankText::tr("%1: warning: %2")
+                                                  .arg(place({entry.start.line, 0}), entry.label + ": " + warning));
                 }
             }
         }

@@ -41,11 +41,14 @@ struct ImportOptions
 struct ImportResult
 {
     QuizFormat format = QuizFormat::Aiken;
-    std::string guessReason;  // set when the format was guessed
+    std::string guessReason;    // set when the format was guessed
     std::string understanding;  // how the file was understood, when the format does not say it all
     SourceEncoding encoding = SourceEncoding::Utf8;
-    int questionCount = 0;              // questions in the file
-    int suitableCount = 0;              // of them, those the bank can hold
+    int questionCount = 0;  // questions in the file
+    int suitableCount = 0;  // of them, those the bank can hold
+    // Without ImportOptions::substitute: the questions that substituting
+    // symbols would make suitable.
+    int substitutableCount = 0;
     std::vector<int> picked;            // 1-based numbers, in the file, of the bank's questions
     std::vector<int> pickedLines;       // the lines they begin on
     std::vector<std::string> entries;   // the bank's 170 entries, Windows-1251, when no problem

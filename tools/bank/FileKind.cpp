@@ -39,8 +39,9 @@ FileKind zipKind(const ImportSource &source)
             kind.format = QuizFormat::Ods;
             kind.reason = BankText::tr("it is an OpenDocument spreadsheet (%1)").arg(type);
         } else {
-            kind.refusal = BankText::tr("it is an OpenDocument file of another kind (%1); questions are read from "
-                                        "text documents (.odt) and spreadsheets (.ods)")
+            kind.refusal = BankText::tr(
+                               "it is an OpenDocument file of another kind (%1); questions are read from "
+                               "text documents (.odt) and spreadsheets (.ods)")
                                .arg(type);
         }
         return kind;
@@ -52,8 +53,9 @@ FileKind zipKind(const ImportSource &source)
         kind.format = QuizFormat::Xlsx;
         kind.reason = BankText::tr("it is a zip container with xl/workbook.xml, an Excel workbook");
     } else {
-        kind.refusal = BankText::tr("it is a zip container, but no Word or LibreOffice document and no "
-                                    "spreadsheet");
+        kind.refusal = BankText::tr(
+            "it is a zip container, but no Word or LibreOffice document and no "
+            "spreadsheet");
     }
     return kind;
 }
@@ -70,14 +72,16 @@ FileKind fileKindOf(const ImportSource &source)
         // A sealed document keeps its content in a stream named so (UTF-16).
         const std::string_view sealed{"E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32};
         kind.refusal = holds(head, sealed)
-            ? BankText::tr("it is an Office document protected by a password; open it, remove the password and "
-                           "save it again")
+            ? BankText::tr(
+                "it is an Office document protected by a password; open it, remove the password and "
+                "save it again")
             : BankText::tr("it is an old Word or Excel file (.doc, .xls); save it as .docx or .xlsx");
         return kind;
     }
     if (head.starts_with("%PDF")) {
-        kind.refusal = BankText::tr("it is a PDF file, whose text cannot be told into questions and answers; save "
-                                    "the test from Word or LibreOffice as .docx or .odt");
+        kind.refusal = BankText::tr(
+            "it is a PDF file, whose text cannot be told into questions and answers; save "
+            "the test from Word or LibreOffice as .docx or .odt");
         return kind;
     }
     if (head.starts_with("{\\rtf")) {
@@ -87,8 +91,8 @@ FileKind fileKindOf(const ImportSource &source)
     std::string_view text = head;
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'
-                             || text.front() == '\n'))
+    while (!text.empty()
+           && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
         text.remove_prefix(1);
     if (text.starts_with("<?xml") || text.starts_with("<quiz")) {
         if (holds(head, "<quiz")) {

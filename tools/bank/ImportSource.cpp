@@ -33,7 +33,11 @@ std::int64_t endOf(std::FILE *file)
 
 }  // namespace
 
-ImportSource::ImportSource(std::string_view bytes) : m_bytes(bytes), m_size(std::int64_t(bytes.size())) {}
+ImportSource::ImportSource(std::string_view bytes)
+    : m_bytes(bytes)
+    , m_size(std::int64_t(bytes.size()))
+{
+}
 
 std::optional<ImportSource> ImportSource::open(const std::string &path, std::string &error)
 {
@@ -69,8 +73,11 @@ std::optional<ImportSource> ImportSource::open(const std::string &path, std::str
 }
 
 ImportSource::ImportSource(ImportSource &&other) noexcept
-    : m_bytes(other.m_bytes), m_file(std::exchange(other.m_file, nullptr)), m_path(std::move(other.m_path)),
-      m_size(other.m_size), m_head(std::move(other.m_head))
+    : m_bytes(other.m_bytes)
+    , m_file(std::exchange(other.m_file, nullptr))
+    , m_path(std::move(other.m_path))
+    , m_size(other.m_size)
+    , m_head(std::move(other.m_head))
 {
 }
 

@@ -104,11 +104,11 @@ struct ParsedQuiz
 
     // What TextPos means in this file.
     enum class Places { Lines, Paragraphs, Cells } places = Places::Lines;
-    std::string sheet;          // Places::Cells: the name of the sheet read
+    std::string sheet;  // Places::Cells: the name of the sheet read
     // How the file was understood, for the summary: the convention that marks
     // the right answers, the columns' meaning ...; empty when the format says it all.
     std::string understanding;
-    int categories = 0;         // category entries (Moodle XML), which are no questions
+    int categories = 0;  // category entries (Moodle XML), which are no questions
     // Notes with a place that are neither problems nor dropped parts.
     std::vector<FormatProblem> notes;
 };

@@ -23,10 +23,8 @@ std::string_view view(const xmlChar *text)
 
 // libxml2 passes its error as xmlErrorPtr, or as const xmlError * from 2.12:
 // the handler takes whichever the installed version declares.
-template <typename Function>
-struct ErrorHandler;
-template <typename Error>
-struct ErrorHandler<void (*)(void *, Error)>
+template<typename Function> struct ErrorHandler;
+template<typename Error> struct ErrorHandler<void (*)(void *, Error)>
 {
     static void handle(void *context, Error error)
     {
@@ -59,7 +57,8 @@ constexpr int Options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
 
 }  // namespace
 
-XmlStream::XmlStream(std::string_view bytes) : d(std::make_unique<Private>())
+XmlStream::XmlStream(std::string_view bytes)
+    : d(std::make_unique<Private>())
 {
     xmlInitParser();
     if (bytes.size() > std::size_t(INT32_MAX)) {
@@ -69,7 +68,8 @@ XmlStream::XmlStream(std::string_view bytes) : d(std::make_unique<Private>())
     setUp(xmlReaderForMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, Options));
 }
 
-XmlStream::XmlStream(const ImportSource &source) : d(std::make_unique<Private>())
+XmlStream::XmlStream(const ImportSource &source)
+    : d(std::make_unique<Private>())
 {
     xmlInitParser();
     d->source = &source;
@@ -179,10 +179,9 @@ std::string_view XmlStream::text() const
 
 std::optional<std::string> XmlStream::attribute(const char *localName, const char *namespaceUri) const
 {
-    xmlChar *value =
-        namespaceUri ? xmlTextReaderGetAttributeNs(d->reader, reinterpret_cast<const xmlChar *>(localName),
-                                                   reinterpret_cast<const xmlChar *>(namespaceUri))
-                     : xmlTextReaderGetAttribute(d->reader, reinterpret_cast<const xmlChar *>(localName));
+    xmlChar *value = namespaceUri ? xmlTextReaderGetAttributeNs(d->reader, reinterpret_cast<const xmlChar *>(localName),
+                                                                reinterpret_cast<const xmlChar *>(namespaceUri))
+                                  : xmlTextReaderGetAttribute(d->reader, reinterpret_cast<const xmlChar *>(localName));
     if (!value)
         return std::nullopt;
     std::string text(reinterpret_cast<const char *>(value));

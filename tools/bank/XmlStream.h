@@ -40,9 +40,9 @@ public:
     Node node() const { return m_node; }
     // An element that has no end node (<a/>).
     bool isEmpty() const;
-    std::string_view name() const;       // the local name
+    std::string_view name() const;  // the local name
     std::string_view namespaceUri() const;
-    std::string_view text() const;       // of a text node (CDATA and white space too)
+    std::string_view text() const;  // of a text node (CDATA and white space too)
     std::optional<std::string> attribute(const char *localName, const char *namespaceUri = nullptr) const;
     int depth() const;
     int line() const;

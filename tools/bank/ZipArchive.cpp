@@ -91,8 +91,9 @@ std::unique_ptr<ZipArchive> ZipArchive::open(const ImportSource &source, std::st
     archive->m_zip = unzOpen2_64("", &functions);
     auto refuse = [&] {
         error = archive->m_stream->failed ? archive->m_stream->error
-                                          : BankText::tr("the file is a zip container (as .docx, .xlsx, .odt and "
-                                                         ".ods are) that cannot be read: it is damaged or cut short");
+                                          : BankText::tr(
+                                              "the file is a zip container (as .docx, .xlsx, .odt and "
+                                              ".ods are) that cannot be read: it is damaged or cut short");
         return nullptr;
     };
     if (!archive->m_zip)
@@ -170,8 +171,9 @@ std::string ZipArchive::describe(Read what, const std::string &name, std::size_t
     case Read::Encrypted:
         return BankText::tr("%1 in the container is encrypted: save the document without a password").arg(name);
     case Read::TooLarge:
-        return BankText::tr("%1 in the container unpacks to more than %2 MiB; a document of questions is never so "
-                            "large")
+        return BankText::tr(
+                   "%1 in the container unpacks to more than %2 MiB; a document of questions is never so "
+                   "large")
             .arg(name)
             .arg(limit / (1024 * 1024));
     case Read::Damaged:

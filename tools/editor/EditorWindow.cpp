@@ -2,6 +2,7 @@
 
 #include "BankFiles.h"
 #include "ChooseQuestions.h"
+#include "FileKind.h"
 #include "LabFolder.h"
 #include "QuestionPreview.h"
 #include "QuizFormats.h"
@@ -87,9 +88,10 @@ EditorWindow::EditorWindow(QWidget *parent)
     connect(ui->actionSave, &QAction::triggered, this, &EditorWindow::save);
     connect(ui->saveButton, &QPushButton::clicked, this, &EditorWindow::save);
     connect(ui->actionSaveAs, &QAction::triggered, this, &EditorWindow::saveAs);
-    connect(ui->actionExportAiken, &QAction::triggered, this, [this] { exportAs(0); });
-    connect(ui->actionExportGift, &QAction::triggered, this, [this] { exportAs(1); });
-    connect(ui->actionExportSource, &QAction::triggered, this, [this] { exportAs(2); });
+    connect(ui->actionExportAiken, &QAction::triggered, this, [this] { exportAs(QuizFormat::Aiken); });
+    connect(ui->actionExportGift, &QAction::triggered, this, [this] { exportAs(QuizFormat::Gift); });
+    connect(ui->actionExportMoodle, &QAction::triggered, this, [this] { exportAs(QuizFormat::MoodleXml); });
+    connect(ui->actionExportSource, &QAction::triggered, this, [this] { exportAs(std::nullopt); });
     connect(ui->actionQuit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionUndo, &QAction::triggered, this, [this] { undoOrRedo(true); });
     connect(ui->actionRedo, &QAction::triggered, this, [this] { undoOrRedo(false); });
@@ -357,33 +359,54 @@ bool EditorWindow::maySetAside()
 
 bool EditorWindow::openFile(const QString &path)
 {
-    std::string bytes, error;
-    // A bank is 9,678 bytes; no teacher's question file is near 64 MiB.
-    if (!BankFiles::read(utf8(path), bytes, error, std::int64_t(64) << 20)) {
+    std::string error;
+    const std::optional<ImportSource> source = ImportSource::open(utf8(path), error);
+    if (!source) {
         sayRefused(tr("The file cannot be opened."), qString(error));
         return false;
     }
     const std::string name = utf8(QFileInfo(path).fileName());
-    const bool bank = bytes.starts_with("BM") || path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+    const bool bank = source->head().starts_with("BM") || path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+    // A document, a spreadsheet or Moodle XML shows by its bytes, and is
+    // read as it is needed (a course's export can be hundreds of megabytes).
+    const FileKind kind = bank ? FileKind{} : fileKindOf(*source);
     bool opened = false;
-    if (bank) {
-        opened = m_document.openBank(bytes, name, error);
+    std::optional<BankDocument::Choice> choice;
+    if (kind.format || !kind.refusal.empty()) {
+        opened = openImported(*source, name, choice, error);
     } else {
-        // A quiz system's file when its format shows; the bank tool's text otherwise.
-        std::string reason;
-        const bool quiz = guessFormat(decodeSourceText(bytes), reason).has_value();
-        if (quiz) {
-            std::optional<BankDocument::Choice> choice;
-            opened = m_document.openImport(bytes, name, choice, error);
-            if (opened && choice) {
-                const std::optional<std::vector<ImportedQuestion>> chosen = chooseQuestions(*choice, this);
-                if (!chosen)
-                    return false;
-                m_document.takeQuestions(*chosen, choice->summary);
-            }
-        } else {
-            opened = m_document.openSource(bytes, name, error);
+        std::string bytes;
+        // A bank is 9,678 bytes; no teacher's text of questions is near the limit.
+        switch (source->readAll(bytes, TextFileLimit, error)) {
+        case ImportSource::Whole::Read:
+            break;
+        case ImportSource::Whole::TooLarge:
+            error = utf8(tr("The file is larger than %1 MiB.").arg(TextFileLimit >> 20));
+            [[fallthrough]];
+        case ImportSource::Whole::Failed:
+            sayRefused(tr("The file cannot be opened."), qString(error));
+            return false;
         }
+        if (bank) {
+            opened = m_document.openBank(bytes, name, error);
+        } else {
+            // A quiz system's file or a typed test when its format shows; the
+            // bank tool's text (170 lines) otherwise.
+            std::string reason;
+            const SourceText text = decodeSourceText(bytes);
+            const std::optional<QuizFormat> format = guessFormat(text, reason);
+            const bool typed = format == QuizFormat::Text || format == QuizFormat::Csv;
+            if (format && !(typed && text.lines.size() == std::size_t(DealtLineCount)))
+                opened = openImported(ImportSource(bytes), name, choice, error);
+            else
+                opened = m_document.openSource(bytes, name, error);
+        }
+    }
+    if (opened && choice) {
+        const std::optional<std::vector<ImportedQuestion>> chosen = chooseQuestions(*choice, this);
+        if (!chosen)
+            return false;
+        m_document.takeQuestions(*chosen, choice->summary);
     }
     if (!opened) {
         sayRefused(tr("%1 cannot be opened.").arg(QFileInfo(path).fileName()), qString(error));
@@ -409,6 +432,26 @@ bool EditorWindow::openFile(const QString &path)
     return true;
 }
 
+bool EditorWindow::openImported(const ImportSource &source, const std::string &name,
+                                std::optional<BankDocument::Choice> &choice, std::string &error)
+{
+    bool opened = m_document.openImport(source, name, choice, error);
+    const int more = m_document.substitutable();
+    if (more == 0)
+        return opened;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, tr("Question editor"),
+        tr("Questions of the file that hold symbols the test cannot show, such as ≤, ×, ² or →: %1. Replace the "
+           "symbols by plain spellings (<=, x, ^2, ->)? Each replacement is listed in the notes.")
+            .arg(more),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes) {
+        choice.reset();
+        opened = m_document.openImport(source, name, choice, error, true);
+    }
+    return opened;
+}
+
 void EditorWindow::openLabBank(const QString &configPath)
 {
     const LabConfig config = readLabConfig(configPath, QString::fromLatin1(DefaultLabFolder));
@@ -425,7 +468,8 @@ void EditorWindow::openDialog()
     const QString folder = QSettings().value(QStringLiteral("folder"), QDir::homePath()).toString();
     const QString path = QFileDialog::getOpenFileName(
         this, tr("Open questions"), folder,
-        tr("Question banks and question files (*.bmp *.txt *.gift *.aiken);;All files (*)"));
+        tr("Question banks and question files (*.bmp *.txt *.gift *.aiken *.xml *.docx *.odt *.xlsx *.ods *.csv);;"
+           "All files (*)"));
     if (!path.isEmpty())
         openFile(path);
 }
@@ -508,20 +552,20 @@ bool EditorWindow::saveAs()
     return writeBank(path);
 }
 
-void EditorWindow::exportAs(int what)
+void EditorWindow::exportAs(std::optional<QuizFormat> format)
 {
     const QString base = m_path.isEmpty() ? QStringLiteral("questions") : QFileInfo(m_path).completeBaseName();
-    const QString suffix = what == 0 ? QStringLiteral(".aiken.txt")
-        : what == 1                  ? QStringLiteral(".gift.txt")
-                                     : QStringLiteral(".txt");
+    const QString suffix = format == QuizFormat::Aiken ? QStringLiteral(".aiken.txt")
+        : format == QuizFormat::Gift                   ? QStringLiteral(".gift.txt")
+        : format == QuizFormat::MoodleXml              ? QStringLiteral(".moodle.xml")
+                                                       : QStringLiteral(".txt");
     const QString folder = m_path.isEmpty() ? QDir::homePath() : QFileInfo(m_path).absolutePath();
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export"), QDir(folder).filePath(base + suffix),
-                                                      tr("Text files (*.txt);;All files (*)"));
+    const QString filter = format == QuizFormat::MoodleXml ? tr("Moodle XML (*.xml);;All files (*)")
+                                                           : tr("Text files (*.txt);;All files (*)");
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export"), QDir(folder).filePath(base + suffix), filter);
     if (path.isEmpty())
         return;
-    const std::string text = what == 0 ? m_document.exportText(QuizFormat::Aiken)
-        : what == 1                    ? m_document.exportText(QuizFormat::Gift)
-                                       : m_document.sourceText();
+    const std::string text = format ? m_document.exportText(*format) : m_document.sourceText();
     std::string error;
     const BankFiles::Replaced result = BankFiles::replace(utf8(path), text, error);
     if (result != BankFiles::Replaced::Done) {

@@ -75,7 +75,11 @@ private:
     bool saveAs();
     bool sayWhyNotSaved();  // true, having said why, when the bank cannot be saved
     bool writeBank(const QString &path);
-    void exportAs(int what);
+    // Aiken, GIFT or Moodle XML; nothing: the text tester-bank builds from.
+    void exportAs(std::optional<QuizFormat> format);
+    // An import, offering to replace the symbols the bank cannot hold.
+    bool openImported(const ImportSource &source, const std::string &name, std::optional<BankDocument::Choice> &choice,
+                      std::string &error);
     void find();
     void findNext();
     void findFrom(const BankDocument::Position &from);

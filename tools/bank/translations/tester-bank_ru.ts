@@ -821,5 +821,9 @@ Try &apos;tester-bank --help&apos;.
         <source>%1 in the container is damaged: its data does not unpack</source>
         <translation>%1 в контейнере повреждён: его данные не распаковываются</translation>
     </message>
+    <message>
+        <source>%1: read as %2</source>
+        <translation>%1: прочитан как %2</translation>
+    </message>
 </context>
 </TS>

@@ -255,10 +255,6 @@
         <translation>Открыть вопросы</translation>
     </message>
     <message>
-        <source>Question banks and question files (*.bmp *.txt *.gift *.aiken);;All files (*)</source>
-        <translation>Банки и файлы вопросов (*.bmp *.txt *.gift *.aiken);;Все файлы (*)</translation>
-    </message>
-    <message>
         <source>Questions to mend: %1.</source>
         <translation>Исправьте вопросы: %1.</translation>
     </message>
@@ -297,6 +293,26 @@
     <message>
         <source>Exported: %1</source>
         <translation>Экспортировано: %1</translation>
+    </message>
+    <message>
+        <source>Export to &amp;Moodle XML...</source>
+        <translation>Экспорт в &amp;Moodle XML…</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 MiB.</source>
+        <translation>Файл больше %1 МиБ.</translation>
+    </message>
+    <message>
+        <source>Question banks and question files (*.bmp *.txt *.gift *.aiken *.xml *.docx *.odt *.xlsx *.ods *.csv);;All files (*)</source>
+        <translation>Банки и файлы вопросов (*.bmp *.txt *.gift *.aiken *.xml *.docx *.odt *.xlsx *.ods *.csv);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Moodle XML (*.xml);;All files (*)</source>
+        <translation>Moodle XML (*.xml);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Questions of the file that hold symbols the test cannot show, such as ≤, ×, ² or →: %1. Replace the symbols by plain spellings (&lt;=, x, ^2, -&gt;)? Each replacement is listed in the notes.</source>
+        <translation>Вопросов файла со знаками, которых тест не покажет (например, ≤, ×, ² или →): %1. Заменить эти знаки простыми написаниями (&lt;=, x, ^2, -&gt;)? Каждая замена будет указана в примечаниях.</translation>
     </message>
 </context>
 </TS>
