@@ -279,7 +279,8 @@ std::wstring chooseQuestionFile()
     wchar_t file[32768] = L"";
     // clang-format off
     const wchar_t filter[] =
-        L"Файлы вопросов (*.txt, *.gift, *.aiken)\0*.txt;*.gift;*.aiken\0"
+        L"Файлы вопросов (*.txt, *.gift, *.aiken, *.xml, *.docx, *.odt, *.xlsx, *.ods, *.csv)\0"
+        L"*.txt;*.gift;*.aiken;*.xml;*.docx;*.odt;*.xlsx;*.ods;*.csv\0"
         L"Все файлы (*.*)\0*.*\0";
     // clang-format on
     OPENFILENAMEW dialog{};
@@ -287,7 +288,7 @@ std::wstring chooseQuestionFile()
     dialog.lpstrFilter = filter;
     dialog.lpstrFile = file;
     dialog.nMaxFile = DWORD(std::size(file));
-    dialog.lpstrTitle = L"Загрузить вопросы: файл Aiken, GIFT или исходник банка";
+    dialog.lpstrTitle = L"Загрузить вопросы: Moodle XML, GIFT, Aiken, документ Word или LibreOffice, таблица";
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
     return GetOpenFileNameW(&dialog) ? std::wstring(file) : std::wstring();
 }
@@ -315,7 +316,27 @@ int importBank(std::wstring source)
 
     std::vector<std::string> arguments = {"import", utf8(source), "--dry-run"};
     arguments.insert(arguments.end(), pick.begin(), pick.end());
-    const ToolRun preview = runTool(exe, arguments);
+    ToolRun preview = runTool(exe, arguments);
+    // The tool names --substitute when replacing symbols the test cannot
+    // show (≤ by <=, ² by ^2) would keep more questions: the teacher chooses.
+    std::vector<std::string> substitute;
+    const auto mentions = [](const ToolRun &run, std::string_view what) {
+        return run.out.find(what) != std::string::npos || run.err.find(what) != std::string::npos;
+    };
+    if (preview.started && mentions(preview, "--substitute")) {
+        std::vector<std::string> replacing = arguments;
+        replacing.push_back("--substitute");
+        ToolRun replaced = runTool(exe, replacing);
+        const std::wstring offer =
+            L"В вопросах файла «" + source
+            + L"» есть знаки, которых окно теста не покажет (например, ≤, ×, ² или →).\n\n"
+              L"Заменить их простыми написаниями (<=, x, ^2, ->)? Каждая замена будет названа в отчёте.";
+        if (replaced.started && replaced.status == 0
+            && box(ImportTitle, offer, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES) {
+            preview = std::move(replaced);
+            substitute.push_back("--substitute");
+        }
+    }
     if (!preview.started || preview.status != 0) {
         const std::wstring said =
             preview.started ? wide(teacher::bankReport(preview.out, preview.err)) : failureText(preview, exe);
@@ -324,7 +345,8 @@ int importBank(std::wstring source)
         return 1;
     }
     const std::wstring question = L"Файл «" + source + L"»:\n\n" + wide(teacher::bankReport(preview.out, preview.err))
-        + L"\nЗаменить файл вопросов в папке «" + folder + L"»? Прежний останется рядом как " + wide(QuestionFileName) + L".bak.";
+        + L"\nЗаменить файл вопросов в папке «" + folder + L"»? Прежний останется рядом как " + wide(QuestionFileName)
+        + L".bak.";
     if (box(ImportTitle, question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
         return 0;
 
@@ -333,6 +355,7 @@ int importBank(std::wstring source)
     const std::wstring fresh = bank + L".new";
     arguments = {"import", utf8(source), utf8(fresh), "--force"};
     arguments.insert(arguments.end(), pick.begin(), pick.end());
+    arguments.insert(arguments.end(), substitute.begin(), substitute.end());
     const ToolRun made = runTool(exe, arguments);
     if (!made.started || made.status != 0) {
         DeleteFileW(fresh.c_str());
@@ -462,7 +485,8 @@ int usage()
         L"«Результаты тестирования (Excel)» — tester-teacher /results\n"
         L"«Загрузить вопросы…» — tester-teacher /import [ФАЙЛ]\n"
         L"«Проверить папку класса» — tester-teacher /check\n\n"
-        L"Файл вопросов (Aiken, GIFT или исходник банка), перетащенный на tester-teacher.exe или на пункт "
+        L"Файл вопросов (Moodle XML, GIFT, Aiken, документ Word или LibreOffice, таблица Excel, LibreOffice или "
+        L"CSV, размеченный текст), перетащенный на tester-teacher.exe или на пункт "
         L"«Загрузить вопросы…», загружается так же.",
         MB_OK | MB_ICONINFORMATION);
     return 2;
