@@ -127,10 +127,14 @@ struct Converter
                     at += utf::toUtf8(c).size();
                 }
             } else {
-                const std::size_t amp = end == 0 ? std::string::npos : source.rfind('&', end - 1);
-                const std::size_t from = amp != std::string::npos && amp >= Wrapper.size()
-                    ? amp
-                    : std::max(lastEnd, std::min(end, source.size()) - 1);
+                // The '&' read since the previous event, else its last byte.
+                std::size_t from = std::max(lastEnd, end == 0 ? 0 : end - 1);
+                for (std::size_t at = end; at > lastEnd; --at) {
+                    if (source[at - 1] == '&') {
+                        from = at - 1;
+                        break;
+                    }
+                }
                 for (const char32_t c : points)
                     put(c, placeOfByte(from));
             }
