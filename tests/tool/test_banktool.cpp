@@ -1174,7 +1174,7 @@ QByteArray entityGift(bool alpha)
         "Сколько будет 1½ + ½? {=2 ~1 ~3 ~0}",
         "[html]&minus;(&minus;5) = ? {=5 ~[html]&minus;5 ~0 ~1}",
         "[html]Площадь квадрата со стороной a&nbsp;&mdash; {=[html]a&sup2; ~2a ~4a ~a}",
-        "Верно ли, что 2 ≤ 3? {=да ~нет ~не знаю ~иногда}",
+        "Верно ли, что 2 ≤ 3 и 10⁻³ < 1? {=да ~нет ~не знаю ~иногда}",
         "[html]Произведение 4&times;5 {=20 ~9 ~45 ~1}",
     };
     QByteArray text;
@@ -1237,8 +1237,9 @@ void TestBankTool::symbolsWrittenPlainly_data()
         "line 15, column 40: note: other answer: '−' written as '-'",
         "line 17, column 60: note: right answer: '²' written as '^2'",
         "line 19, column 17: note: question text: '≤' written as '<='",
+        "line 19, column 25: note: question text: '⁻³' written as '^-3'",
         "line 21, column 21: note: question text: '×' written as 'x'",
-        "questions found: 34; suitable: 34; taken: 34; skipped: 0; symbols written plainly: 16"};
+        "questions found: 34; suitable: 34; taken: 34; skipped: 0; symbols written plainly: 18"};
     const QStringList printed = {"2x3 = ?",
                                  "Сколько будет 7 - 2?",
                                  "Чему равно 3^2?",
@@ -1248,6 +1249,7 @@ void TestBankTool::symbolsWrittenPlainly_data()
                                  "«Если A, то B» записывают",
                                  "A -> B",
                                  "Сколько будет 1 1/2 + 1/2?",
+                                 "Верно ли, что 2 <= 3 и 10^-3 < 1?",
                                  "-(-5) = ?",
                                  "Площадь квадрата со стороной a —",
                                  "a^2",
@@ -1259,7 +1261,7 @@ void TestBankTool::symbolsWrittenPlainly_data()
                                                                      << QStringList{written.mid(0, written.size() - 1)}
             + QStringList{"line 69, column 12: skipped (multiple-choice question): question text: character U+03B1",
                           "questions found: 35; suitable: 34; taken: 34; skipped: 1 (with text the program "
-                          "cannot show: 1); symbols written plainly: 16"}
+                          "cannot show: 1); symbols written plainly: 18"}
                                                                      << printed;
 }
 

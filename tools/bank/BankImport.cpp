@@ -253,6 +253,7 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
     // --substitute, symbols that have a plain spelling are written so first.
     std::vector<std::vector<std::string>> converted(quiz.questions.size());
     std::vector<std::vector<FormatProblem>> substituted(quiz.questions.size());
+    std::vector<int> symbolsSubstituted(quiz.questions.size());
     int wouldSuit = 0;  // questions that --substitute would let in
     for (std::size_t q = 0; q < quiz.questions.size(); ++q) {
         FoundQuestion &found = quiz.questions[q];
@@ -261,6 +262,7 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
         for (int k = 0; k < LinesPerQuestion && options.substitute; ++k) {
             ImportedEntry &entry = found.question.entries[k];
             for (const Replacement &r : substituteSymbols(entry)) {
+                symbolsSubstituted[q] += int(r.symbols.size());
                 substituted[q].push_back({r.at,
                                           BankText::tr("%1: '%2' written as '%3'")
                                               .arg(entry.label, utf::toUtf8(r.symbols), utf::toUtf8(r.spelling))});
@@ -307,7 +309,7 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
     std::string reasons;
     for (const auto &[reason, n] : skipped)
         reasons += (reasons.empty() ? "" : ", ") + BankText::tr("%1: %2").arg(reasonText(reason)).arg(n);
-    int replacements = 0;  // in the questions taken
+    int replacements = 0;  // symbols written plainly in the questions taken
     auto summarize = [&](int taken) {
         result.summary = BankText::tr("questions found: %1; suitable: %2; taken: %3; skipped: %4")
                              .arg(found)
@@ -391,7 +393,7 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
     for (const int q : chosen) {
         for (const FormatProblem &note : substituted[q])
             result.warnings.push_back(place(note.at) + BankText::tr(": note: ") + note.message);
-        replacements += int(substituted[q].size());
+        replacements += symbolsSubstituted[q];
     }
     if (options.fit) {
         for (const int q : chosen) {
