@@ -36,12 +36,21 @@ TEST_CASE("a quiz system's HTML made plain text")
         {"breaks and blanks one space", U"a<br>b<br/>\n\n  c</p><p>d", U"a b c d"},
         {"no space where an inline tag joins", U"H<sub>2</sub>O", U"H2O"},
         {"entities", U"&lt;b&gt; &amp; &laquo;x&raquo; &#1071;&#x42F;", U"<b> & «x» ЯЯ"},
+        {"every entity of HTML", U"&mdash;&hellip;&le;&frac12;&alpha;&thetasym;&OElig;&lArr;&spades;&minus;&apos;",
+         U"—…≤½αϑŒ⇐♠−'"},
         {"a no-break space is a blank, a soft hyphen nothing", U"a&nbsp;&nbsp;b&shy;c", U"a bc"},
-        {"an entity that is none stays", U"AT&T &unknown; &#xD800; &#;", U"AT&T &unknown; \uFFFD &#;"},
+        {"an entity that is none stays", U"AT&T &unknown; &laquo x", U"AT&T &unknown; &laquo x"},
+        // As libxml2 reads them: a browser would show U+FFFD for the first two.
+        {"a reference to no character is dropped", U"a&#xD800;b&#0;c&#;d", U"abcd"},
         {"a comment, a script and a style never shown",
          U"a<!-- b -->c<script>if (x < y) d();</script><style>p{}</style>e", U"ace"},
         {"a '<' that starts no tag", U"x < y and 3<4", U"x < y and 3<4"},
-        {"a tag never closed is text", U"a <b never closed", U"a <b never closed"},
+        // A browser, too, drops a tag that the text cuts off.
+        {"a tag never closed is dropped", U"a <b never closed", U"a"},
+        {"lists, tables and blocks one space", U"<ul><li>x<li>y</ul>z<table><tr><td>1<td>2</table><div>3</div>4",
+         U"x y z 1 2 3 4"},
+        {"a document's own html, head and body", U"<html><head><title>T</title></head><body>q</body></html>", U"q"},
+        {"a meta charset changes nothing", U"<meta charset=\"windows-1251\">Ответ", U"Ответ"},
         {"blanks at both ends dropped", U"  <p> a </p>  ", U"a"},
     };
     for (const Case &c : cases) {
@@ -55,14 +64,59 @@ TEST_CASE("a quiz system's HTML made plain text")
 
 TEST_CASE("each plain character keeps its place, and a picture is found")
 {
-    const PlainText text = plain(U"<b>x</b> &amp; <img src=\"a.png\">y");
-    CHECK(utf::toUtf8(text.points) == "x & y");
-    REQUIRE(text.where.size() == 5);
-    CHECK(text.where[0].column == 4);   // x
-    CHECK(text.where[2].column == 10);  // the entity's '&'
-    CHECK(text.where[4].column == 33);  // y
-    REQUIRE(text.picture);
-    CHECK(text.picture->column == 16);
+    struct Case
+    {
+        const char *name;
+        std::u32string html;
+        std::u32string text;
+        std::vector<int> columns;  // of each character of `text`
+        int picture;               // the column of <img>, or 0
+    };
+    const Case cases[] = {
+        {"plain text", U"Два  слова", U"Два слова", {1, 2, 3, 4, 6, 7, 8, 9, 10}, 0},
+        {"entities at their '&'", U"&laquo;x&raquo;&nbsp;&le;", U"«x» ≤", {1, 8, 9, 16, 22}, 0},
+        {"an entity that is none", U"&zz;", U"&zz;", {1, 2, 3, 4}, 0},
+        {"tags", U"<b>x</b> &amp; <img src=\"a.png\">y", U"x & y", {4, 9, 10, 15, 33}, 16},
+        {"a break at its tag", U"a<br>b", U"a b", {1, 2, 6}, 0},
+        {"a block's end", U"<div>a</div>b", U"a b", {6, 7, 13}, 0},
+        {"past a comment and a script", U"a<!--x-->b<script>y</script>c", U"abc", {1, 10, 29}, 0},
+    };
+    for (const Case &c : cases) {
+        INFO(c.name);
+        const PlainText text = plain(c.html);
+        CHECK(utf::toUtf8(text.points) == utf::toUtf8(c.text));
+        std::vector<int> columns;
+        for (const TextPos &at : text.where)
+            columns.push_back(at.column);
+        CHECK(columns == c.columns);
+        CHECK(text.picture.has_value() == (c.picture > 0));
+        if (text.picture)
+            CHECK(text.picture->column == c.picture);
+    }
+}
+
+TEST_CASE("a long text keeps every place")
+{
+    // Longer than the parser's buffers, so that it reads the text in pieces;
+    // each character is where it was written, or at the '&' of its entity.
+    std::u32string html;
+    for (int i = 0; i < 400; ++i)
+        html += U"Ответ&nbsp;<b>№</b>&laquo;&#8804;\n";
+    const PlainText text = plain(html);
+    REQUIRE(text.where.size() == text.points.size());
+    CHECK(text.points.size() == 400 * 10 - 1);
+    for (std::size_t i = 0; i < text.points.size(); ++i) {
+        const char32_t source = html[std::size_t(text.where[i].column - 1)];
+        const char32_t c = text.points[i];
+        INFO(i);
+        if (c == U'«' || c == U'≤')
+            CHECK(source == U'&');
+        else if (c == U' ')
+            CHECK((source == U'\n' || source == U'&'));
+        else
+            CHECK(source == c);
+    }
+    CHECK(text.where.back().column == int(html.size() - 7));  // the last "&#8804;"
 }
 
 TEST_CASE("a teacher's file told and decoded")

@@ -181,6 +181,8 @@ private slots:
     void pickFirst();
     void unsuitableQuestionsAreSkipped_data();
     void unsuitableQuestionsAreSkipped();
+    void symbolsWrittenPlainly_data();
+    void symbolsWrittenPlainly();
     void aikenLetterings_data();
     void aikenLetterings();
     void encodings_data();
@@ -233,8 +235,9 @@ void TestBankTool::commandLine_data()
                                           << "--force and --dry-run do not go together";
     QTest::newRow("import without a bank")
         << QStringList{"import", "a.txt"} << 2 << false << "import needs a file of questions and a bank file";
-    QTest::newRow("unknown format") << QStringList{"import", "a", "b", "--format", "qti"} << 2 << false
-                                    << "unknown format 'qti'; give aiken, gift, moodle-xml, docx, odt, text, xlsx, ods or csv";
+    QTest::newRow("unknown format") << QStringList{
+        "import", "a", "b", "--format",
+        "qti"} << 2 << false << "unknown format 'qti'; give aiken, gift, moodle-xml, docx, odt, text, xlsx, ods or csv";
     QTest::newRow("format in capitals") << QStringList{"import", "a", "b", "--format", "GIFT"} << 2 << false
                                         << "unknown format 'GIFT'";
     QTest::newRow("--first other than 34")
@@ -252,8 +255,8 @@ void TestBankTool::commandLine_data()
                                    << "--seed takes a whole number from 0 to 4294967295, not '-1'";
     QTest::newRow("seed beyond 32 bits") << QStringList{"import", "a", "b", "--random", "34", "--seed", "4294967296"}
                                          << 2 << false << "not '4294967296'";
-    QTest::newRow("export without --format")
-        << QStringList{"export", "a.bmp"} << 2 << false << "export needs --format aiken, --format gift or --format moodle-xml";
+    QTest::newRow("export without --format") << QStringList{"export", "a.bmp"} << 2 << false
+                                             << "export needs --format aiken, --format gift or --format moodle-xml";
     QTest::newRow("export with two files")
         << QStringList{"export", "a.bmp", "b.bmp", "--format", "aiken"} << 2 << false << "export needs one bank file";
     QTest::newRow("unknown option") << QStringList{"build", "a", "b", "--frob"} << 2 << false << "frob";
@@ -827,9 +830,10 @@ void TestBankTool::formatIsGuessedFromTheContent_data()
         << quizFileStartingWith("aiken", "Вопрос \\{\nA) а\nB) б\nC) в\nD) г\nANSWER: A\n\n") << 0 << "as Aiken";
     QTest::newRow("GIFT with a commented-out ANSWER line")
         << quizFileStartingWith("gift", "// ANSWER: A\nВопрос {=а ~б ~в ~г}\n\n") << 0 << "as GIFT";
-    QTest::newRow("both") << quizFile("aiken", 17) + quizFile("gift", 17, 18) << 1
-                          << "%1: cannot tell the format: it has both ANSWER: lines (Aiken) and answers in "
-                             "braces { } (GIFT); give --format aiken, gift, moodle-xml, docx, odt, text, xlsx, ods or csv";
+    QTest::newRow("both")
+        << quizFile("aiken", 17) + quizFile("gift", 17, 18) << 1
+        << "%1: cannot tell the format: it has both ANSWER: lines (Aiken) and answers in "
+           "braces { } (GIFT); give --format aiken, gift, moodle-xml, docx, odt, text, xlsx, ods or csv";
     QTest::newRow("neither") << QByteArray("Просто текст\n") << 1
                              << "cannot tell the format: it has neither ANSWER: lines (Aiken) nor answers";
     QTest::newRow("empty file") << QByteArray() << 1 << "cannot tell the format";
@@ -1151,6 +1155,143 @@ void TestBankTool::unsuitableQuestionsAreSkipped_data()
         << QStringList{"line 1, column 4: skipped (multiple-choice question): question text: character U+2248",
                        "(with text the program cannot show: 1)"}
         << numbers(2, 35);
+}
+
+namespace {
+
+// Moodle's GIFT export of 34 questions, HTML with entities in each: the first
+// 11 hold symbols Windows-1251 lacks, as entities or as written, that
+// --substitute writes plainly; with `alpha`, a 35th holds a Greek letter too.
+QByteArray entityGift(bool alpha)
+{
+    const char *const symbolic[] = {
+        "[html]2&times;3 = ? {=6 ~5 ~8 ~9}",
+        "Сколько будет 7 − 2? {=5 ~4 ~3 ~9}",
+        "[html]<p>Чему равно 3&sup2;?</p> {=9 ~6 ~[html]3&times;2 ~1}",
+        "[html]Половина от 1: {=[html]&frac12; ~1/3 ~2 ~0}",
+        "[html]Решение x&nbsp;&le;&nbsp;2: {=[html]x &le; 2 ~x > 2 ~x > 3 ~нет}",
+        "[html]&laquo;Если A, то B&raquo; записывают {=[html]A &rarr; B ~A и B ~A или B ~не A}",
+        "Сколько будет 1½ + ½? {=2 ~1 ~3 ~0}",
+        "[html]&minus;(&minus;5) = ? {=5 ~[html]&minus;5 ~0 ~1}",
+        "[html]Площадь квадрата со стороной a&nbsp;&mdash; {=[html]a&sup2; ~2a ~4a ~a}",
+        "Верно ли, что 2 ≤ 3 и 10⁻³ < 1? {=да ~нет ~не знаю ~иногда}",
+        "[html]Произведение 4&times;5 {=20 ~9 ~45 ~1}",
+    };
+    QByteArray text;
+    for (const char *question : symbolic)
+        text += QByteArray(question) + "\n\n";
+    for (int q = 12; q <= QuestionCount; ++q) {
+        text += QStringLiteral(
+                    "::В%1::[html]<p>Вопрос&nbsp;%1: &laquo;какой&raquo; ответ верный&nbsp;&mdash; "
+                    "первый?</p> {=[html]Верный&nbsp;ответ&nbsp;%1 ~Неверный ответ %1.1 "
+                    "~Неверный ответ %1.2 ~[html]&lt;неверный&gt; %1.3}\n\n")
+                    .arg(q)
+                    .toUtf8();
+    }
+    if (alpha)
+        text += "[html]Угол &alpha; ≤ 90°? {=да ~нет ~не всегда ~никогда}\n\n";
+    return text;
+}
+
+}  // namespace
+
+void TestBankTool::symbolsWrittenPlainly_data()
+{
+    QTest::addColumn<bool>("alpha");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("expected");  // on standard error, then standard output
+    QTest::addColumn<QStringList>("printed");   // lines of the bank
+
+    const QStringList skipped = {
+        "questions.txt: line 1, column 8: skipped (multiple-choice question): question text: character U+00D7 '×' "
+        "has no Windows-1251 byte",
+        "line 3, column 17: skipped (multiple-choice question): question text: character U+2212",
+        "line 13, column 16: skipped (multiple-choice question): question text: character U+00BD",
+        "only 23 of the file's 34 questions suit the bank; it needs exactly 34; with --substitute 34 would suit, "
+        "enough for the bank",
+        "questions found: 34; suitable: 23; taken: 0; skipped: 11 (with text the program cannot show: 11); with "
+        "--substitute 11 more questions would suit"};
+    QTest::newRow("without --substitute") << false << QStringList{} << 1 << skipped << QStringList{};
+    QTest::newRow("without --substitute, a Greek letter too") << true << QStringList{} << 1
+                                                              << skipped.mid(0, 3)
+            + QStringList{"line 69, column 12: skipped (multiple-choice question): question text: character U+03B1",
+                          "only 23 of the file's 35 questions suit the bank; it needs exactly 34; with --substitute "
+                          "34 would suit",
+                          "with --substitute 11 more questions would suit"}
+                                                              << QStringList{};
+
+    const QStringList written = {
+        "questions.txt: line 1, column 8: note: question text: '×' written as 'x'",
+        "line 3, column 17: note: question text: '−' written as '-'",
+        "line 5, column 22: note: question text: '²' written as '^2'",
+        "line 5, column 49: note: other answer: '×' written as 'x'",
+        "line 7, column 30: note: right answer: '½' written as '1/2'",
+        "line 9, column 22: note: question text: '≤' written as '<='",
+        "line 9, column 45: note: right answer: '≤' written as '<='",
+        "line 11, column 55: note: right answer: '→' written as '->'",
+        "line 13, column 16: note: question text: '½' written as ' 1/2'",
+        "line 13, column 20: note: question text: '½' written as '1/2'",
+        "line 15, column 7: note: question text: '−' written as '-'",
+        "line 15, column 15: note: question text: '−' written as '-'",
+        "line 15, column 40: note: other answer: '−' written as '-'",
+        "line 17, column 60: note: right answer: '²' written as '^2'",
+        "line 19, column 17: note: question text: '≤' written as '<='",
+        "line 19, column 25: note: question text: '⁻³' written as '^-3'",
+        "line 21, column 21: note: question text: '×' written as 'x'",
+        "questions found: 34; suitable: 34; taken: 34; skipped: 0; symbols written plainly: 18"};
+    const QStringList printed = {"2x3 = ?",
+                                 "Сколько будет 7 - 2?",
+                                 "Чему равно 3^2?",
+                                 "3x2",
+                                 "1/2",
+                                 "x <= 2",
+                                 "«Если A, то B» записывают",
+                                 "A -> B",
+                                 "Сколько будет 1 1/2 + 1/2?",
+                                 "Верно ли, что 2 <= 3 и 10^-3 < 1?",
+                                 "-(-5) = ?",
+                                 "Площадь квадрата со стороной a —",
+                                 "a^2",
+                                 "Вопрос 12: «какой» ответ верный — первый?",
+                                 "Верный ответ 12",
+                                 "<неверный> 12.3"};
+    QTest::newRow("with --substitute") << false << QStringList{"--substitute"} << 0 << written << printed;
+    QTest::newRow("with --substitute, a Greek letter stays refused") << true << QStringList{"--substitute"} << 0
+                                                                     << QStringList{written.mid(0, written.size() - 1)}
+            + QStringList{"line 69, column 12: skipped (multiple-choice question): question text: character U+03B1",
+                          "questions found: 35; suitable: 34; taken: 34; skipped: 1 (with text the program "
+                          "cannot show: 1); symbols written plainly: 18"}
+                                                                     << printed;
+}
+
+void TestBankTool::symbolsWrittenPlainly()
+{
+    QFETCH(bool, alpha);
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, printed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath("questions.txt"), entityGift(alpha)));
+    const Run run = runTool(
+        QStringList{"import", dir.filePath("questions.txt"), dir.filePath("bank.bmp"), "--format", "gift"} + options);
+    QCOMPARE(run.code, code);
+    const QString all = QString::fromUtf8(run.err + run.out);
+    for (const QString &part : expected)
+        QVERIFY2(all.contains(part), qPrintable(QStringLiteral("'%1' not in:\n%2").arg(part, all)));
+    if (printed.isEmpty()) {
+        QVERIFY2(!all.contains("written as"), qPrintable(all));
+        QCOMPARE(filesIn(dir), QStringList{"questions.txt"});
+        return;
+    }
+    const Run print = runTool({"print", dir.filePath("bank.bmp")});
+    QVERIFY2(print.code == 0, print.err);
+    const QStringList lines = QString::fromUtf8(print.out).split(u'\n');
+    for (const QString &line : printed)
+        QVERIFY2(lines.contains(line), qPrintable(QStringLiteral("'%1' not in:\n%2").arg(line, print.out)));
 }
 
 void TestBankTool::unsuitableQuestionsAreSkipped()

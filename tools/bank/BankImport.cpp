@@ -6,6 +6,8 @@
 #include "FileKind.h"
 #include "QuestionFile.h"
 #include "QuizReaders.h"
+#include "Substitutes.h"
+#include "Utf.h"
 
 #include <algorithm>
 #include <climits>
@@ -94,6 +96,18 @@ std::string reasonText(Unsuitable reason)
         break;
     }
     return {};
+}
+
+// Whether the question, which the bank's rules refuse, would pass them with
+// the symbols of the substitution table written plainly.
+bool suitsWhenSubstituted(ImportedQuestion question)
+{
+    for (ImportedEntry &entry : question.entries) {
+        substituteSymbols(entry);
+        if (!checkEntry(entry.points).problems.empty())
+            return false;
+    }
+    return true;
 }
 
 bool byPlace(const FormatProblem &a, const FormatProblem &b)
@@ -235,12 +249,25 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
         result.warnings.push_back(BankText::tr("%1: warning: %2 (%3 %4)").arg(sourceName, what, word, lineList(lines)));
     }
 
-    // The bank's rules for every entry of every well-formed question.
+    // The bank's rules for every entry of every well-formed question; with
+    // --substitute, symbols that have a plain spelling are written so first.
     std::vector<std::vector<std::string>> converted(quiz.questions.size());
+    std::vector<std::vector<FormatProblem>> substituted(quiz.questions.size());
+    std::vector<int> symbolsSubstituted(quiz.questions.size());
+    int wouldSuit = 0;  // questions that --substitute would let in
     for (std::size_t q = 0; q < quiz.questions.size(); ++q) {
         FoundQuestion &found = quiz.questions[q];
         if (!found.problems.empty())
             continue;
+        for (int k = 0; k < LinesPerQuestion && options.substitute; ++k) {
+            ImportedEntry &entry = found.question.entries[k];
+            for (const Replacement &r : substituteSymbols(entry)) {
+                symbolsSubstituted[q] += int(r.symbols.size());
+                substituted[q].push_back({r.at,
+                                          BankText::tr("%1: '%2' written as '%3'")
+                                              .arg(entry.label, utf::toUtf8(r.symbols), utf::toUtf8(r.spelling))});
+            }
+        }
         for (int k = 0; k < LinesPerQuestion; ++k) {
             const ImportedEntry &entry = found.question.entries[k];
             const CheckedEntry checked = checkEntry(entry.points);
@@ -250,7 +277,10 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
             }
             converted[q].push_back(checked.bytes);
         }
+        if (!options.substitute && !found.problems.empty() && suitsWhenSubstituted(found.question))
+            ++wouldSuit;
     }
+    result.substitutableCount = wouldSuit;
 
     std::vector<int> suitable;  // indices into quiz.questions
     std::map<Unsuitable, int> skipped;
@@ -280,6 +310,7 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
     std::string reasons;
     for (const auto &[reason, n] : skipped)
         reasons += (reasons.empty() ? "" : ", ") + BankText::tr("%1: %2").arg(reasonText(reason)).arg(n);
+    int replacements = 0;  // symbols written plainly in the questions taken
     auto summarize = [&](int taken) {
         result.summary = BankText::tr("questions found: %1; suitable: %2; taken: %3; skipped: %4")
                              .arg(found)
@@ -290,6 +321,10 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
             result.summary += " (" + reasons + ")";
         if (quiz.categories > 0)
             result.summary += BankText::tr("; categories, which are no questions: %1").arg(quiz.categories);
+        if (wouldSuit > 0)
+            result.summary += BankText::tr("; with --substitute %n more question(s) would suit", nullptr, wouldSuit);
+        if (replacements > 0)
+            result.summary += BankText::tr("; symbols written plainly: %1").arg(replacements);
     };
     summarize(0);
 
@@ -304,12 +339,16 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
                     BankText::tr("the file holds %n question(s); the bank needs exactly %1", nullptr, found)
                         .arg(QuestionCount));
         } else {
+            std::string enough;
+            if (count + wouldSuit >= QuestionCount)
+                enough = BankText::tr("; with --substitute %1 would suit, enough for the bank").arg(count + wouldSuit);
             problem({},
                     BankText::tr("only %1 of the file's %2 questions suit the bank; it needs "
                                  "exactly %3")
-                        .arg(count)
-                        .arg(found)
-                        .arg(QuestionCount));
+                            .arg(count)
+                            .arg(found)
+                            .arg(QuestionCount)
+                        + enough);
         }
     } else if (count > QuestionCount && options.pick == ImportOptions::Pick::All) {
         problem({},
@@ -351,6 +390,12 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
         return finish();
     }
 
+    // Each replacement where the teacher wrote the symbol, for the questions taken.
+    for (const int q : chosen) {
+        for (const FormatProblem &note : substituted[q])
+            result.warnings.push_back(place(note.at) + BankText::tr(": note: ") + note.message);
+        replacements += symbolsSubstituted[q];
+    }
     if (options.fit) {
         for (const int q : chosen) {
             for (int k = 0; k < LinesPerQuestion; ++k) {

@@ -1,12 +1,13 @@
 #pragma once
 
-// Text that a quiz system keeps as HTML ("[html]" in GIFT) made into the plain
-// text the bank holds: tags removed, line and paragraph breaks made a single
-// space, entities decoded. Each character keeps the place it came from: a
-// decoded entity that of its '&', so that a character with no Windows-1251
-// byte is still named where the teacher wrote it. (Written here, not with
-// libxml2's HTML parser: the parser keeps a line for each node, not a place
-// for each character, and a quiz text's HTML is a few tags and entities.)
+// Text that a quiz system keeps as HTML ("[html]" in GIFT, the text of a
+// Moodle XML question) made into the plain text the bank holds, as a browser
+// would show it: libxml2's HTML parser reads the tags and decodes every entity
+// of HTML; line and paragraph breaks, list items and table cells become a
+// single space, blanks run together, and what scripts, styles and comments
+// hold is dropped. Each character keeps the place it came from, a decoded
+// entity that of its '&', so that a character with no Windows-1251 byte is
+// still named where the teacher wrote it.
 
 #include "QuizFormats.h"
 

@@ -73,5 +73,12 @@
             <numerusform>the questions take %1 bytes in Windows-1251 with CR LF after each entry, %n bytes more than the %2-byte text window holds</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>; with --substitute %n more question(s) would suit</source>
+        <translation>
+            <numerusform>; with --substitute %n more question would suit</numerusform>
+            <numerusform>; with --substitute %n more questions would suit</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -825,5 +825,25 @@ Try &apos;tester-bank --help&apos;.
         <source>%1: read as %2</source>
         <translation>%1: прочитан как %2</translation>
     </message>
+    <message>
+        <source>%1: &apos;%2&apos; written as &apos;%3&apos;</source>
+        <translation>%1: вместо «%2» записано «%3»</translation>
+    </message>
+    <message numerus="yes">
+        <source>; with --substitute %n more question(s) would suit</source>
+        <translation>
+            <numerusform>; с --substitute подошёл бы ещё %n вопрос</numerusform>
+            <numerusform>; с --substitute подошли бы ещё %n вопроса</numerusform>
+            <numerusform>; с --substitute подошли бы ещё %n вопросов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; symbols written plainly: %1</source>
+        <translation>; заменено символов: %1</translation>
+    </message>
+    <message>
+        <source>; with --substitute %1 would suit, enough for the bank</source>
+        <translation>; с --substitute подошли бы %1, банку этого хватит</translation>
+    </message>
 </context>
 </TS>
