@@ -55,7 +55,8 @@ int closeSource(void *)
     return 0;
 }
 
-constexpr int Options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
+// BIG_LINES: lines past 65535 are kept as they are, not as 65535.
+constexpr int Options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_COMPACT | XML_PARSE_BIG_LINES;
 
 }  // namespace
 
@@ -197,5 +198,14 @@ int XmlStream::depth() const
 
 int XmlStream::line() const
 {
-    return d->reader ? xmlTextReaderGetParserLineNumber(d->reader) : 0;
+    if (!d->reader)
+        return 0;
+    // The parser reads ahead of the node the reader stands on, by a chunk of
+    // the file: the node's own line, where it has one.
+    if (const xmlNodePtr node = xmlTextReaderCurrentNode(d->reader)) {
+        const long line = xmlGetLineNo(node);
+        if (line > 0)
+            return int(line);
+    }
+    return xmlTextReaderGetParserLineNumber(d->reader);
 }
