@@ -455,7 +455,7 @@ private:
             }
         }
         if (q.answers.size() != 4) {
-            found.fail(at, BankText::tr("%1 answers; the bank needs exactly four").arg(q.answers.size()),
+            found.fail(at, BankText::tr("%n answer(s); the bank needs exactly four", nullptr, int(q.answers.size())),
                        Unsuitable::NotFourOne);
             return found;
         }
@@ -487,9 +487,9 @@ private:
         }
         if (rights.size() > 1) {
             found.fail(at,
-                       BankText::tr("several right answers: %1 answers have fraction 100; the bank has exactly one "
-                                    "right answer per question")
-                           .arg(rights.size()),
+                       BankText::tr("several right answers: %n answers have fraction 100; the bank has exactly one "
+                                    "right answer per question",
+                                    nullptr, int(rights.size())),
                        Unsuitable::NotFourOne);
             return found;
         }
