@@ -129,6 +129,29 @@ TEST_CASE("places are the lines of the file")
     CHECK(quiz.categories == 1);
 }
 
+TEST_CASE("pictures' base64 is passed over, and nothing else")
+{
+    const std::string base64 = "iVBORw0KGgo+/=\n" + std::string(100000, 'Q') + "\n" + std::string(1000, 'A') + "==\n";
+    const std::string first = "  <question type=\"multichoice\">\n"
+                              "    <questiontext format=\"plain_text\"><text><![CDATA[<file>QUFB</file> x]]></text>"
+                              "</questiontext>\n"
+                              "    <!-- <file>QUFB</file> -->\n"
+                              "    <generalfeedback><text></text><file name=\"a>b.png\" encoding=\"base64\">\n"
+                            + base64 + "</file><file/><file name='c'>" + base64
+                            + "</file></generalfeedback>\n"
+                              "    <answer fraction=\"100\"><text>QUFB</text></answer>\n"
+                            + answer("0", "<![CDATA[<file>QUFB</file>]]>") + answer("0", "в")
+                            + answer("0", "&lt;file&gt;QUFB", "plain_text") + "  </question>\n";
+    const ParsedQuiz quiz = read(quizXml(first + multichoice("Q2", "Второй")));
+    CHECK(quiz.problems.empty());
+    REQUIRE(quiz.questions.size() == 2);
+    CHECK(quiz.questions[0].problems.empty());
+    CHECK(texts(quiz.questions[0].question)
+          == std::vector<std::string>{"<file>QUFB</file> x", "QUFB", "QUFB", "в", "<file>QUFB"});
+    CHECK(quiz.questions[0].question.entries[1].start.line == 14);
+    CHECK(quiz.questions[1].line == 25);  // the lines of the base64 still count
+}
+
 TEST_CASE("questions the bank cannot hold are told apart")
 {
     struct Case

@@ -25,6 +25,7 @@
 #include "XmlStream.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <system_error>
 
@@ -171,11 +172,186 @@ std::string kindName(std::string_view type)
     return BankText::tr("question of type %1").arg(std::string(type));
 }
 
+// The file as libxml2 is given it: the content of each <file> element, a
+// picture's base64, left out but for its line breaks, so that every line
+// keeps its number. Done here, before libxml2, because its reader keeps a
+// text node whole, and the input it spans, until the node ends: a picture of
+// 2 MB would take three times that in memory, and the pictures are never
+// used. Only so much of XML is told apart here as to find <file> start tags
+// for sure: comments, CDATA sections, processing instructions, declarations
+// and quoted attribute values are passed over as they are, and the content
+// is left out only while it is base64 and blanks.
+class PictureFilter
+{
+public:
+    explicit PictureFilter(const ImportSource &source)
+        : m_source(source)
+    {
+    }
+
+    std::int64_t read(char *buffer, std::size_t size, std::string &error)
+    {
+        for (;;) {
+            const std::int64_t got = m_source.readAt(m_at, buffer, size, error);
+            if (got <= 0)
+                return got;
+            m_at += got;
+            std::size_t kept = 0;
+            for (std::int64_t i = 0; i < got; ++i) {
+                const char c = buffer[i];
+                // The two states nearly all bytes are read in, first.
+                if (m_state == State::File && isBase64(c))
+                    continue;
+                if ((m_state == State::Text && c != '<') || keep(c))
+                    buffer[kept++] = c;
+            }
+            if (kept > 0)  // 0 would be the end of the file
+                return std::int64_t(kept);
+        }
+    }
+
+private:
+    enum class State { Text, Open, Bang, Comment, CData, Instruction, Declaration, Name, Tag, Quoted, File };
+
+    static bool isBase64(char c)
+    {
+        static constexpr auto table = [] {
+            std::array<bool, 256> t{};
+            for (const char b :
+                 std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r"))
+                t[static_cast<unsigned char>(b)] = true;
+            return t;
+        }();
+        return table[static_cast<unsigned char>(c)];
+    }
+    static bool isNameChar(char c)
+    {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+            || c == '.' || c == ':' || (c & 0x80);
+    }
+
+    // Whether the byte goes on to libxml2; moves the state on.
+    bool keep(char c)
+    {
+        switch (m_state) {
+        case State::Text:
+            if (c == '<')
+                m_state = State::Open;
+            return true;
+        case State::Open:
+            m_name.clear();
+            if (c == '!') {
+                m_state = State::Bang;
+                m_matched = 0;
+            } else if (c == '?') {
+                m_state = State::Instruction;
+                m_matched = 0;
+            } else if (c == '/') {
+                m_state = State::Tag;
+            } else if (isNameChar(c)) {
+                m_state = State::Name;
+                m_name += c;
+            } else {
+                m_state = State::Text;
+            }
+            return true;
+        case State::Bang: {
+            // "<!--" or "<![CDATA[", told by their first characters.
+            static constexpr std::string_view comment = "--", cdata = "[CDATA[";
+            if (m_bang.size() < cdata.size())
+                m_bang += c;
+            if (m_bang == comment) {
+                m_state = State::Comment;
+                m_bang.clear();
+            } else if (m_bang == cdata) {
+                m_state = State::CData;
+                m_bang.clear();
+            } else if (!comment.starts_with(m_bang) && !cdata.starts_with(m_bang)) {
+                m_state = State::Declaration;
+                m_depth = 0;
+                m_bang.clear();
+                return keep(c);
+            }
+            return true;
+        }
+        case State::Comment:
+            return until(c, "-->");
+        case State::CData:
+            return until(c, "]]>");
+        case State::Instruction:
+            return until(c, "?>");
+        case State::Declaration:
+            // <!DOCTYPE …[ <!ENTITY …> ]>, which the stream refuses anyway.
+            if (c == '[')
+                ++m_depth;
+            else if (c == ']')
+                --m_depth;
+            else if (c == '>' && m_depth <= 0)
+                m_state = State::Text;
+            return true;
+        case State::Name:
+            if (isNameChar(c)) {
+                if (m_name.size() < 8)
+                    m_name += c;
+                return true;
+            }
+            m_file = m_name == "file";
+            m_state = State::Tag;
+            return keep(c);
+        case State::Tag:
+            if (c == '"' || c == '\'') {
+                m_quote = c;
+                m_state = State::Quoted;
+            } else if (c == '>') {
+                m_state = m_file && m_last != '/' ? State::File : State::Text;
+                m_file = false;
+            }
+            m_last = c;
+            return true;
+        case State::Quoted:
+            if (c == m_quote)
+                m_state = State::Tag;
+            m_last = c;
+            return true;
+        case State::File:
+            if (isBase64(c))
+                return false;
+            m_state = c == '<' ? State::Open : State::Text;
+            return true;
+        }
+        return true;
+    }
+
+    // Passes over bytes until `end` has been seen.
+    bool until(char c, std::string_view end)
+    {
+        m_matched = c == end[m_matched] ? m_matched + 1 : (c == end[0] ? 1 : 0);
+        if (m_matched == end.size()) {
+            m_state = State::Text;
+            m_matched = 0;
+        }
+        return true;
+    }
+
+    const ImportSource &m_source;
+    std::int64_t m_at = 0;
+    State m_state = State::Text;
+    std::string m_name;
+    std::string m_bang;
+    std::size_t m_matched = 0;
+    int m_depth = 0;
+    bool m_file = false;
+    char m_quote = 0;
+    char m_last = 0;
+};
+
 class MoodleReader
 {
 public:
     MoodleReader(const ImportSource &source, const ImportOptions &options)
-        : m_xml(source)
+        : m_filter(source)
+        , m_xml(
+              [this](char *buffer, std::size_t size, std::string &error) { return m_filter.read(buffer, size, error); })
     {
         if (options.category)
             m_wanted = categoryNames(*options.category);
@@ -597,6 +773,7 @@ private:
             m_quiz.notes.push_back({{drop.line, 0}, message});
     }
 
+    PictureFilter m_filter;
     XmlStream m_xml;
     bool m_more = true;
     ParsedQuiz m_quiz;

@@ -9,6 +9,7 @@ struct XmlStream::Private
 {
     xmlTextReaderPtr reader = nullptr;
     const ImportSource *source = nullptr;
+    XmlStream::Read read;
     std::int64_t at = 0;
     std::string readError;  // of the file under the stream
     XmlStream *owner = nullptr;
@@ -43,7 +44,8 @@ struct ErrorHandler<void (*)(void *, Error)>
 int readSource(void *context, char *buffer, int size)
 {
     auto *d = static_cast<XmlStream::Private *>(context);
-    const std::int64_t got = d->source->readAt(d->at, buffer, std::size_t(size), d->readError);
+    const std::int64_t got = d->read ? d->read(buffer, std::size_t(size), d->readError)
+                                     : d->source->readAt(d->at, buffer, std::size_t(size), d->readError);
     if (got < 0)
         return -1;
     d->at += got;
@@ -74,6 +76,13 @@ XmlStream::XmlStream(const ImportSource &source) : d(std::make_unique<Private>()
 {
     xmlInitParser();
     d->source = &source;
+    setUp(xmlReaderForIO(readSource, closeSource, d.get(), nullptr, nullptr, Options));
+}
+
+XmlStream::XmlStream(Read read) : d(std::make_unique<Private>())
+{
+    xmlInitParser();
+    d->read = std::move(read);
     setUp(xmlReaderForIO(readSource, closeSource, d.get(), nullptr, nullptr, Options));
 }
 
