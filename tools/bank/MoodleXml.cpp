@@ -402,7 +402,6 @@ private:
     // The stream moved on; false at the end of the document or at an error.
     bool next() { return m_more = m_xml.next(); }
     bool skip() { return m_more = m_xml.skip(); }
-    bool atStart(std::string_view name) const { return m_xml.node() == XmlStream::Node::Start && m_xml.name() == name; }
 
     // The children of the element the stream stands on: `element` for each
     // child element, which reads or skips it (leaving the stream on the node
