@@ -124,6 +124,32 @@ QByteArray quizFileStartingWith(const QString &format, const QByteArray &head, i
     return head + quizFile(format, QuestionCount - headQuestions, headQuestions + 1);
 }
 
+// Moodle XML: a category entry for each of `categories`, then `count`
+// well-formed questions numbered from `firstNumber` under it.
+QByteArray moodleXml(const QList<QPair<QString, int>> &categories, int firstNumber = 1)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n");
+    int q = firstNumber;
+    for (const auto &[category, count] : categories) {
+        text += QStringLiteral(
+                    "<question type=\"category\"><category><text>$course$/top/%1</text></category>"
+                    "</question>\n")
+                    .arg(category);
+        for (const int end = q + count; q < end; ++q) {
+            const QStringList e = goodQuestion(q);
+            text += QStringLiteral(
+                        "<question type=\"multichoice\"><questiontext format=\"html\"><text>"
+                        "<![CDATA[<p>%1</p>]]></text></questiontext>\n")
+                        .arg(e[0]);
+            for (int k = 1; k < LinesPerQuestion; ++k)
+                text += QStringLiteral("  <answer fraction=\"%1\"><text>%2</text></answer>\n")
+                            .arg(k == 1 ? "100" : "0", e[k]);
+            text += QStringLiteral("</question>\n");
+        }
+    }
+    return (text + QStringLiteral("</quiz>\n")).toUtf8();
+}
+
 // The bank's 170 lines as `print` gives them, for the given questions.
 QByteArray printedLines(const QList<int> &questions)
 {
@@ -188,6 +214,8 @@ private slots:
     void encodings_data();
     void encodings();
     void dryRunShowsTheChoiceAndWritesNothing();
+    void moodleXmlCategory_data();
+    void moodleXmlCategory();
     void messagesInRussianUnderARussianLocale();
     void pickAtRandomIsReproducible();
     void importOverwritesOnlyWithForceAndOnlyOnSuccess();
@@ -830,6 +858,8 @@ void TestBankTool::formatIsGuessedFromTheContent_data()
         << quizFileStartingWith("aiken", "Вопрос \\{\nA) а\nB) б\nC) в\nD) г\nANSWER: A\n\n") << 0 << "as Aiken";
     QTest::newRow("GIFT with a commented-out ANSWER line")
         << quizFileStartingWith("gift", "// ANSWER: A\nВопрос {=а ~б ~в ~г}\n\n") << 0 << "as GIFT";
+    QTest::newRow("Moodle XML") << moodleXml({{"Тест", 34}}) << 0
+                                << "reading %1 as Moodle XML, since it is XML with a <quiz> element";
     QTest::newRow("both")
         << quizFile("aiken", 17) + quizFile("gift", 17, 18) << 1
         << "%1: cannot tell the format: it has both ANSWER: lines (Aiken) and answers in "
@@ -889,7 +919,7 @@ void TestBankTool::exportThenImportGivesTheSameBank_data()
     signs[4] = QStringLiteral("{}");
     signs[5] = QStringLiteral("$CATEGORY: нет");
     signs[10] = QStringLiteral("не знак формата [plain], ANSWER: B");
-    for (const char *format : {"aiken", "gift"}) {
+    for (const char *format : {"aiken", "gift", "moodle-xml"}) {
         QTest::addRow("shipped bank, %s", format) << format << QByteArray();
         QTest::addRow("every Windows-1251 sign, %s", format) << format << sourceText(sampleLines());
         QTest::addRow("the formats' own signs, %s", format) << format << sourceText(signs);
@@ -932,7 +962,7 @@ void TestBankTool::exportWarnsWhatWillNotComeBack_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("expected");
 
-    for (const char *format : {"aiken", "gift"}) {
+    for (const char *format : {"aiken", "gift", "moodle-xml"}) {
         QTest::addRow("blanks at the ends, %s", format)
             << format << 2 << "  Верный  "
             << "warning: question 1, right answer will import back as \"Верный\", not \"  Верный  \"";
@@ -1465,6 +1495,37 @@ void TestBankTool::dryRunShowsTheChoiceAndWritesNothing()
         QVERIFY2(lines.filter(QRegularExpression("^\\d+\\. \\(question 1, ")).isEmpty(), qPrintable(out));
         QCOMPARE(filesIn(dir), QStringList{"questions.txt"});
     }
+}
+
+void TestBankTool::moodleXmlCategory_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a category and those under it")
+        << "Алгебра" << 0 << "the questions of the category «Алгебра» and those under it: 34 of the file's 40";
+    QTest::newRow("a category under another")
+        << "$course$/top/Алгебра/Дроби" << 1 << "the file holds 10 questions; the bank needs exactly 34";
+    QTest::newRow("a category the file has not")
+        << "Физика" << 1 << "no category «Физика»; the file's categories: «Алгебра», «Геометрия», «Алгебра/Дроби»";
+}
+
+void TestBankTool::moodleXmlCategory()
+{
+    QFETCH(QString, category);
+    QFETCH(int, code);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(
+        writeAll(dir.filePath("questions.xml"), moodleXml({{"Алгебра", 24}, {"Геометрия", 6}, {"Алгебра/Дроби", 10}})));
+    const Run run = runTool({"import", dir.filePath("questions.xml"), "--category", category, "--dry-run"});
+    QCOMPARE(run.code, code);
+    QVERIFY2(QString::fromUtf8(run.err).contains(expected), run.err);
+    if (code == 0)
+        QVERIFY2(run.out.contains("categories, which are no questions: 3"), run.out);
 }
 
 void TestBankTool::messagesInRussianUnderARussianLocale()

@@ -9,6 +9,7 @@ struct XmlStream::Private
 {
     xmlTextReaderPtr reader = nullptr;
     const ImportSource *source = nullptr;
+    XmlStream::Read read;
     std::int64_t at = 0;
     std::string readError;  // of the file under the stream
     XmlStream *owner = nullptr;
@@ -41,7 +42,8 @@ template<typename Error> struct ErrorHandler<void (*)(void *, Error)>
 int readSource(void *context, char *buffer, int size)
 {
     auto *d = static_cast<XmlStream::Private *>(context);
-    const std::int64_t got = d->source->readAt(d->at, buffer, std::size_t(size), d->readError);
+    const std::int64_t got = d->read ? d->read(buffer, std::size_t(size), d->readError)
+                                     : d->source->readAt(d->at, buffer, std::size_t(size), d->readError);
     if (got < 0)
         return -1;
     d->at += got;
@@ -53,7 +55,8 @@ int closeSource(void *)
     return 0;
 }
 
-constexpr int Options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
+// BIG_LINES: lines past 65535 are kept as they are, not as 65535.
+constexpr int Options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_COMPACT | XML_PARSE_BIG_LINES;
 
 }  // namespace
 
@@ -73,6 +76,13 @@ XmlStream::XmlStream(const ImportSource &source)
 {
     xmlInitParser();
     d->source = &source;
+    setUp(xmlReaderForIO(readSource, closeSource, d.get(), nullptr, nullptr, Options));
+}
+
+XmlStream::XmlStream(Read read) : d(std::make_unique<Private>())
+{
+    xmlInitParser();
+    d->read = std::move(read);
     setUp(xmlReaderForIO(readSource, closeSource, d.get(), nullptr, nullptr, Options));
 }
 
@@ -196,5 +206,14 @@ int XmlStream::depth() const
 
 int XmlStream::line() const
 {
-    return d->reader ? xmlTextReaderGetParserLineNumber(d->reader) : 0;
+    if (!d->reader)
+        return 0;
+    // The parser reads ahead of the node the reader stands on, by a chunk of
+    // the file: the node's own line, where it has one.
+    if (const xmlNodePtr node = xmlTextReaderCurrentNode(d->reader)) {
+        const long line = xmlGetLineNo(node);
+        if (line > 0)
+            return int(line);
+    }
+    return xmlTextReaderGetParserLineNumber(d->reader);
 }

@@ -9,6 +9,8 @@
 
 #include "ImportSource.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,11 @@ public:
     explicit XmlStream(std::string_view bytes);
     // Read from the source as it is needed.
     explicit XmlStream(const ImportSource &source);
+    // Read through `read`, which gives the next bytes into `buffer`: their
+    // count, at most `size`, 0 at the end, or -1 with `error` set. For a
+    // reader that leaves out parts of a file before libxml2 sees them.
+    using Read = std::function<std::int64_t(char *buffer, std::size_t size, std::string &error)>;
+    explicit XmlStream(Read read);
     ~XmlStream();
     XmlStream(const XmlStream &) = delete;
     XmlStream &operator=(const XmlStream &) = delete;

@@ -80,5 +80,47 @@
             <numerusform>; with --substitute %n more questions would suit</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>feedback (&lt;feedback&gt;, &lt;correctfeedback&gt; …) dropped from %n question(s), the first on this line; the program shows no feedback</source>
+        <translation>
+            <numerusform>feedback (&lt;feedback&gt;, &lt;correctfeedback&gt; …) dropped from %n question, the first on this line; the program shows no feedback</numerusform>
+            <numerusform>feedback (&lt;feedback&gt;, &lt;correctfeedback&gt; …) dropped from %n questions, the first on this line; the program shows no feedback</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>general feedback (&lt;generalfeedback&gt;) dropped from %n question(s), the first on this line; the program shows no feedback</source>
+        <translation>
+            <numerusform>general feedback (&lt;generalfeedback&gt;) dropped from %n question, the first on this line; the program shows no feedback</numerusform>
+            <numerusform>general feedback (&lt;generalfeedback&gt;) dropped from %n questions, the first on this line; the program shows no feedback</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>hints (&lt;hint&gt;) dropped from %n question(s), the first on this line; the program gives no hints</source>
+        <translation>
+            <numerusform>hints (&lt;hint&gt;) dropped from %n question, the first on this line; the program gives no hints</numerusform>
+            <numerusform>hints (&lt;hint&gt;) dropped from %n questions, the first on this line; the program gives no hints</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>tags (&lt;tags&gt;) dropped from %n question(s), the first on this line; the bank has no tags</source>
+        <translation>
+            <numerusform>tags (&lt;tags&gt;) dropped from %n question, the first on this line; the bank has no tags</numerusform>
+            <numerusform>tags (&lt;tags&gt;) dropped from %n questions, the first on this line; the bank has no tags</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n answer(s); the bank needs exactly four</source>
+        <translation>
+            <numerusform>%n answer; the bank needs exactly four</numerusform>
+            <numerusform>%n answers; the bank needs exactly four</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>several right answers: %n answers have fraction 100; the bank has exactly one right answer per question</source>
+        <translation>
+            <numerusform>several right answers: %n answer has fraction 100; the bank has exactly one right answer per question</numerusform>
+            <numerusform>several right answers: %n answers have fraction 100; the bank has exactly one right answer per question</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

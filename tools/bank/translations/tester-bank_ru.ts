@@ -766,10 +766,6 @@ Try &apos;tester-bank --help&apos;.
         <translation>это XML, но не Moodle XML: нет элемента &lt;quiz&gt;</translation>
     </message>
     <message>
-        <source>Moodle XML is not read yet</source>
-        <translation>Moodle XML пока не читается</translation>
-    </message>
-    <message>
         <source>marked text</source>
         <translation>размеченный текст</translation>
     </message>
@@ -844,6 +840,122 @@ Try &apos;tester-bank --help&apos;.
     <message>
         <source>; with --substitute %1 would suit, enough for the bank</source>
         <translation>; с --substitute подошли бы %1, банку этого хватит</translation>
+    </message>
+    <message>
+        <source>embedded answers (Cloze) question</source>
+        <translation>вопрос с вложенными ответами (Cloze)</translation>
+    </message>
+    <message>
+        <source>calculated question</source>
+        <translation>вычисляемый вопрос</translation>
+    </message>
+    <message>
+        <source>random question</source>
+        <translation>случайный вопрос</translation>
+    </message>
+    <message>
+        <source>question of type %1</source>
+        <translation>вопрос типа %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>feedback (&lt;feedback&gt;, &lt;correctfeedback&gt; …) dropped from %n question(s), the first on this line; the program shows no feedback</source>
+        <translation>
+            <numerusform>отзывы (&lt;feedback&gt;, &lt;correctfeedback&gt; …) отброшены у %n вопроса, первый из них — в этой строке; программа не показывает отзывы</numerusform>
+            <numerusform>отзывы (&lt;feedback&gt;, &lt;correctfeedback&gt; …) отброшены у %n вопросов, первый из них — в этой строке; программа не показывает отзывы</numerusform>
+            <numerusform>отзывы (&lt;feedback&gt;, &lt;correctfeedback&gt; …) отброшены у %n вопросов, первый из них — в этой строке; программа не показывает отзывы</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>general feedback (&lt;generalfeedback&gt;) dropped from %n question(s), the first on this line; the program shows no feedback</source>
+        <translation>
+            <numerusform>общий отзыв (&lt;generalfeedback&gt;) отброшен у %n вопроса, первый из них — в этой строке; программа не показывает отзывы</numerusform>
+            <numerusform>общий отзыв (&lt;generalfeedback&gt;) отброшен у %n вопросов, первый из них — в этой строке; программа не показывает отзывы</numerusform>
+            <numerusform>общий отзыв (&lt;generalfeedback&gt;) отброшен у %n вопросов, первый из них — в этой строке; программа не показывает отзывы</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>hints (&lt;hint&gt;) dropped from %n question(s), the first on this line; the program gives no hints</source>
+        <translation>
+            <numerusform>подсказки (&lt;hint&gt;) отброшены у %n вопроса, первый из них — в этой строке; программа не даёт подсказок</numerusform>
+            <numerusform>подсказки (&lt;hint&gt;) отброшены у %n вопросов, первый из них — в этой строке; программа не даёт подсказок</numerusform>
+            <numerusform>подсказки (&lt;hint&gt;) отброшены у %n вопросов, первый из них — в этой строке; программа не даёт подсказок</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>tags (&lt;tags&gt;) dropped from %n question(s), the first on this line; the bank has no tags</source>
+        <translation>
+            <numerusform>теги (&lt;tags&gt;) отброшены у %n вопроса, первый из них — в этой строке; в банке нет тегов</numerusform>
+            <numerusform>теги (&lt;tags&gt;) отброшены у %n вопросов, первый из них — в этой строке; в банке нет тегов</numerusform>
+            <numerusform>теги (&lt;tags&gt;) отброшены у %n вопросов, первый из них — в этой строке; в банке нет тегов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the XML&apos;s root element is &lt;%1&gt;, not &lt;quiz&gt;: this is no Moodle XML</source>
+        <translation>корневой элемент XML — &lt;%1&gt;, а не &lt;quiz&gt;: это не Moodle XML</translation>
+    </message>
+    <message>
+        <source>a &lt;question&gt; with no type</source>
+        <translation>&lt;question&gt; без типа (type)</translation>
+    </message>
+    <message>
+        <source>a question of type &quot;%1&quot;; the bank needs four options, one of them right</source>
+        <translation>вопрос типа &quot;%1&quot;; в банке нужны четыре варианта, один из них верный</translation>
+    </message>
+    <message>
+        <source>several answers may be chosen (&lt;single&gt;%1&lt;/single&gt;); the bank needs one right answer of four</source>
+        <translation>можно выбрать несколько ответов (&lt;single&gt;%1&lt;/single&gt;); в банке нужен один верный ответ из четырёх</translation>
+    </message>
+    <message>
+        <source>the answer&apos;s fraction &quot;%1&quot; is no number</source>
+        <translation>оценка ответа (fraction) &quot;%1&quot; — не число</translation>
+    </message>
+    <message>
+        <source>an answer of fraction %1: the bank has no partial credit; it needs one answer of fraction 100 and three of 0</source>
+        <translation>ответ с оценкой %1: в банке нет частичных баллов; нужен один ответ с оценкой 100 и три с оценкой 0</translation>
+    </message>
+    <message>
+        <source>no answer has fraction 100; the bank needs one right answer</source>
+        <translation>ни у одного ответа нет оценки 100; в банке нужен один верный ответ</translation>
+    </message>
+    <message>
+        <source>the %1 uses a file stored with the question (@@PLUGINFILE@@); the bank holds text only</source>
+        <translation>%1 ссылается на файл, сохранённый вместе с вопросом (@@PLUGINFILE@@); в банке только текст</translation>
+    </message>
+    <message>
+        <source>the %1 has a file attached (&lt;file name=&quot;%2&quot;&gt;); the bank holds text only</source>
+        <translation>%1: приложен файл (&lt;file name=&quot;%2&quot;&gt;); в банке только текст</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> и ещё %1</translation>
+    </message>
+    <message>
+        <source>no category «%1»: the file has no categories (&lt;question type=&quot;category&quot;&gt;)</source>
+        <translation>нет категории «%1»: в файле нет категорий (&lt;question type=&quot;category&quot;&gt;)</translation>
+    </message>
+    <message>
+        <source>no category «%1»; the file&apos;s categories: %2</source>
+        <translation>нет категории «%1»; категории файла: %2</translation>
+    </message>
+    <message>
+        <source>the questions of the category «%1» and those under it: %2 of the file&apos;s %3</source>
+        <translation>вопросы категории «%1» и вложенных в неё: %2 из %3 вопросов файла</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n answer(s); the bank needs exactly four</source>
+        <translation>
+            <numerusform>%n ответ; в банке нужно ровно четыре</numerusform>
+            <numerusform>%n ответа; в банке нужно ровно четыре</numerusform>
+            <numerusform>%n ответов; в банке нужно ровно четыре</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>several right answers: %n answers have fraction 100; the bank has exactly one right answer per question</source>
+        <translation>
+            <numerusform>несколько верных ответов: оценку 100 имеет %n ответ; в банке у каждого вопроса ровно один верный ответ</numerusform>
+            <numerusform>несколько верных ответов: оценку 100 имеют %n ответа; в банке у каждого вопроса ровно один верный ответ</numerusform>
+            <numerusform>несколько верных ответов: оценку 100 имеют %n ответов; в банке у каждого вопроса ровно один верный ответ</numerusform>
+        </translation>
     </message>
 </context>
 </TS>
