@@ -260,22 +260,23 @@ private:
                 m_question = 1;
         }
 
-        // Answers each followed by a column of marks.
+        // Answers each followed by a column of marks: a column where marks
+        // are no fewer than other texts, so that a stray word in it is named
+        // in its row rather than hiding the layout.
         int marks = 0;
         for (int k = 0; k < 8; ++k) {
             const int answer = m_question + 1 + 2 * k, mark = answer + 1;
-            bool markOnly = true, someAnswer = false;
-            int columnMarks = 0;
+            int columnMarks = 0, columnOthers = 0;
+            bool someAnswer = false;
             for (const auto &[row, cells] : m_grid.rows) {
                 if (row <= m_header)
                     continue;
                 const std::u32string a = textAt(row, answer), m = textAt(row, mark);
-                if (!m.empty() && !isMark(m))
-                    markOnly = false;
                 columnMarks += isMark(m);
+                columnOthers += !m.empty() && !isMark(m);
                 someAnswer = someAnswer || (!a.empty() && !isMark(a));
             }
-            if (!markOnly || !someAnswer)
+            if (columnOthers > columnMarks || !someAnswer)
                 break;
             marks += columnMarks;
             m_marked.push_back(answer);

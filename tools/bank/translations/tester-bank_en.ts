@@ -73,5 +73,12 @@
             <numerusform>the questions take %1 bytes in Windows-1251 with CR LF after each entry, %n bytes more than the %2-byte text window holds</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>the row has %n answer(s); the bank needs exactly four</source>
+        <translation>
+            <numerusform>the row has %n answer; the bank needs exactly four</numerusform>
+            <numerusform>the row has %n answers; the bank needs exactly four</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>
