@@ -122,7 +122,8 @@ std::string sheetData(const std::vector<std::vector<std::string>> &rows, const s
         xml += "<row r=\"" + std::to_string(r + 1) + "\">";
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             const std::string &cell = rows[r][c];
-            const std::string ref = std::string(1, char('A' + c)) + std::to_string(r + 1);
+            std::string ref = std::to_string(r + 1);
+            ref.insert(ref.begin(), char('A' + c));
             if (cell.empty())
                 continue;
             if (cell[0] == '<')
