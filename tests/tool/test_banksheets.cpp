@@ -350,6 +350,14 @@ TEST_CASE("a row's cells: text, numbers, booleans, formulas and merged cells of 
                    "are merged"));
     CHECK(mentions(result.warnings, "row 4, column C: skipped (multiple-choice question): the cell refers to text 7"));
 
+    // A range down the rows skips each of them; one beside the columns read skips none.
+    const std::string down = sheetData({Question1, Question2, Question2, Question1},
+                                       "<mergeCells><mergeCell ref=\"A2:A3\"/><mergeCell ref=\"G1:H4\"/></mergeCells>");
+    const ImportResult merged = import(xlsxOf({{"S", down}}), "m.xlsx");
+    CHECK(merged.suitable.size() == 2);
+    CHECK(mentions(merged.warnings, "sheet S, row 2, column A: skipped (multiple-choice question): cells A2:A3"));
+    CHECK(mentions(merged.warnings, "sheet S, row 3, column A: skipped (multiple-choice question): cells A2:A3"));
+
     // A number is shown as Excel shows it, not as stored.
     const std::string numbers = sheetData({{"Q", "<><v>0.30000000000000004</v></c>", "<><v>3</v></c>",
                                             "<><v>1E+20</v></c>", "<t=\"e\"><v>#N/A</v></c>"}});

@@ -170,11 +170,14 @@ private:
     // Keeps a cell; false when the sheet holds more than is ever read.
     bool keep(int row, int column, const SheetCell &cell)
     {
-        if (row > MaxSheetRow || column > MaxSheetColumn)
+        if (row < 1 || row > MaxSheetRow || column < 1 || column > MaxSheetColumn)
             return true;
-        if (++m_kept > MaxSheetCells) {
-            problem(BankText::tr("the sheet holds more than %1 filled cells; no sheet of questions is so large")
-                        .arg(int(MaxSheetCells)));
+        m_keptCharacters += cell.text.size();
+        if (++m_kept > MaxSheetCells || m_keptCharacters > MaxSheetCharacters) {
+            problem(BankText::tr("the sheet holds more than %1 filled cells or %2 characters; no sheet of questions "
+                                 "is so large")
+                        .arg(int(MaxSheetCells))
+                        .arg(int(MaxSheetCharacters)));
             return false;
         }
         m_grid.rows[row][column] = cell;
@@ -506,7 +509,7 @@ private:
                     if (!xml.isEmpty())
                         paragraphDepth = xml.depth();
                 } else if (inCell && paragraphDepth > 0) {
-                    if (is(xml, TextNs, "s"))
+                    if (is(xml, TextNs, "s") && cell.text.size() < MaxSheetCharacters)
                         cell.text.append(
                             std::size_t(std::clamp(toInt(xml.attribute("c", TextNs).value_or("1"), 1), 1, 1000)), U' ');
                     else if (is(xml, TextNs, "tab"))
@@ -538,6 +541,7 @@ private:
     std::vector<std::u32string> m_strings;  // .xlsx's shared strings
     SheetGrid m_grid;
     std::size_t m_kept = 0;
+    std::size_t m_keptCharacters = 0;
 };
 
 }  // namespace

@@ -36,6 +36,7 @@ constexpr int MaxSheetRow = 1048576;
 constexpr int MaxSheetColumn = 16384;
 // Cells kept in all: an .ods row or cell repeated a million times is no sheet of questions.
 constexpr std::size_t MaxSheetCells = 1000000;
+constexpr std::size_t MaxSheetCharacters = 16 * 1024 * 1024;
 
 // The sheet named by options.sheet, or the first, of an .xlsx or .ods
 // workbook; nothing when it cannot be read, the problems in `quiz`.

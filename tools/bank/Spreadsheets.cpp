@@ -171,10 +171,33 @@ public:
         }
         findHeader();
         findColumns();
+        if (m_marked.empty()) {
+            m_read.assign(m_columns.begin(), m_columns.end());
+        } else {
+            m_read.push_back(m_question);
+            for (const int column : m_marked) {
+                m_read.push_back(column);
+                m_read.push_back(column + 1);
+            }
+        }
+
+        // The merged ranges over the columns read, swept down the rows in
+        // order: a sheet may have many, and many rows.
+        std::vector<CellRange> ranges;
+        for (const CellRange &range : m_grid.merged) {
+            if (std::any_of(m_read.begin(), m_read.end(), [&](int c) { return c >= range.left && c <= range.right; }))
+                ranges.push_back(range);
+        }
+        std::sort(ranges.begin(), ranges.end(), [](const CellRange &a, const CellRange &b) { return a.top < b.top; });
+        std::size_t next = 0;
+        const CellRange *lowest = nullptr;  // of the ranges begun, the one reaching lowest
         for (const auto &[row, cells] : m_grid.rows) {
-            if (row <= m_header)
-                continue;
-            readRow(row);
+            for (; next < ranges.size() && ranges[next].top <= row; ++next) {
+                if (!lowest || ranges[next].bottom > lowest->bottom)
+                    lowest = &ranges[next];
+            }
+            if (row > m_header)
+                readRow(row, lowest && lowest->bottom >= row ? lowest : nullptr);
         }
     }
 
@@ -318,23 +341,22 @@ private:
 
     // A merged range over the row's cells that are read, or a cell of them
     // that cannot be.
-    bool checkCells(int row, const std::vector<int> &columns, FoundQuestion &found) const
+    bool checkCells(int row, const CellRange *merged, FoundQuestion &found) const
     {
-        for (const CellRange &range : m_grid.merged) {
-            if (row < range.top || row > range.bottom)
-                continue;
-            for (const int column : columns) {
-                if (column >= range.left && column <= range.right) {
-                    found.fail({row, column},
-                               BankText::tr("cells %1:%2 are merged; give the question and each answer a cell of its "
-                                            "own in the question's row")
-                                   .arg(cellName(range.top, range.left), cellName(range.bottom, range.right)),
-                               Unsuitable::Unreadable);
-                    return false;
-                }
+        if (merged) {
+            int column = INT_MAX;
+            for (const int c : m_read) {
+                if (c >= merged->left && c <= merged->right)
+                    column = std::min(column, c);
             }
+            found.fail({row, column},
+                       BankText::tr("cells %1:%2 are merged; give the question and each answer a cell of its "
+                                    "own in the question's row")
+                           .arg(cellName(merged->top, merged->left), cellName(merged->bottom, merged->right)),
+                       Unsuitable::Unreadable);
+            return false;
         }
-        for (const int column : columns) {
+        for (const int column : m_read) {
             const SheetCell *cell = cellAt(row, column);
             if (cell && !cell->problem.empty()) {
                 found.fail({row, column}, cell->problem, Unsuitable::Unreadable);
@@ -352,19 +374,9 @@ private:
         return true;
     }
 
-    void readRow(int row)
+    void readRow(int row, const CellRange *merged)
     {
-        std::vector<int> columns;
-        if (m_marked.empty()) {
-            columns.assign(m_columns.begin(), m_columns.end());
-        } else {
-            columns.push_back(m_question);
-            for (const int column : m_marked) {
-                columns.push_back(column);
-                columns.push_back(column + 1);
-            }
-        }
-        const bool empty = std::all_of(columns.begin(), columns.end(), [&](int c) {
+        const bool empty = std::all_of(m_read.begin(), m_read.end(), [&](int c) {
             const SheetCell *cell = cellAt(row, c);
             return textAt(row, c).empty() && !(cell && (cell->formula || !cell->problem.empty()));
         });
@@ -374,7 +386,7 @@ private:
         FoundQuestion found;
         found.line = row;
         found.kind = BankText::tr("multiple-choice question");
-        if (checkCells(row, columns, found)) {
+        if (checkCells(row, merged, found)) {
             if (m_marked.empty())
                 readFixed(row, found);
             else
@@ -483,6 +495,7 @@ private:
     int m_question = 0;
     std::array<int, LinesPerQuestion> m_columns{};  // question, right, others: without marks
     std::vector<int> m_marked;                      // the answers' columns, each with its marks after it
+    std::vector<int> m_read;                        // all the columns read
 };
 
 // --- CSV ---

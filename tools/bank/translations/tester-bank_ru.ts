@@ -838,10 +838,6 @@ Try &apos;tester-bank --help&apos;.
         <translation>в книге нет листа «%1»; её листы: %2</translation>
     </message>
     <message>
-        <source>the sheet holds more than %1 filled cells; no sheet of questions is so large</source>
-        <translation>на листе больше %1 заполненных ячеек; лист с вопросами не бывает таким большим</translation>
-    </message>
-    <message>
         <source>%1 does not say where sheet «%2» is kept: the workbook is damaged</source>
         <translation>в %1 не сказано, где хранится лист «%2»: книга повреждена</translation>
     </message>
@@ -932,6 +928,10 @@ Try &apos;tester-bank --help&apos;.
     <message>
         <source>most lines split into %1 fields at &apos;%2&apos;</source>
         <translation>большинство строк делится знаком «%2» на %1 полей</translation>
+    </message>
+    <message>
+        <source>the sheet holds more than %1 filled cells or %2 characters; no sheet of questions is so large</source>
+        <translation>на листе больше %1 заполненных ячеек или %2 знаков; лист с вопросами не бывает таким большим</translation>
     </message>
 </context>
 </TS>
