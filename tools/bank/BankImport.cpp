@@ -49,7 +49,9 @@ struct Placer
                 text += BankText::tr(", character %1").arg(at.column);
             break;
         case ParsedQuiz::Places::Cells:
-            text += BankText::tr(": sheet %1, row %2").arg(sheet).arg(at.line);
+            // CSV has rows and columns but no sheets.
+            text += sheet.empty() ? BankText::tr(": row %1").arg(at.line)
+                                  : BankText::tr(": sheet %1, row %2").arg(sheet).arg(at.line);
             if (at.column > 0)
                 text += BankText::tr(", column %1").arg(columnLetters(at.column));
             break;

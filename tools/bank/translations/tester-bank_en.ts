@@ -122,5 +122,12 @@
             <numerusform>several right answers: %n answers have fraction 100; the bank has exactly one right answer per question</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>the row has %n answer(s); the bank needs exactly four</source>
+        <translation>
+            <numerusform>the row has %n answer; the bank needs exactly four</numerusform>
+            <numerusform>the row has %n answers; the bank needs exactly four</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

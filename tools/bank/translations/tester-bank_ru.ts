@@ -770,14 +770,6 @@ Try &apos;tester-bank --help&apos;.
         <translation>размеченный текст</translation>
     </message>
     <message>
-        <source>spreadsheets are not read yet</source>
-        <translation>таблицы пока не читаются</translation>
-    </message>
-    <message>
-        <source>CSV is not read yet</source>
-        <translation>CSV пока не читается</translation>
-    </message>
-    <message>
         <source>the XML is larger than 2 GiB</source>
         <translation>XML больше 2 ГиБ</translation>
     </message>
@@ -956,6 +948,126 @@ Try &apos;tester-bank --help&apos;.
             <numerusform>несколько верных ответов: оценку 100 имеют %n ответа; в банке у каждого вопроса ровно один верный ответ</numerusform>
             <numerusform>несколько верных ответов: оценку 100 имеют %n ответов; в банке у каждого вопроса ровно один верный ответ</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>: row %1</source>
+        <translation>: строка %1</translation>
+    </message>
+    <message>
+        <source>TRUE</source>
+        <translation>ИСТИНА</translation>
+    </message>
+    <message>
+        <source>FALSE</source>
+        <translation>ЛОЖЬ</translation>
+    </message>
+    <message>
+        <source>%1 in the container cannot be read: %2 (line %3)</source>
+        <translation>не удаётся прочитать %1 в контейнере: %2 (строка %3)</translation>
+    </message>
+    <message>
+        <source>the workbook has no sheets</source>
+        <translation>в книге нет ни одного листа</translation>
+    </message>
+    <message>
+        <source>the workbook has no sheet «%1»; its sheets: %2</source>
+        <translation>в книге нет листа «%1»; её листы: %2</translation>
+    </message>
+    <message>
+        <source>%1 does not say where sheet «%2» is kept: the workbook is damaged</source>
+        <translation>в %1 не сказано, где хранится лист «%2»: книга повреждена</translation>
+    </message>
+    <message>
+        <source>sheet «%1» is a chart or another kind of sheet, not one of cells</source>
+        <translation>лист «%1» — диаграмма или лист другого вида, а не лист с ячейками</translation>
+    </message>
+    <message>
+        <source>the cell refers to text %1 that the workbook does not hold: the workbook is damaged</source>
+        <translation>ячейка ссылается на текст %1, которого в книге нет: книга повреждена</translation>
+    </message>
+    <message>
+        <source>the sheet is empty</source>
+        <translation>лист пуст</translation>
+    </message>
+    <message>
+        <source>the row above the header row %1 is not read as a question</source>
+        <translation>строка над строкой заголовка %1 не читается как вопрос</translation>
+    </message>
+    <message>
+        <source>columns: question — %1, answers — %2, the right one marked X, + or 1 in the column after it (%3)</source>
+        <translation>столбцы: вопрос — %1, ответы — %2, верный отмечен X, + или 1 в столбце справа от него (%3)</translation>
+    </message>
+    <message>
+        <source>columns: question — %1, right answer — %2, others — %3</source>
+        <translation>столбцы: вопрос — %1, верный ответ — %2, другие — %3</translation>
+    </message>
+    <message>
+        <source>; row %1 is the header</source>
+        <translation>; строка %1 — заголовок</translation>
+    </message>
+    <message>
+        <source>; no header row</source>
+        <translation>; строки заголовка нет</translation>
+    </message>
+    <message>
+        <source>cells %1:%2 are merged; give the question and each answer a cell of its own in the question&apos;s row</source>
+        <translation>ячейки %1:%2 объединены; вопросу и каждому ответу нужна своя ячейка в строке вопроса</translation>
+    </message>
+    <message>
+        <source>cell %1 holds a formula, whose value as last saved may be out of date; copy the cells and paste them as values only</source>
+        <translation>в ячейке %1 формула, и её значение, сохранённое в файле, может быть устаревшим; скопируйте ячейки и вставьте их только как значения</translation>
+    </message>
+    <message>
+        <source>the row has %1 of the five cells filled (the question, the right answer and three others); empty: %2</source>
+        <translation>в строке заполнено %1 из пяти ячеек (вопрос, верный ответ и три других); пустые: %2</translation>
+    </message>
+    <message>
+        <source>the row has no question text</source>
+        <translation>в строке нет текста вопроса</translation>
+    </message>
+    <message>
+        <source>cell %1 holds «%2», which is no mark; mark the right answer with X, + or 1</source>
+        <translation>в ячейке %1 стоит «%2», а это не отметка; отметьте верный ответ знаком X, + или 1</translation>
+    </message>
+    <message>
+        <source>cell %1 marks an empty answer</source>
+        <translation>ячейка %1 отмечает пустой ответ</translation>
+    </message>
+    <message numerus="yes">
+        <source>the row has %n answer(s); the bank needs exactly four</source>
+        <translation>
+            <numerusform>в строке %n ответ; в банке нужно ровно четыре</numerusform>
+            <numerusform>в строке %n ответа; в банке нужно ровно четыре</numerusform>
+            <numerusform>в строке %n ответов; в банке нужно ровно четыре</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no answer of the row is marked right; put X, + or 1 beside the right one</source>
+        <translation>ни один ответ в строке не отмечен как верный; поставьте X, + или 1 рядом с верным</translation>
+    </message>
+    <message>
+        <source>several answers are marked right (%1); the bank needs exactly one</source>
+        <translation>верными отмечены несколько ответов (%1); в банке верный ответ ровно один</translation>
+    </message>
+    <message>
+        <source>a CSV file has no sheets: --sheet is not used</source>
+        <translation>в файле CSV нет листов: --sheet не используется</translation>
+    </message>
+    <message>
+        <source>no line splits into fields at &apos;;&apos; or &apos;,&apos;; a CSV file of questions has a question per line, its answers after it</source>
+        <translation>ни одна строка не делится на поля знаком «;» или «,»; в файле CSV с вопросами на каждой строке вопрос, а за ним его ответы</translation>
+    </message>
+    <message>
+        <source>fields separated by &apos;%1&apos;; </source>
+        <translation>поля разделены знаком «%1»; </translation>
+    </message>
+    <message>
+        <source>most lines split into %1 fields at &apos;%2&apos;</source>
+        <translation>большинство строк делится знаком «%2» на %1 полей</translation>
+    </message>
+    <message>
+        <source>the sheet holds more than %1 filled cells or %2 characters; no sheet of questions is so large</source>
+        <translation>на листе больше %1 заполненных ячеек или %2 знаков; лист с вопросами не бывает таким большим</translation>
     </message>
 </context>
 </TS>
