@@ -122,11 +122,10 @@ std::string preview(const ImportResult &result)
     std::string text;
     for (std::size_t q = 0; q < result.picked.size(); ++q) {
         auto entry = [&](int k) { return utf8FromWindows1251(result.entries[q * LinesPerQuestion + k]); };
-        text += BankText::tr("%1. (question %2, line %3) %4\n")
+        text += BankText::tr("%1. (question %2, %3) %4\n")
                     .arg(q + 1)
                     .arg(result.picked[q])
-                    .arg(result.pickedLines[q])
-                    .arg(entry(0));
+                    .arg(result.pickedPlaces[q], entry(0));
         text += "   + " + entry(1) + '\n';
         for (int k = 2; k < LinesPerQuestion; ++k)
             text += "   - " + entry(k) + '\n';

@@ -58,6 +58,13 @@ struct Placer
         }
         return text;
     }
+
+    // The place without the file's name: "line 7", "paragraph 12", "row 3".
+    std::string bare(const TextPos &at) const
+    {
+        const std::string text = Placer{{}, places, sheet}(at);
+        return text.starts_with(": ") ? text.substr(2) : text;
+    }
 };
 
 std::string lineList(const std::vector<int> &lines)
@@ -335,7 +342,10 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
         result.summary.clear();
         return finish();
     }
-    if (count < QuestionCount) {
+    // A file the reader could find no question in for a reason it gave (no
+    // such sheet or category, XML that breaks off) needs no count besides.
+    const bool saidWhy = found == 0 && !quiz.problems.empty();
+    if (count < QuestionCount && !saidWhy) {
         if (count == found) {
             problem({},
                     BankText::tr("the file holds %n question(s); the bank needs exactly %1", nullptr, found)
@@ -413,6 +423,7 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
     for (const int q : chosen) {
         result.picked.push_back(q + 1);
         result.pickedLines.push_back(quiz.questions[q].line);
+        result.pickedPlaces.push_back(place.bare({quiz.questions[q].line, 0}));
         result.entries.insert(result.entries.end(), converted[q].begin(), converted[q].end());
     }
     summarize(int(chosen.size()));

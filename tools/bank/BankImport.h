@@ -50,7 +50,8 @@ struct ImportResult
     // symbols would make suitable.
     int substitutableCount = 0;
     std::vector<int> picked;            // 1-based numbers, in the file, of the bank's questions
-    std::vector<int> pickedLines;       // the lines they begin on
+    std::vector<int> pickedLines;       // the lines (paragraphs, rows) they begin on
+    std::vector<std::string> pickedPlaces;  // the same as the file's kind names them: "line 7", "row 3"
     std::vector<std::string> entries;   // the bank's 170 entries, Windows-1251, when no problem
     int textBytes = 0;                  // the text window bytes they take with CR LF after each
     std::vector<std::string> problems;  // each names the file and the line

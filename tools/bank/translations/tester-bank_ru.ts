@@ -320,12 +320,6 @@
         <translation>%1 не записан</translation>
     </message>
     <message>
-        <source>%1. (question %2, line %3) %4
-</source>
-        <translation>%1. (вопрос %2, строка %3) %4
-</translation>
-    </message>
-    <message>
         <source>tester-bank: reading %1 as %2, since %3 (give --format to choose)
 </source>
         <translation>tester-bank: %1 читается как %2, так как %3 (формат можно указать в --format)
@@ -1068,6 +1062,12 @@ Try &apos;tester-bank --help&apos;.
     <message>
         <source>the sheet holds more than %1 filled cells or %2 characters; no sheet of questions is so large</source>
         <translation>на листе больше %1 заполненных ячеек или %2 знаков; лист с вопросами не бывает таким большим</translation>
+    </message>
+    <message>
+        <source>%1. (question %2, %3) %4
+</source>
+        <translation>%1. (вопрос %2, %3) %4
+</translation>
     </message>
 </context>
 </TS>
