@@ -52,7 +52,7 @@ std::string zipOf(const std::vector<Part> &parts)
 const char *const WordNs = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
 // A .docx of the body's paragraphs, and of its lists' numbering when given.
-std::string docx(const std::string &body, const std::string &numbering = {})
+std::string docx(const std::string &body, const std::string &numbering = {}, const std::string &styles = {})
 {
     std::vector<Part> parts = {
         {"[Content_Types].xml",
@@ -66,6 +66,8 @@ std::string docx(const std::string &body, const std::string &numbering = {})
     if (!numbering.empty())
         parts.push_back(
             {"word/numbering.xml", std::string("<w:numbering ") + WordNs + ">" + numbering + "</w:numbering>"});
+    if (!styles.empty())
+        parts.push_back({"word/styles.xml", std::string("<w:styles ") + WordNs + ">" + styles + "</w:styles>"});
     return zipOf(parts);
 }
 
@@ -347,6 +349,19 @@ TEST_CASE("documents: paragraphs, runs, numbering and tables as Word and LibreOf
               WordNumbering),
          "key at the end",
          {"Столица России?|Москва|Париж|Лондон|Берлин", "Два плюс два?|4|3|5|6"}},
+        {"Word: bold by a character style's parent, a paragraph style's bold switched off",
+         QuizFormat::Docx,
+         docx(wp("Столица России?")
+                  + "<w:p><w:pPr><w:pStyle w:val=\"Emph\"/><w:rPr><w:b/></w:rPr></w:pPr><w:r><w:rPr><w:b "
+                    "w:val=\"0\"/></w:rPr><w:t>Париж</w:t></w:r></w:p><w:p><w:r><w:rPr><w:rStyle w:val=\"Strong\"/>"
+                    "</w:rPr><w:t>Москва</w:t></w:r></w:p>"
+                  + wp("Лондон") + wp("Берлин"),
+              {},
+              "<w:style w:styleId=\"Emph\"><w:rPr><w:b/></w:rPr></w:style><w:style w:styleId=\"Base\"><w:pPr>"
+              "<w:rPr><w:i/></w:rPr></w:pPr><w:rPr><w:b/></w:rPr></w:style><w:style w:styleId=\"Strong\"><w:basedOn "
+              "w:val=\"Base\"/></w:style>"),
+         "option in bold",
+         {"Столица России?|Москва|Париж|Лондон|Берлин"}},
         {"Word: options on lines of one paragraph, a tab after the letter",
          QuizFormat::Docx,
          docx("<w:p><w:r><w:t>Столица России?</w:t><w:br/><w:t>а)</w:t><w:tab/><w:t>Париж</w:t><w:br/><w:t>б) "

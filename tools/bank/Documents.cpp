@@ -4,8 +4,8 @@
 // the numbering the word processor puts before it (which is no part of its
 // text) and the table cell it stands in. Deleted revisions, field codes,
 // footnotes and comments are no part of the text Word shows, and are left
-// out; pictures and formulas are left out with a mark, as the bank holds
-// text only.
+// out; pictures, formulas and symbols of symbol fonts are left out with a
+// mark, as the bank holds text only.
 
 #include "BankText.h"
 #include "MarkedText.h"
@@ -114,7 +114,32 @@ struct Reading
     }
 };
 
-// The bounds of a container: its XML parts as paragraphs.
+// Named styles that make text bold, or not, and the styles they are based on.
+struct BoldStyles
+{
+    struct Style
+    {
+        std::optional<bool> bold;
+        std::string parent;
+    };
+    std::map<std::string, Style> styles;
+
+    // Whether the style says; nothing when neither it nor its parents do.
+    std::optional<bool> bold(const std::string &name) const
+    {
+        std::string at = name;
+        // A loop among the parents ends here.
+        for (int depth = 0; depth < 32 && !at.empty(); ++depth) {
+            const auto style = styles.find(at);
+            if (style == styles.end())
+                return std::nullopt;
+            if (style->second.bold)
+                return style->second.bold;
+            at = style->second.parent;
+        }
+        return std::nullopt;
+    }
+};
 
 constexpr const char *Word = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 // Strict Office Open XML names the same elements in a namespace of its own.
@@ -211,6 +236,37 @@ void readWordNumbering(std::string_view data, WordNumbering &numbering)
     // A damaged numbering leaves the lists unnumbered; the text is still read.
 }
 
+// word/styles.xml: the paragraph and character styles that are bold.
+void readWordStyles(std::string_view data, BoldStyles &styles)
+{
+    XmlStream xml(data);
+    std::string style;
+    bool inRun = false;  // the style's w:rPr, not its paragraph properties
+    while (xml.next()) {
+        if (!isWord(xml))
+            continue;
+        const std::string_view name = xml.name();
+        if (xml.node() == XmlStream::Node::End) {
+            if (name == "rPr")
+                inRun = false;
+            else if (name == "style")
+                style.clear();
+            continue;
+        }
+        if (xml.node() != XmlStream::Node::Start)
+            continue;
+        if (name == "style") {
+            style = wordAttribute(xml, "styleId").value_or("");
+        } else if (name == "basedOn" && !style.empty()) {
+            styles.styles[style].parent = wordAttribute(xml, "val").value_or("");
+        } else if (name == "rPr" && !style.empty()) {
+            inRun = !xml.isEmpty();
+        } else if (name == "b" && inRun) {
+            styles.styles[style].bold = switchedOn(xml);
+        }
+    }
+}
+
 void readWord(Reading &reading)
 {
     std::string numberingData;
@@ -218,6 +274,11 @@ void readWord(Reading &reading)
         return;
     WordNumbering numbering;
     readWordNumbering(numberingData, numbering);
+    std::string stylesData;
+    if (!reading.part("word/styles.xml", stylesData, false))
+        return;
+    BoldStyles styles;
+    readWordStyles(stylesData, styles);
 
     std::string data;
     if (!reading.part("word/document.xml", data, true))
@@ -230,6 +291,7 @@ void readWord(Reading &reading)
     bool inRunProperties = false;
     bool inText = false;
     bool bold = false, hidden = false;
+    bool paragraphBold = false;  // by the paragraph's style
     int numId = 0, ilvl = 0;
     std::map<std::pair<int, int>, int> counters;
 
@@ -293,11 +355,13 @@ void readWord(Reading &reading)
         if (name == "p") {
             paragraphs.begin();
             numId = ilvl = 0;
+            paragraphBold = false;
             if (empty)
                 paragraphs.end();
         } else if (name == "pPr") {
             inProperties = !empty;
-        } else if (name == "numPr" || name == "pStyle") {
+        } else if (name == "pStyle" && inProperties) {
+            paragraphBold = styles.bold(wordAttribute(xml, "val").value_or("")).value_or(false);
         } else if (name == "ilvl" && inProperties) {
             ilvl = number(wordAttribute(xml, "val"));
         } else if (name == "numId" && inProperties) {
@@ -308,7 +372,10 @@ void readWord(Reading &reading)
             else
                 inRunProperties = !empty;
         } else if (name == "r") {
-            bold = hidden = false;
+            bold = paragraphBold;
+            hidden = false;
+        } else if (name == "rStyle" && inRunProperties) {
+            bold = styles.bold(wordAttribute(xml, "val").value_or("")).value_or(bold);
         } else if (name == "b" && inRunProperties) {
             bold = switchedOn(xml);
         } else if (name == "vanish" && inRunProperties) {
@@ -324,7 +391,7 @@ void readWord(Reading &reading)
         } else if (name == "del" || name == "moveFrom" || name == "instrText" || name == "delText" || name == "sectPr"
                    || name == "footnoteReference" || name == "endnoteReference") {
             skipped = xml.skip();
-        } else if (name == "drawing" || name == "pict" || name == "object") {
+        } else if (name == "drawing" || name == "pict" || name == "object" || name == "sym") {
             if (paragraphs.open())
                 paragraphs.picture();
             skipped = xml.skip();
@@ -351,30 +418,9 @@ constexpr const char *DrawNs = "urn:oasis:names:tc:opendocument:xmlns:drawing:1.
 constexpr const char *OfficeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr const char *ManifestNs = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
 
-struct OdfStyles
+struct OdfStyles : BoldStyles
 {
-    struct Style
-    {
-        std::optional<bool> bold;
-        std::string parent;
-    };
-    std::map<std::string, Style> styles;
     std::map<std::string, std::map<int, std::pair<List, int>>> lists;  // name → level → kind, start
-
-    bool bold(const std::string &name) const
-    {
-        std::string at = name;
-        // Styles inherit from their parents; a loop among them ends here.
-        for (int depth = 0; depth < 32 && !at.empty(); ++depth) {
-            const auto style = styles.find(at);
-            if (style == styles.end())
-                return false;
-            if (style->second.bold)
-                return *style->second.bold;
-            at = style->second.parent;
-        }
-        return false;
-    }
 
     // What a style element says, when the stream stands at one.
     void read(XmlStream &xml, std::string &style, std::string &list)
@@ -515,7 +561,7 @@ void readOdf(Reading &reading)
             paragraphs.begin();
             space = true;
             const std::string paragraphStyle = xml.attribute("style-name", TextNs).value_or("");
-            bold = {styles.bold(paragraphStyle)};
+            bold = {styles.bold(paragraphStyle).value_or(false)};
             if (!lists.empty() && lists.back().item) {
                 lists.back().item = false;
                 const int level = int(lists.size());
@@ -572,7 +618,7 @@ void readOdf(Reading &reading)
             }
         } else if (ns == TextNs && name == "span") {
             const std::optional<std::string> spanStyle = xml.attribute("style-name", TextNs);
-            const bool spanBold = spanStyle && styles.styles.count(*spanStyle) ? styles.bold(*spanStyle) : bold.back();
+            const bool spanBold = (spanStyle ? styles.bold(*spanStyle) : std::nullopt).value_or(bold.back());
             if (!empty)
                 bold.push_back(spanBold);
         } else if (ns == TextNs && name == "s") {

@@ -871,9 +871,11 @@ private:
         }
         for (std::size_t k = first; k <= c.lastLine; ++k) {
             if (line(k).picture) {
-                found.fail(paragraphOf(k),
-                           BankText::tr("a picture or a formula is left out here; the bank holds text only"),
-                           Unsuitable::Text);
+                found.fail(
+                    paragraphOf(k),
+                    BankText::tr(
+                        "a picture, a formula or a symbol font's character is left out here; the bank holds text only"),
+                    Unsuitable::Text);
                 return found;
             }
         }

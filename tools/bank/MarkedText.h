@@ -29,7 +29,7 @@ struct MarkedLine
     int listNumber = 0;    // the number the list shows for the paragraph
     int row = 0;           // a table row, numbered through the document; 0 outside tables
     int cell = 0;          // 1-based cell of the row
-    bool picture = false;  // a picture or a formula, which the bank cannot hold, was left out
+    bool picture = false;  // a picture, a formula or a symbol, which the bank cannot hold, was left out
 };
 
 // The questions in the lines. `document`: the lines are a document's

@@ -889,10 +889,6 @@ Try &apos;tester-bank --help&apos;.
         <source>an option with no question text before it</source>
         <translation>вариант ответа без текста вопроса перед ним</translation>
     </message>
-    <message>
-        <source>a picture or a formula is left out here; the bank holds text only</source>
-        <translation>здесь пропущен рисунок или формула; в банке может быть только текст</translation>
-    </message>
     <message numerus="yes">
         <source>the question has %n option(s); the bank needs exactly four</source>
         <translation>
@@ -940,6 +936,10 @@ Try &apos;tester-bank --help&apos;.
             <numerusform>%n варианта отмечены как верные (%1); в банке у каждого вопроса ровно один верный ответ</numerusform>
             <numerusform>%n вариантов отмечены как верные (%1); в банке у каждого вопроса ровно один верный ответ</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>a picture, a formula or a symbol font&apos;s character is left out here; the bank holds text only</source>
+        <translation>здесь пропущен рисунок, формула или знак символьного шрифта; в банке может быть только текст</translation>
     </message>
 </context>
 </TS>
