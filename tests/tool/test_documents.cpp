@@ -258,7 +258,7 @@ TEST_CASE("a question marked no way, twice or two ways is skipped with its place
         {"another convention than the file's", "Столица?\nа) Париж\nб) Москва\nв) Лондон\nг) Берлин\nОтвет: б\n",
          Unsuitable::Unreadable, "but in the rest of the file by + before an option"},
         {"three options", "Столица?\n-Париж\n+Москва\n-Лондон\n", Unsuitable::NotFourOne, "3 options"},
-        {"true/false", "Земля круглая?\n+Да\n-Нет\n", Unsuitable::OtherKind, "true/false question cannot"},
+        {"two options", "Земля круглая?\n+Да\n-Нет\n", Unsuitable::NotFourOne, "2 options"},
     };
     for (const Case &c : cases) {
         INFO(std::string(c.name));
@@ -407,10 +407,10 @@ TEST_CASE("a document's places are its paragraphs as Word counts them, empty one
 {
     // Paragraph 1 empty, 2 the question, 3 to 6 the options; the second
     // question from paragraph 8 is marked twice.
-    const ParsedQuiz quiz = readDoc(QuizFormat::Docx,
-                                    docx("<w:p/>" + wp("1. Столица России?") + wp("а) Париж") + wp("б) +Москва")
-                                         + wp("в) Лондон") + wp("г) Берлин") + wp("") + wp("2. Два плюс два?")
-                                         + wp("а) +4") + wp("б) +3") + wp("в) 5") + wp("г) 6")));
+    const std::string bytes =
+        docx("<w:p/>" + wp("1. Столица России?") + wp("а) Париж") + wp("б) +Москва") + wp("в) Лондон") + wp("г) Берлин")
+             + wp("") + wp("2. Два плюс два?") + wp("а) +4") + wp("б) +3") + wp("в) 5") + wp("г) 6"));
+    const ParsedQuiz quiz = readDoc(QuizFormat::Docx, bytes);
     REQUIRE(quiz.questions.size() == 2);
     const FoundQuestion &first = quiz.questions[0];
     CHECK(first.line == 2);
@@ -424,6 +424,11 @@ TEST_CASE("a document's places are its paragraphs as Word counts them, empty one
     CHECK(quiz.questions[1].line == 8);
     REQUIRE_FALSE(quiz.questions[1].problems.empty());
     CHECK(quiz.questions[1].problems[0].message.find("2 options marked") != std::string::npos);
+
+    // The import names them so.
+    const ImportResult result = importQuiz(bytes, "test.docx", ImportOptions{});
+    REQUIRE_FALSE(result.warnings.empty());
+    CHECK(result.warnings.back().starts_with("test.docx: paragraph 8: skipped"));
 }
 
 TEST_CASE("bold marks the right answer only when the text has no other mark")

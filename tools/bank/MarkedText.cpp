@@ -507,7 +507,6 @@ private:
             return m_lines.size();
         for (const KeyPair &pair : pairs)
             m_key[pair.number].push_back(pair);
-        m_keyLine = start;
         return start;
     }
 
@@ -881,12 +880,9 @@ private:
         }
         const std::size_t count = c.options.size();
         if (count != 4) {
-            if (count == 2)
-                found.kind = BankText::tr("true/false question");
             found.fail(at,
-                       BankText::tr("the question has %n option(s); the bank needs exactly four", nullptr, int(count))
-                           + (count == 2 ? BankText::tr(" (a true/false question cannot be imported)") : Message()),
-                       count == 2 ? Unsuitable::OtherKind : Unsuitable::NotFourOne);
+                       BankText::tr("the question has %n option(s); the bank needs exactly four", nullptr, int(count)),
+                       Unsuitable::NotFourOne);
             return found;
         }
 
@@ -1000,7 +996,6 @@ private:
     ParsedQuiz m_quiz;
     std::vector<Shape> m_shapes;
     std::map<int, std::vector<KeyPair>> m_key;  // by the question's number
-    std::size_t m_keyLine = 0;
     std::vector<Candidate> m_candidates;
     std::optional<Candidate> m_pending;
     std::optional<char32_t> m_questionSeparator;        // "1." or "1)" of numbered questions
