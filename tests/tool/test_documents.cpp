@@ -117,10 +117,12 @@ const char *const OdfNs =
     "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
     "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\"";
 
-// An .odt: the mimetype first and stored, the manifest, the content.
-std::string odt(const std::string &text, const std::string &automaticStyles = {}, const std::string &manifest = {})
+// An .odt: the mimetype first and stored, the manifest, the content, and
+// the named styles when given.
+std::string odt(const std::string &text, const std::string &automaticStyles = {}, const std::string &manifest = {},
+                const std::string &styles = {})
 {
-    return zipOf({
+    std::vector<Part> parts = {
         {"mimetype", "application/vnd.oasis.opendocument.text", true},
         {"META-INF/manifest.xml",
          std::string("<?xml version=\"1.0\"?><manifest:manifest ") + OdfNs
@@ -131,7 +133,13 @@ std::string odt(const std::string &text, const std::string &automaticStyles = {}
          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content ") + OdfNs
              + "><office:automatic-styles>" + automaticStyles + "</office:automatic-styles><office:body><office:text>"
              + text + "</office:text></office:body></office:document-content>"},
-    });
+    };
+    if (!styles.empty()) {
+        parts.push_back({"styles.xml",
+                         std::string("<office:document-styles ") + OdfNs + "><office:styles>" + styles
+                             + "</office:styles></office:document-styles>"});
+    }
+    return zipOf(parts);
 }
 
 const std::string OdfStyles =
@@ -380,6 +388,22 @@ TEST_CASE("documents: paragraphs, runs, numbering and tables as Word and LibreOf
              OdfStyles),
          "option in bold",
          {"Столица   России?|Москва|Париж|Лондон|Берлин"}},
+        {"LibreOffice: a list style and a bold style of styles.xml, bold by a parent style",
+         QuizFormat::Odt,
+         odt("<text:p>Столица России?</text:p><text:list text:style-name=\"Bullets\">"
+             "<text:list-item><text:p>Париж</text:p></text:list-item><text:list-item><text:p><text:span "
+             "text:style-name=\"T2\">Москва</text:span> </text:p></text:list-item><text:list-item><text:p>Лондон"
+             "</text:p></text:list-item><text:list-item><text:p>Берлин</text:p></text:list-item></text:list>"
+             "<text:p>2. Два плюс два?</text:p><text:list text:style-name=\"Bullets\"><text:list-item><text:p "
+             "text:style-name=\"Strong\">4</text:p></text:list-item><text:list-item><text:p>3</text:p>"
+             "</text:list-item><text:list-item><text:p>5</text:p></text:list-item><text:list-item><text:p>6</text:p>"
+             "</text:list-item></text:list>",
+             "<style:style style:name=\"T2\" style:family=\"text\" style:parent-style-name=\"Strong\"/>", {},
+             "<style:style style:name=\"Strong\" style:family=\"text\"><style:text-properties "
+             "fo:font-weight=\"700\"/></style:style><text:list-style style:name=\"Bullets\">"
+             "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"•\"/></text:list-style>"),
+         "option in bold",
+         {"Столица России?|Москва|Париж|Лондон|Берлин", "Два плюс два?|4|3|5|6"}},
         {"LibreOffice: * marks, a tracked deletion, a picture's frame elsewhere",
          QuizFormat::Odt,
          odt("<text:tracked-changes><text:changed-region><text:deletion><text:p>старое</text:p></text:deletion>"
