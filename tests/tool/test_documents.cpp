@@ -210,7 +210,7 @@ TEST_CASE("each way teachers mark the right answer in plain text")
          "«Ответ:» line"},
         {"an answer line with the number, options numbered",
          "Вопрос 1. Столица России?\n1) Париж\n2) Москва\n3) Лондон\n4) Берлин\nВерный ответ: 2\n\nВопрос 2. Два плюс "
-         "два?\n1) 4\n2) 3\n3) 5\n4) 6\nОтвет: 1\n",
+         "два?\n1) 4\n2) 3\n3) 5\n4) 6\nОтвет — 1\n",
          "«Ответ:» line"},
         {"an English answer line, Latin letters",
          "1. Столица России?\nA) Париж\nB) Москва\nC) Лондон\nD) Берлин\nAnswer: B\n\n2. Два плюс два?\na. 4\nb. "

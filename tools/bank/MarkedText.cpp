@@ -139,7 +139,7 @@ constexpr std::u32string_view KeyWords[] = {
     U"ключ к тесту", U"ключ ответов", U"ключи",   U"ключ", U"правильные ответы", U"верные ответы", U"ответы к тесту",
     U"ответы",       U"answer key",   U"answers", U"key"};
 
-// Where the text after "WORD:" begins, or npos.
+// Where the text after "WORD:" (or "WORD -") begins, or npos.
 std::size_t afterWords(std::u32string_view text, std::size_t at, std::size_t end,
                        std::span<const std::u32string_view> words, bool colonNeeded)
 {
@@ -147,7 +147,7 @@ std::size_t afterWords(std::u32string_view text, std::size_t at, std::size_t end
         if (!startsWithWord(text, at, end, word))
             continue;
         std::size_t i = skipBlanks(text, at + word.size(), end);
-        if (i < end && text[i] == U':')
+        if (i < end && (text[i] == U':' || text[i] == U'-' || text[i] == U'–' || text[i] == U'—'))
             return skipBlanks(text, i + 1, end);
         return colonNeeded ? std::u32string_view::npos : i;
     }
