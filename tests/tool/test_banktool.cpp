@@ -865,7 +865,9 @@ void TestBankTool::formatIsGuessedFromTheContent_data()
         << "%1: cannot tell the format: it has both ANSWER: lines (Aiken) and answers in "
            "braces { } (GIFT); give --format aiken, gift, moodle-xml, docx, odt, text, xlsx, ods or csv";
     QTest::newRow("neither") << QByteArray("Просто текст\n") << 1
-                             << "cannot tell the format: it has neither ANSWER: lines (Aiken) nor answers";
+                             << "cannot tell the format: it has no ANSWER: lines (Aiken), no answers in braces { } "
+                                "(GIFT), no rows of fields separated by ';' or ',' (CSV), and no options marked with "
+                                "+ or *, «Ответ:» lines or key of answers (marked text)";
     QTest::newRow("empty file") << QByteArray() << 1 << "cannot tell the format";
 }
 

@@ -252,8 +252,9 @@ std::optional<QuizFormat> guessFormat(const SourceText &text, std::string &reaso
     }
     reason = answerLines > 0 ? BankText::tr("it has both ANSWER: lines (Aiken) and answers in braces { } (GIFT)")
                              : BankText::tr(
-                                 "it has neither ANSWER: lines (Aiken) nor answers in braces { } "
-                                 "(GIFT)");
+                                 "it has no ANSWER: lines (Aiken), no answers in braces { } (GIFT), "
+                                 "no rows of fields separated by ';' or ',' (CSV), and no options "
+                                 "marked with + or *, «Ответ:» lines or key of answers (marked text)");
     return std::nullopt;
 }
 

@@ -129,5 +129,19 @@
             <numerusform>the row has %n answers; the bank needs exactly four</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>the question has %n option(s); the bank needs exactly four</source>
+        <translation>
+            <numerusform>the question has %n option; the bank needs exactly four</numerusform>
+            <numerusform>the question has %n options; the bank needs exactly four</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n option(s) marked as right (%1); the bank has exactly one right answer per question</source>
+        <translation>
+            <numerusform>%n option marked as right (%1); the bank has exactly one right answer per question</numerusform>
+            <numerusform>%n options marked as right (%1); the bank has exactly one right answer per question</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -303,10 +303,6 @@
         <source>it has both ANSWER: lines (Aiken) and answers in braces { } (GIFT)</source>
         <translation>в нём есть и строки ANSWER: (Aiken), и ответы в фигурных скобках { } (GIFT)</translation>
     </message>
-    <message>
-        <source>it has neither ANSWER: lines (Aiken) nor answers in braces { } (GIFT)</source>
-        <translation>в нём нет ни строк ANSWER: (Aiken), ни ответов в фигурных скобках { } (GIFT)</translation>
-    </message>
     <message numerus="yes">
         <source>%1: %n problem(s) in %2</source>
         <translation>
@@ -704,14 +700,6 @@ Try &apos;tester-bank --help&apos;.
         <translation>; категорий (это не вопросы): %1</translation>
     </message>
     <message>
-        <source>documents are not read yet</source>
-        <translation>документы пока не читаются</translation>
-    </message>
-    <message>
-        <source>marked text is not read yet</source>
-        <translation>размеченный текст пока не читается</translation>
-    </message>
-    <message>
         <source>it is an OpenDocument text (%1)</source>
         <translation>это текстовый документ OpenDocument (%1)</translation>
     </message>
@@ -1068,6 +1056,138 @@ Try &apos;tester-bank --help&apos;.
 </source>
         <translation>%1. (вопрос %2, %3) %4
 </translation>
+    </message>
+    <message>
+        <source>%1 in the document cannot be read (line %2 of its XML): %3</source>
+        <translation>не удаётся прочитать %1 в документе (строка %2 его XML): %3</translation>
+    </message>
+    <message>
+        <source>the document is protected by a password; open it, remove the password and save it again</source>
+        <translation>документ защищён паролем; откройте его, снимите пароль и сохраните снова</translation>
+    </message>
+    <message>
+        <source>right answers are marked with + at the start of the option</source>
+        <translation>верные ответы отмечены знаком + в начале варианта</translation>
+    </message>
+    <message>
+        <source>right answers are marked with * at the start of the option</source>
+        <translation>верные ответы отмечены знаком * в начале варианта</translation>
+    </message>
+    <message>
+        <source>right answers are named by an «Ответ:» line under each question</source>
+        <translation>верные ответы указаны строкой «Ответ:» под каждым вопросом</translation>
+    </message>
+    <message>
+        <source>right answers are taken from the key at the end of the file</source>
+        <translation>верные ответы взяты из ключа в конце файла</translation>
+    </message>
+    <message>
+        <source>the text has no marks: the right answer is the option in bold</source>
+        <translation>в тексте нет пометок: верный ответ — вариант, выделенный полужирным</translation>
+    </message>
+    <message>
+        <source>+ before an option</source>
+        <translation>знак + перед вариантом</translation>
+    </message>
+    <message>
+        <source>* before an option</source>
+        <translation>знак * перед вариантом</translation>
+    </message>
+    <message>
+        <source>an «Ответ:» line</source>
+        <translation>строка «Ответ:»</translation>
+    </message>
+    <message>
+        <source>the key at the end</source>
+        <translation>ключ в конце</translation>
+    </message>
+    <message>
+        <source>bold type</source>
+        <translation>полужирный шрифт</translation>
+    </message>
+    <message>
+        <source>an answer line with no question before it is left out</source>
+        <translation>строка ответа без вопроса перед ней пропущена</translation>
+    </message>
+    <message>
+        <source>no options follow this paragraph: taken for a title or instructions, not a question</source>
+        <translation>после этого абзаца нет вариантов: это заголовок или инструкция, а не вопрос</translation>
+    </message>
+    <message>
+        <source>no options follow this line: taken for a title or instructions, not a question</source>
+        <translation>после этой строки нет вариантов: это заголовок или инструкция, а не вопрос</translation>
+    </message>
+    <message>
+        <source>paragraphs %1 to %2 have no options after them: taken for a title or instructions, not questions</source>
+        <translation>после абзацев с %1 по %2 нет вариантов: это заголовок или инструкция, а не вопросы</translation>
+    </message>
+    <message>
+        <source>lines %1 to %2 have no options after them: taken for a title or instructions, not questions</source>
+        <translation>после строк с %1 по %2 нет вариантов: это заголовок или инструкция, а не вопросы</translation>
+    </message>
+    <message>
+        <source>no right answers are marked: looked for + or * before an option, «Ответ:» lines under the questions, a key at the end (1-Б, 2-А …) and options in bold</source>
+        <translation>верные ответы не отмечены: не найдены ни знаки + или * перед вариантами, ни строки «Ответ:» под вопросами, ни ключ в конце (1-Б, 2-А …), ни варианты, выделенные полужирным</translation>
+    </message>
+    <message>
+        <source>no right answers are marked: looked for + or * before an option, «Ответ:» lines under the questions and a key at the end (1-Б, 2-А …)</source>
+        <translation>верные ответы не отмечены: не найдены ни знаки + или * перед вариантами, ни строки «Ответ:» под вопросами, ни ключ в конце (1-Б, 2-А …)</translation>
+    </message>
+    <message>
+        <source>an option with no question text before it</source>
+        <translation>вариант ответа без текста вопроса перед ним</translation>
+    </message>
+    <message numerus="yes">
+        <source>the question has %n option(s); the bank needs exactly four</source>
+        <translation>
+            <numerusform>у вопроса %n вариант ответа; в банке нужно ровно четыре</numerusform>
+            <numerusform>у вопроса %n варианта ответа; в банке нужно ровно четыре</numerusform>
+            <numerusform>у вопроса %n вариантов ответа; в банке нужно ровно четыре</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the right answer is marked two ways (%1 and %2); mark it one way, as in the whole file</source>
+        <translation>верный ответ отмечен двумя способами (%1 и %2); отметьте его одним способом, как во всём файле</translation>
+    </message>
+    <message>
+        <source>the right answer is marked by %1, but in the rest of the file by %2; mark it one way in the whole file</source>
+        <translation>верный ответ отмечен так: %1, а в остальном файле так: %2; отмечайте ответы одним способом во всём файле</translation>
+    </message>
+    <message>
+        <source>no option is marked as the right one (%1)</source>
+        <translation>ни один вариант не отмечен как верный (%1)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; names no option of the question; name one by its letter or number</source>
+        <translation>«%1» не указывает ни на один вариант вопроса; укажите вариант буквой или номером</translation>
+    </message>
+    <message>
+        <source>it has option lines marked with + or * at their start</source>
+        <translation>в нём есть варианты, отмеченные знаком + или * в начале строки</translation>
+    </message>
+    <message>
+        <source>it has «Ответ:» lines under the questions</source>
+        <translation>в нём есть строки «Ответ:» под вопросами</translation>
+    </message>
+    <message>
+        <source>it has a key of the answers («Ответы:», «Ключ:»)</source>
+        <translation>в нём есть ключ ответов («Ответы:», «Ключ:»)</translation>
+    </message>
+    <message>
+        <source>it has no ANSWER: lines (Aiken), no answers in braces { } (GIFT), no rows of fields separated by &apos;;&apos; or &apos;,&apos; (CSV), and no options marked with + or *, «Ответ:» lines or key of answers (marked text)</source>
+        <translation>в нём нет ни строк ANSWER: (Aiken), ни ответов в фигурных скобках { } (GIFT), ни строк из полей через «;» или «,» (CSV), ни вариантов, отмеченных знаком + или *, строк «Ответ:» или ключа ответов (размеченный текст)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n option(s) marked as right (%1); the bank has exactly one right answer per question</source>
+        <translation>
+            <numerusform>%n вариант отмечен как верный (%1); в банке у каждого вопроса ровно один верный ответ</numerusform>
+            <numerusform>%n варианта отмечены как верные (%1); в банке у каждого вопроса ровно один верный ответ</numerusform>
+            <numerusform>%n вариантов отмечены как верные (%1); в банке у каждого вопроса ровно один верный ответ</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>a picture, a formula or a symbol font&apos;s character is left out here; the bank holds text only</source>
+        <translation>здесь пропущен рисунок, формула или знак символьного шрифта; в банке может быть только текст</translation>
     </message>
 </context>
 </TS>
