@@ -64,6 +64,56 @@ def moodle_xml(qs):
     return "\n".join(out).encode("utf-8")
 
 
+def typed(qs):
+    # A test as teachers type it: numbered questions, the right option marked +.
+    paragraphs = []
+    for n, (q, right, *others) in enumerate(qs, 1):
+        paragraphs += [f"{n}. {q}", f"+ {right}"] + [f"- {a}" for a in others] + [""]
+    return paragraphs
+
+
+def text_file(qs):
+    # Saved by Notepad in Russian Windows: Windows-1251, CR LF.
+    return "\r\n".join(typed(qs)).encode("cp1251")
+
+
+def docx(qs):
+    # The answers in bold, the mark Word users most often give.
+    body = []
+    for n, (q, right, *others) in enumerate(qs, 1):
+        body.append(f"<w:p><w:r><w:t>{n}. {escape(q)}</w:t></w:r></w:p>")
+        body.append(f"<w:p><w:r><w:t xml:space=\"preserve\">а) </w:t></w:r><w:r><w:rPr><w:b/></w:rPr>"
+                    f"<w:t>{escape(right)}</w:t></w:r></w:p>")
+        body += [f"<w:p><w:r><w:t>{'бвг'[i]}) {escape(a)}</w:t></w:r></w:p>" for i, a in enumerate(others)]
+    document = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document xmlns:w="http://schemas.'
+                f'openxmlformats.org/wordprocessingml/2006/main"><w:body>{"".join(body)}</w:body></w:document>')
+    parts = {
+        "[Content_Types].xml":
+            '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/'
+            'content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
+            'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/'
+            'document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.'
+            'main+xml"/></Types>',
+        "_rels/.rels":
+            '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/'
+            '2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+            'relationships/officeDocument" Target="word/document.xml"/></Relationships>',
+        "word/document.xml": document,
+    }
+    return zipped(parts)
+
+
+def odt(qs):
+    # An answer line under each question.
+    paragraphs = []
+    for n, (q, right, *others) in enumerate(qs, 1):
+        paragraphs += [f"{n}. {q}"] + [f"{'АБВГ'[i]}) {a}" for i, a in enumerate([right] + others)] + ["Ответ: А"]
+    body = "".join(f"<text:p>{escape(p)}</text:p>" for p in paragraphs)
+    content = (f'<?xml version="1.0" encoding="UTF-8"?><office:document-content {ODF_NS} office:version="1.2">'
+               f"<office:body><office:text>{body}</office:text></office:body></office:document-content>")
+    return zipped(odf_parts("application/vnd.oasis.opendocument.text", content))
+
+
 HEADER = ["Вопрос", "Верный ответ", "Неверный 1", "Неверный 2", "Неверный 3"]
 
 
@@ -151,6 +201,9 @@ FORMATS = [
     ("вопросы.aiken.txt", aiken),
     ("вопросы.gift", gift),
     ("вопросы.xml", moodle_xml),
+    ("вопросы.txt", text_file),
+    ("вопросы.docx", docx),
+    ("вопросы.odt", odt),
     ("вопросы.csv", csv_file),
     ("вопросы.xlsx", xlsx),
     ("вопросы.ods", ods),
