@@ -43,15 +43,7 @@ get_filename_component(zlib_version ${zlib_source} NAME)
 get_filename_component(xlsxwriter_version ${xlsxwriter_source} NAME)
 message(STATUS "Workbook writer for Windows: ${xlsxwriter_version} on ${zlib_version}, from Debian's sources")
 
-# zlib: its library sources, as its own build compiles them.
-set(zlib_files adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees
-               trees uncompr zutil)
-list(TRANSFORM zlib_files PREPEND ${zlib_source}/)
-list(TRANSFORM zlib_files APPEND .c)
-add_library(tester_zlib STATIC ${zlib_files})
-target_include_directories(tester_zlib SYSTEM PUBLIC ${zlib_source})
-# Their code, their warnings: none of ours is in it.
-target_compile_options(tester_zlib PRIVATE -w)
+include(WindowsZlib)
 
 # libxlsxwriter with what its own CMake build takes for a static MinGW build:
 # its minizip, temporary files and MD5 from its third_party folder (Debian's

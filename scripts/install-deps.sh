@@ -31,7 +31,10 @@ demo=(xvfb openbox xdotool x11-utils x11-apps imagemagick python3 fonts-dejavu-c
 package=(dpkg-dev lintian)
 windows=(g++-mingw-w64-x86-64-posix wine64 nsis python3 fonts-dejavu-core
          wixl msitools                           # the MSI package: wixl builds it, msibuild finishes it
-         dpkg-dev xz-utils bzip2                 # Debian's sources of the tools' workbook library
+         dpkg-dev xz-utils bzip2                 # Debian's sources of the libraries the Windows tools are
+                                                 # built with: the workbook writer, zlib, and the bank
+                                                 # tool's libxml2, minizip and libcsv (dpkg-dev brings
+                                                 # patch for their Debian changes; gzip is always there)
          locales)                                # a private Russian locale, so that Wine speaks Russian
 test=(
     clang @clang-runtime libbenchmark-dev                     # fuzzer, benchmarks (the runtime: see below)
