@@ -261,7 +261,7 @@ TEST_CASE("a source with faults opens as far as it reads")
 
 TEST_CASE("a quiz file with more questions than the bank holds asks which")
 {
-    const std::string aiken = readFile(TESTER_TEST_DATA_DIR "/rainbow.aiken.txt");
+    std::string aiken = readFile(TESTER_TEST_DATA_DIR "/rainbow.aiken.txt");
     BankDocument document;
     std::optional<BankDocument::Choice> choice;
     std::string error;
