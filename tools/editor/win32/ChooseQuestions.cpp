@@ -139,7 +139,7 @@ std::optional<std::vector<ImportedQuestion>> chooseQuestions(const BankDocument:
     };
     for (const Row &row : rows) {
         HWND control =
-            CreateWindowExW(row.cls == WC_LISTVIEWW ? WS_EX_CLIENTEDGE : 0, row.cls, row.text.c_str(),
+            CreateWindowExW(row.id == IdList ? WS_EX_CLIENTEDGE : 0, row.cls, row.text.c_str(),
                             WS_CHILD | WS_VISIBLE | row.style, px(row.left), px(row.top), px(row.width), px(row.height),
                             hwnd, reinterpret_cast<HMENU>(INT_PTR(row.id)), instance, nullptr);
         SendMessageW(control, WM_SETFONT, WPARAM(font), FALSE);

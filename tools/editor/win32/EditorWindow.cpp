@@ -955,8 +955,14 @@ bool EditorWindow::maySetAside()
     return answer == IDNO;
 }
 
-bool EditorWindow::openFile(const std::wstring &path)
+bool EditorWindow::openFile(const std::wstring &given)
 {
+    // A name given on the command line is taken from the folder it was given
+    // in; Save replaces the file there, whatever folder a dialog leaves.
+    std::wstring path(32768, L'\0');
+    path.resize(GetFullPathNameW(given.c_str(), DWORD(path.size()), path.data(), nullptr));
+    if (path.empty() || path.size() >= 32768)
+        path = given;
     std::string error;
     const std::optional<ImportSource> source = ImportSource::open(utf8(path), error);
     if (!source) {

@@ -35,7 +35,7 @@ public:
     void show(int showCommand);
     // Opens a bank, a source text or a file of another quiz system; false,
     // after saying why, when it is refused (the bank shown stays).
-    bool openFile(const std::wstring &path);
+    bool openFile(const std::wstring &given);
     // The lab's bank, rainbow.bmp in the working folder; when there is none
     // to open, asks for a file.
     void openLabBank();
