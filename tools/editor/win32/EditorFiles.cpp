@@ -124,9 +124,11 @@ std::wstring labFolder()
 std::optional<std::string> labRightsRefusal(const std::string &path)
 {
     const std::wstring file = wide(path);
-    // The bank opened for writing and closed again, unchanged: Windows
-    // answers for its access list and its read-only attribute alike.
+    // A read-only bank, or one opened for writing and closed again,
+    // unchanged: Windows answers for its access list.
     if (exists(file)) {
+        if (GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY)
+            return groupMessage(path);
         HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
