@@ -99,6 +99,11 @@ void TForm2::ShowTask()
     m_session.ShowTask(*m_window);
 }
 
+void TForm2::showTaskWithRightAnswerIn(int box)
+{
+    m_session.showTaskWithRightAnswerIn(*m_window, box);
+}
+
 void TForm2::Button1Click()
 {
     m_session.save(*m_window);

@@ -15,6 +15,8 @@ public:
 
     void FormActivate();  // starts a test afresh
     void ShowTask();      // task TaskNumber, with question CurrentQuestion
+    // The same with the right answer in box `box` (1 to 4): the question editor's preview.
+    void showTaskWithRightAnswerIn(int box);
     void Button1Click();  // "Сохранить"
     void Button2Click();  // "ЗАВЕРШИТЬ"
 

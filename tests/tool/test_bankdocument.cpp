@@ -299,3 +299,33 @@ TEST_CASE("finding, whatever the case, round the bank")
     CHECK(document.find(U"ёлка", {20, 0, 0}) == BankDocument::Position{10, 3, 0});
     CHECK_FALSE(document.find(U"нет такого текста", {5, 0, 0}));
 }
+
+TEST_CASE("a file is read as a bank, as the bank tool's text or as an import, as its bytes or name tell")
+{
+    const std::string aiken = "What is 2+2?\nA. 4\nB. 3\nC. 5\nD. 6\nANSWER: A\n";
+    const std::string moodle = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz></quiz>\n";
+    struct Case
+    {
+        const char *what;
+        std::string bytes;
+        const char *name;
+        BankDocument::Reading::Kind kind;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"the shipped bank", shippedBank(), "rainbow.bmp", BankDocument::Reading::Bank, true},
+        {"a bank's name, whatever its bytes", "not a bank", "OLD.BMP", BankDocument::Reading::Bank, true},
+        {"the bank tool's text", shippedSource(), "questions.txt", BankDocument::Reading::Source, true},
+        {"Aiken", aiken, "quiz.txt", BankDocument::Reading::Import, true},
+        {"Moodle XML, read as needed", moodle, "quiz.xml", BankDocument::Reading::Import, false},
+    };
+    for (const Case &c : cases) {
+        CAPTURE(c.what);
+        const ImportSource source(c.bytes);
+        const BankDocument::Reading reading = BankDocument::readingOf(source, c.name);
+        CHECK(reading.kind == c.kind);
+        CHECK(reading.whole == c.whole);
+        if (reading.whole)
+            CHECK(reading.bytes == c.bytes);
+    }
+}

@@ -4,6 +4,8 @@
 #include "BankSource.h"
 #include "BankText.h"
 #include "Cp1251.h"
+#include "FileKind.h"
+#include "QuizFormats.h"
 #include "TextCodec.h"
 #include "Utf.h"
 
@@ -218,6 +220,48 @@ bool BankDocument::openSource(std::string_view file, std::string_view name, std:
     m_faults = std::move(faults);
     m_notes.clear();
     return true;
+}
+
+BankDocument::Reading BankDocument::readingOf(const ImportSource &file, std::string_view name)
+{
+    Reading reading;
+    const auto endsWithBmp = [&] {
+        constexpr std::string_view Bmp = ".bmp";
+        if (name.size() < Bmp.size())
+            return false;
+        const std::string_view end = name.substr(name.size() - Bmp.size());
+        return std::equal(end.begin(), end.end(), Bmp.begin(),
+                          [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a + 32) : a) == b; });
+    };
+    const bool bank = file.head().starts_with("BM") || endsWithBmp();
+    const FileKind kind = bank ? FileKind{} : fileKindOf(file);
+    if (kind.format || !kind.refusal.empty()) {
+        reading.kind = Reading::Import;
+        return reading;
+    }
+    // A bank is 9,678 bytes; no teacher's text of questions is near the limit.
+    switch (file.readAll(reading.bytes, TextFileLimit, reading.error)) {
+    case ImportSource::Whole::Read:
+        break;
+    case ImportSource::Whole::TooLarge:
+        reading.kind = Reading::TooLarge;
+        return reading;
+    case ImportSource::Whole::Failed:
+        reading.kind = Reading::Failed;
+        return reading;
+    }
+    reading.whole = true;
+    if (bank) {
+        reading.kind = Reading::Bank;
+        return reading;
+    }
+    std::string reason;
+    const SourceText text = decodeSourceText(reading.bytes);
+    const std::optional<QuizFormat> format = guessFormat(text, reason);
+    const bool typed = format == QuizFormat::Text || format == QuizFormat::Csv;
+    reading.kind =
+        format && !(typed && text.lines.size() == std::size_t(DealtLineCount)) ? Reading::Import : Reading::Source;
+    return reading;
 }
 
 bool BankDocument::openImport(std::string_view file, std::string_view name, std::optional<Choice> &choice,

@@ -77,6 +77,21 @@ public:
     bool openImport(const ImportSource &file, std::string_view name, std::optional<Choice> &choice, std::string &error,
                     bool substitute = false);
     bool openImport(std::string_view file, std::string_view name, std::optional<Choice> &choice, std::string &error);
+    // How the editors read a file they are given: a bank, by its first bytes
+    // or its name; a document, a spreadsheet or Moodle XML by its bytes, read
+    // as it is needed (a course's export can be hundreds of megabytes); a
+    // quiz system's text or a typed test where its format shows; the bank
+    // tool's source text (170 lines) otherwise. Bank and Source, and an
+    // Import of text, come with the whole file in `bytes`.
+    struct Reading
+    {
+        enum Kind { Bank, Source, Import, TooLarge, Failed } kind = Failed;
+        bool whole = false;  // `bytes` holds the file
+        std::string bytes;
+        std::string error;  // Failed: the system's reason
+    };
+    static Reading readingOf(const ImportSource &file, std::string_view name);
+
     // The questions of an import, the rest of the 34 left empty; `summary`
     // joins the import's notes.
     void takeQuestions(const std::vector<ImportedQuestion> &questions, const std::string &summary = {});

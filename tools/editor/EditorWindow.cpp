@@ -2,7 +2,6 @@
 
 #include "BankFiles.h"
 #include "ChooseQuestions.h"
-#include "FileKind.h"
 #include "LabFolder.h"
 #include "QuestionPreview.h"
 #include "QuizFormats.h"
@@ -366,42 +365,28 @@ bool EditorWindow::openFile(const QString &path)
         return false;
     }
     const std::string name = utf8(QFileInfo(path).fileName());
-    const bool bank = source->head().starts_with("BM") || path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
-    // A document, a spreadsheet or Moodle XML shows by its bytes, and is
-    // read as it is needed (a course's export can be hundreds of megabytes).
-    const FileKind kind = bank ? FileKind{} : fileKindOf(*source);
+    BankDocument::Reading reading = BankDocument::readingOf(*source, name);
     bool opened = false;
     std::optional<BankDocument::Choice> choice;
-    if (kind.format || !kind.refusal.empty()) {
-        opened = openImported(*source, name, choice, error);
-    } else {
-        std::string bytes;
-        // A bank is 9,678 bytes; no teacher's text of questions is near the limit.
-        switch (source->readAll(bytes, TextFileLimit, error)) {
-        case ImportSource::Whole::Read:
-            break;
-        case ImportSource::Whole::TooLarge:
-            error = utf8(tr("The file is larger than %1 MiB.").arg(TextFileLimit >> 20));
-            [[fallthrough]];
-        case ImportSource::Whole::Failed:
-            sayRefused(tr("The file cannot be opened."), qString(error));
-            return false;
-        }
-        if (bank) {
-            opened = m_document.openBank(bytes, name, error);
-        } else {
-            // A quiz system's file or a typed test when its format shows; the
-            // bank tool's text (170 lines) otherwise.
-            std::string reason;
-            const SourceText text = decodeSourceText(bytes);
-            const std::optional<QuizFormat> format = guessFormat(text, reason);
-            const bool typed = format == QuizFormat::Text || format == QuizFormat::Csv;
-            if (format && !(typed && text.lines.size() == std::size_t(DealtLineCount)))
-                opened = openImported(ImportSource(bytes), name, choice, error);
-            else
-                opened = m_document.openSource(bytes, name, error);
-        }
+    switch (reading.kind) {
+    case BankDocument::Reading::TooLarge:
+        reading.error = utf8(tr("The file is larger than %1 MiB.").arg(TextFileLimit >> 20));
+        [[fallthrough]];
+    case BankDocument::Reading::Failed:
+        sayRefused(tr("The file cannot be opened."), qString(reading.error));
+        return false;
+    case BankDocument::Reading::Bank:
+        opened = m_document.openBank(reading.bytes, name, error);
+        break;
+    case BankDocument::Reading::Source:
+        opened = m_document.openSource(reading.bytes, name, error);
+        break;
+    case BankDocument::Reading::Import:
+        opened = reading.whole ? openImported(ImportSource(reading.bytes), name, choice, error)
+                               : openImported(*source, name, choice, error);
+        break;
     }
+    const bool bank = reading.kind == BankDocument::Reading::Bank;
     if (opened && choice) {
         const std::optional<std::vector<ImportedQuestion>> chosen = chooseQuestions(*choice, this);
         if (!chosen)

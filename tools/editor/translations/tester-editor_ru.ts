@@ -314,5 +314,17 @@
         <source>Questions of the file that hold symbols the test cannot show, such as ≤, ×, ² or →: %1. Replace the symbols by plain spellings (&lt;=, x, ^2, -&gt;)? Each replacement is listed in the notes.</source>
         <translation>Вопросов файла со знаками, которых тест не покажет (например, ≤, ×, ² или →): %1. Заменить эти знаки простыми написаниями (&lt;=, x, ^2, -&gt;)? Каждая замена будет указана в примечаниях.</translation>
     </message>
+    <message>
+        <source>You may not change %1. In the lab, the question bank is changed by the members of the group «%2». An administrator adds a teacher to it with the command
+
+net localgroup &quot;%2&quot; NAME /add
+
+and the teacher signs in again. You may also save the questions to a file of your own with Save as.</source>
+        <translation>Вам нельзя изменять %1. В классе файл вопросов изменяют участники группы «%2». Администратор добавляет в неё преподавателя командой
+
+net localgroup &quot;%2&quot; ИМЯ /add
+
+(ИМЯ — имя пользователя преподавателя), после чего преподаватель входит в систему заново. Вопросы можно также сохранить в свой файл командой «Сохранить как».</translation>
+    </message>
 </context>
 </TS>
