@@ -5,8 +5,9 @@
 #include "BankImport.h"
 #include "QuizReaders.h"
 
+#include "ZipWrite.h"
+
 #include <doctest.h>
-#include <minizip/zip.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,82 +18,7 @@ namespace {
 
 // --- a zip container in memory ---
 
-struct Buffer
-{
-    std::string bytes;
-    std::size_t at = 0;
-};
-
-voidpf ZCALLBACK openBuffer(voidpf opaque, const void *, int)
-{
-    return opaque;
-}
-uLong ZCALLBACK readBuffer(voidpf, voidpf stream, void *data, uLong size)
-{
-    auto *b = static_cast<Buffer *>(stream);
-    const std::size_t n = std::min<std::size_t>(size, b->bytes.size() - std::min(b->at, b->bytes.size()));
-    std::memcpy(data, b->bytes.data() + b->at, n);
-    b->at += n;
-    return uLong(n);
-}
-uLong ZCALLBACK writeBuffer(voidpf, voidpf stream, const void *data, uLong size)
-{
-    auto *b = static_cast<Buffer *>(stream);
-    if (b->bytes.size() < b->at + size)
-        b->bytes.resize(b->at + size);
-    std::memcpy(b->bytes.data() + b->at, data, size);
-    b->at += size;
-    return size;
-}
-ZPOS64_T ZCALLBACK tellBuffer(voidpf, voidpf stream)
-{
-    return static_cast<Buffer *>(stream)->at;
-}
-long ZCALLBACK seekBuffer(voidpf, voidpf stream, ZPOS64_T offset, int origin)
-{
-    auto *b = static_cast<Buffer *>(stream);
-    const std::size_t base = origin == ZLIB_FILEFUNC_SEEK_CUR ? b->at
-        : origin == ZLIB_FILEFUNC_SEEK_END                    ? b->bytes.size()
-                                                              : 0;
-    b->at = base + offset;
-    return 0;
-}
-int ZCALLBACK closeBuffer(voidpf, voidpf)
-{
-    return 0;
-}
-int ZCALLBACK errorBuffer(voidpf, voidpf)
-{
-    return 0;
-}
-
-using Parts = std::vector<std::pair<std::string, std::string>>;
-
-std::string zipOf(const Parts &parts)
-{
-    Buffer buffer;
-    zlib_filefunc64_def functions{};
-    functions.zopen64_file = openBuffer;
-    functions.zread_file = readBuffer;
-    functions.zwrite_file = writeBuffer;
-    functions.ztell64_file = tellBuffer;
-    functions.zseek64_file = seekBuffer;
-    functions.zclose_file = closeBuffer;
-    functions.zerror_file = errorBuffer;
-    functions.opaque = &buffer;
-    zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
-    REQUIRE(zip);
-    for (const auto &[name, data] : parts) {
-        zip_fileinfo info{};
-        REQUIRE(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                      Z_DEFAULT_COMPRESSION, 0)
-                == ZIP_OK);
-        REQUIRE(zipWriteInFileInZip(zip, data.data(), unsigned(data.size())) == ZIP_OK);
-        REQUIRE(zipCloseFileInZip(zip) == ZIP_OK);
-    }
-    REQUIRE(zipClose(zip, nullptr) == ZIP_OK);
-    return buffer.bytes;
-}
+using Parts = std::vector<ZipPart>;
 
 // --- workbooks ---
 
@@ -150,12 +76,12 @@ std::string xlsxOf(const std::vector<std::pair<std::string, std::string>> &sheet
             + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
               "Target=\"worksheets/sheet"
             + n + ".xml\"/>";
-        parts.emplace_back("xl/worksheets/sheet" + n + ".xml", sheets[i].second);
+        parts.push_back({"xl/worksheets/sheet" + n + ".xml", sheets[i].second});
     }
-    parts.emplace_back("xl/workbook.xml", workbook + "</sheets></workbook>");
-    parts.emplace_back("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+    parts.push_back({"xl/workbook.xml", workbook + "</sheets></workbook>"});
+    parts.push_back({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
     if (!strings.empty())
-        parts.emplace_back("xl/sharedStrings.xml", XmlHead + "<sst " + MainNs + ">" + strings + "</sst>");
+        parts.push_back({"xl/sharedStrings.xml", XmlHead + "<sst " + MainNs + ">" + strings + "</sst>"});
     return zipOf(parts);
 }
 

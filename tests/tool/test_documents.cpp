@@ -8,46 +8,18 @@
 #include "QuizReaders.h"
 #include "Utf.h"
 
+#include "ZipWrite.h"
+
 #include <doctest.h>
-#include <minizip/zip.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Part
-{
-    std::string name;
-    std::string data;
-    bool stored = false;  // not compressed, as an OpenDocument's mimetype is
-};
-
-// A zip container of the parts, written by minizip to a file and read back.
-std::string zipOf(const std::vector<Part> &parts)
-{
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("test_documents_" + std::to_string(std::rand()) + ".zip");
-    zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
-    REQUIRE(zip);
-    for (const Part &part : parts) {
-        zip_fileinfo info{};
-        REQUIRE(zipOpenNewFileInZip(zip, part.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                    part.stored ? 0 : Z_DEFLATED, part.stored ? 0 : Z_DEFAULT_COMPRESSION)
-                == ZIP_OK);
-        REQUIRE(zipWriteInFileInZip(zip, part.data.data(), unsigned(part.data.size())) == ZIP_OK);
-        REQUIRE(zipCloseFileInZip(zip) == ZIP_OK);
-    }
-    REQUIRE(zipClose(zip, nullptr) == ZIP_OK);
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
-    return bytes;
-}
+using Part = ZipPart;
 
 const char *const WordNs = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 

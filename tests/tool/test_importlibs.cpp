@@ -7,11 +7,11 @@
 
 #include "XmlStream.h"
 #include "ZipArchive.h"
+#include "ZipWrite.h"
 
 #include <csv.h>
 #include <doctest.h>
 #include <libxml/HTMLparser.h>
-#include <minizip/zip.h>
 
 #include <cstring>
 #include <string>
@@ -19,93 +19,7 @@
 
 namespace {
 
-// A zip container written into memory through minizip's file functions.
-struct MemoryZip
-{
-    std::string bytes;
-    std::size_t at = 0;
-};
-
-voidpf ZCALLBACK zipOpenMemory(voidpf opaque, const void *, int)
-{
-    return opaque;
-}
-
-uLong ZCALLBACK zipReadMemory(voidpf, voidpf, void *, uLong)
-{
-    return 0;
-}
-
-uLong ZCALLBACK zipWriteMemory(voidpf, voidpf stream, const void *buffer, uLong size)
-{
-    auto *zip = static_cast<MemoryZip *>(stream);
-    if (zip->bytes.size() < zip->at + size)
-        zip->bytes.resize(zip->at + size);
-    std::memcpy(zip->bytes.data() + zip->at, buffer, size);
-    zip->at += size;
-    return size;
-}
-
-ZPOS64_T ZCALLBACK zipTellMemory(voidpf, voidpf stream)
-{
-    return static_cast<MemoryZip *>(stream)->at;
-}
-
-long ZCALLBACK zipSeekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin)
-{
-    auto *zip = static_cast<MemoryZip *>(stream);
-    const std::size_t base = origin == ZLIB_FILEFUNC_SEEK_CUR ? zip->at
-        : origin == ZLIB_FILEFUNC_SEEK_END                    ? zip->bytes.size()
-                                                              : 0;
-    zip->at = base + std::size_t(offset);
-    return 0;
-}
-
-int ZCALLBACK zipCloseMemory(voidpf, voidpf)
-{
-    return 0;
-}
-
-int ZCALLBACK zipErrorMemory(voidpf, voidpf)
-{
-    return 0;
-}
-
-struct Entry
-{
-    const char *name;
-    std::string data;
-    const char *password = nullptr;
-};
-
-std::string zipOf(const std::vector<Entry> &entries)
-{
-    MemoryZip memory;
-    zlib_filefunc64_def functions{};
-    functions.zopen64_file = zipOpenMemory;
-    functions.zread_file = zipReadMemory;
-    functions.zwrite_file = zipWriteMemory;
-    functions.ztell64_file = zipTellMemory;
-    functions.zseek64_file = zipSeekMemory;
-    functions.zclose_file = zipCloseMemory;
-    functions.zerror_file = zipErrorMemory;
-    functions.opaque = &memory;
-    zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
-    REQUIRE(zip);
-    for (const Entry &entry : entries) {
-        // An encrypted entry's header is keyed to the data's CRC, which only
-        // a reader with the password checks: the tool refuses the entry by
-        // its flag, so any CRC does.
-        REQUIRE(zipOpenNewFileInZip3_64(zip, entry.name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                        Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                                        entry.password, 0, 0)
-                == ZIP_OK);
-        REQUIRE(zipWriteInFileInZip(zip, entry.data.data(), unsigned(entry.data.size())) == ZIP_OK);
-        REQUIRE(zipCloseFileInZip(zip) == ZIP_OK);
-    }
-    REQUIRE(zipClose(zip, nullptr) == ZIP_OK);
-    return memory.bytes;
-}
+using Entry = ZipPart;
 
 std::string utf16(const std::u16string &text, bool bigEndian)
 {
@@ -149,7 +63,7 @@ TEST_CASE("a zip container written by minizip is read back through the tool's re
     const std::string document = "<w:document>" + std::string(5000, 'x') + "Сколько будет 2+2?</w:document>";
     const std::string container = zipOf({{"[Content_Types].xml", "<Types/>"},
                                          {"word/document.xml", document},
-                                         {"word/secret.xml", "<w:document/>", "пароль"}});
+                                         {"word/secret.xml", "<w:document/>", false, "пароль"}});
     const ImportSource source(container);
     std::string error;
     auto zip = ZipArchive::open(source, error);
