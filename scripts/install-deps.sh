@@ -44,6 +44,7 @@ test=(
     desktop-file-utils appstream e2fsprogs adduser            # the package's tests (chattr, lsattr,
                                                               # addgroup: not in a minimal Debian 13)
     python3-openpyxl gnumeric libreoffice-calc-nogui          # spreadsheets that read the results tool's files
+    poppler-utils                                             # their printouts read back (pdftotext)
 )
 
 only_missing=false

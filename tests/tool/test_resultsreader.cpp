@@ -222,6 +222,8 @@ private slots:
     void strayLatinLetters();
     void oneGroup();
     void workbookReadBack();
+    void chartCountsWholeTests_data();
+    void chartCountsWholeTests();
     void messagesFollowTheLocale_data();
     void messagesFollowTheLocale();
     void histogramPerGroup();
@@ -1179,6 +1181,39 @@ void TestResultsReader::workbookReadBack()
         QVERIFY2(xml.contains("ySplit=\"1\"") && xml.contains("state=\"frozen\""), qPrintable(sheet));
         QVERIFY2(xml.contains("customWidth=\"1\""), qPrintable(sheet));
     }
+}
+
+void TestResultsReader::chartCountsWholeTests_data()
+{
+    QTest::addColumn<int>("highest");  // tests in the fullest bin
+    QTest::addColumn<QByteArray>("unit");
+
+    QTest::newRow("one test") << 1 << QByteArray("1");
+    QTest::newRow("ten: ten steps of one") << 10 << QByteArray("1");
+    QTest::newRow("eleven: steps of two") << 11 << QByteArray("2");
+    QTest::newRow("twenty-one: steps of five") << 21 << QByteArray("5");
+    QTest::newRow("a hundred and one: steps of twenty") << 101 << QByteArray("20");
+}
+
+void TestResultsReader::chartCountsWholeTests()
+{
+    QFETCH(int, highest);
+    QFETCH(QByteArray, unit);
+
+    // The fullest bin in one group, one test of another in another bin.
+    QList<int> percentages(highest, 55);
+    percentages << 5;
+    QStringList groups(highest, QStringLiteral("2004"));
+    groups << QStringLiteral("2005");
+    const QString xlsx = dir.filePath(QStringLiteral("chart.xlsx"));
+    QCOMPARE(runTool({QStringLiteral("--xlsx"), xlsx, logPath(logOf(percentages, groups))}).code, 0);
+    const QByteArray chart = readWorkbook(xlsx).members.value(QStringLiteral("xl/charts/chart1.xml"));
+    const qsizetype axis = chart.indexOf("<c:valAx>");
+    QVERIFY2(axis >= 0, chart.constData());
+    const QByteArray valueAxis = chart.mid(axis, chart.indexOf("</c:valAx>", axis) - axis);
+    QVERIFY2(valueAxis.contains("<c:majorUnit val=\"" + unit + "\"/>"), valueAxis.constData());
+    QVERIFY2(valueAxis.contains("<c:numFmt formatCode=\"0\""), valueAxis.constData());
+    QVERIFY2(valueAxis.contains("<c:min val=\"0\"/>"), valueAxis.constData());
 }
 
 void TestResultsReader::histogramPerGroup()

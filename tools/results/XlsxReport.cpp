@@ -27,15 +27,27 @@ constexpr int Bins = 10;
 constexpr int PercentColumn = 5;  // in reportHeader's order
 constexpr int GradeColumn = 6;
 
-// Wide enough for a column's longest text, in widths of the digit "0" of the
-// default font (Calibri in Excel; Carlito or Liberation Sans in LibreOffice,
-// DejaVu Sans in Gnumeric, both wider): a Cyrillic letter is wider than a
-// digit, a bold one wider still, and a header has the filter's button beside it.
-double widthFor(std::size_t characters, bool header)
+// Wide enough for a text and `extra` digits more, in widths of the digit "0"
+// of the default font (Calibri in Excel; Carlito or Liberation Sans in
+// LibreOffice, DejaVu Sans in Gnumeric, which still counts Calibri's width):
+// a Cyrillic letter is wider than a digit, a bold one wider still, and "№"
+// is two; a digit, or a sign between digits, about one. Digits counted as
+// letters made the summary's columns of percentages and bins so wide that
+// its page, fitted to one width, printed at 8 pt.
+double widthFor(const std::string &text, bool bold, double extra = 0)
 {
-    const double width = header ? double(characters) * 1.4 + 3.5 : double(characters) * 1.3 + 2;
+    double width = 2 + extra;
+    for (const char32_t c : utf::toUtf32(text)) {
+        const bool narrow =
+            (c >= U'0' && c <= U'9') || c == U'.' || c == U',' || c == U' ' || c == U'\u00a0' || c == U'\u2013';
+        width += c == U'\u2116' ? (bold ? 2.2 : 2.0) : narrow ? (bold ? 1.2 : 1.1) : (bold ? 1.4 : 1.3);
+    }
     return std::clamp(width, 6.0, 60.0);
 }
+
+// The filter's button stands at the right of each header cell, over about
+// two digits' width.
+constexpr double ButtonWidth = 2.0;
 
 // A sheet's name as a formula or a defined name writes it: always between
 // apostrophes, an apostrophe within doubled. A bare name is right only when
@@ -74,10 +86,13 @@ bool quoteAlways(lxw_worksheet *sheet, const std::string &name)
 
 // Printed as a teacher reads it: landscape A4, all the columns on one page
 // across, the header again on every page, the sheet and page at the foot.
+// Margins of half an inch at the sides rather than Excel's 0.7: the page
+// is fitted to the columns' width, and the type is larger for it.
 void pageSetup(lxw_worksheet *s)
 {
     worksheet_set_landscape(s);
     worksheet_set_paper(s, 9);
+    worksheet_set_margins(s, 0.5, 0.5, -1, -1);
     worksheet_fit_to_pages(s, 1, 0);
     worksheet_repeat_rows(s, 0, 0);
     worksheet_set_footer(s, "&C&A — &P / &N");
@@ -91,11 +106,30 @@ std::string columnRange(const std::string &sheet, int column, std::size_t tests)
     return quotedSheet(sheet) + "!" + cells;
 }
 
+// How a number shows: the percentage stays the number a teacher types in a
+// filter (50, not 0.5); the format shows "41 %", a no-break space before the
+// sign as Russian typography has it.
+enum class Shown { General, Percent, PercentDecimal };
+
+// How a cell looks. A header cell is aligned as the values under it, so that
+// a printed row reads each number under its header: texts left, numbers
+// right, or both centred.
+enum class Align { Left, Centre, Right };
+struct Style
+{
+    bool bold = false;
+    Shown shown = Shown::General;
+    Align align = Align::Left;
+    auto operator<=>(const Style &) const = default;
+};
+
+const Style Text{};
+const Style BoldText{true};
+const Style Number{false, Shown::General, Align::Right};
+
 class Book
 {
 public:
-    enum Format { Plain, Bold, Percent, PercentDecimal };
-
     // Written in libxlsxwriter's constant-memory mode: each row goes to a
     // temporary file in `tempFolder` (the workbook's own, which is known to
     // be writable) once the next is begun, so that a long log's workbook is
@@ -104,17 +138,6 @@ public:
         : m_tempFolder(tempFolder)
         , m_book(open(path))
     {
-        if (m_book) {
-            m_formats[Bold] = workbook_add_format(m_book);
-            format_set_bold(m_formats[Bold]);
-            // The percentage stays the number a teacher types in a filter
-            // (50, not 0.5); the format shows "41 %", a no-break space before
-            // the sign as Russian typography has it.
-            m_formats[Percent] = workbook_add_format(m_book);
-            format_set_num_format(m_formats[Percent], "0\"\xc2\xa0%\"");
-            m_formats[PercentDecimal] = workbook_add_format(m_book);
-            format_set_num_format(m_formats[PercentDecimal], "0.0\"\xc2\xa0%\"");
-        }
     }
     ~Book()
     {
@@ -136,24 +159,26 @@ public:
         m_book = nullptr;
         return workbook_close(book);
     }
-    void text(lxw_worksheet *s, int row, int col, const std::string &value, Format format = Plain)
+    void text(lxw_worksheet *s, int row, int col, const std::string &value, const Style &style = Text)
     {
-        worksheet_write_string(s, lxw_row_t(row), lxw_col_t(col), value.c_str(), m_formats[format]);
+        worksheet_write_string(s, lxw_row_t(row), lxw_col_t(col), value.c_str(), format(style));
     }
-    void number(lxw_worksheet *s, int row, int col, double value, Format format = Plain)
+    void number(lxw_worksheet *s, int row, int col, double value, const Style &style = Number)
     {
-        worksheet_write_number(s, lxw_row_t(row), lxw_col_t(col), value, m_formats[format]);
+        worksheet_write_number(s, lxw_row_t(row), lxw_col_t(col), value, format(style));
     }
     // A formula with the value it has now: a reader that does not calculate
     // shows the value, one that does finds the same.
-    void formula(lxw_worksheet *s, int row, int col, const std::string &formula, double value, Format format = Plain)
+    void formula(lxw_worksheet *s, int row, int col, const std::string &formula, double value,
+                 const Style &style = Number)
     {
-        worksheet_write_formula_num(s, lxw_row_t(row), lxw_col_t(col), formula.c_str(), m_formats[format], value);
+        worksheet_write_formula_num(s, lxw_row_t(row), lxw_col_t(col), formula.c_str(), format(style), value);
     }
 
 private:
     std::string m_tempFolder;
     lxw_workbook *m_book;
+    std::map<Style, lxw_format *> m_formats;  // the workbook owns them
 
     lxw_workbook *open(const std::string &path)
     {
@@ -162,7 +187,26 @@ private:
         options.tmpdir = const_cast<char *>(m_tempFolder.c_str());
         return workbook_new_opt(path.c_str(), &options);
     }
-    std::array<lxw_format *, 4> m_formats{};
+    lxw_format *format(const Style &style)
+    {
+        lxw_format *&f = m_formats[style];
+        if (!f) {
+            f = workbook_add_format(m_book);
+            if (style.bold)
+                format_set_bold(f);
+            if (style.shown == Shown::Percent)
+                format_set_num_format(f, "0\"\xc2\xa0%\"");
+            else if (style.shown == Shown::PercentDecimal)
+                format_set_num_format(f, "0.0\"\xc2\xa0%\"");
+            // Alignment stated even where it is a reader's default, so that
+            // the header's and the values' read the same in the file.
+            format_set_align(f,
+                             style.align == Align::Left        ? LXW_ALIGN_LEFT
+                                 : style.align == Align::Right ? LXW_ALIGN_RIGHT
+                                                               : LXW_ALIGN_CENTER);
+        }
+        return f;
+    }
 };
 
 using Tests = std::vector<ResultEntry>;
@@ -176,15 +220,23 @@ struct TestsSheet
 };
 
 // A sheet of tests: the header, then one row per test; names and groups are
-// text, the rest numbers.
+// text, the rest numbers. A header has the filter's button at its right,
+// over the end of a text aligned right, and LibreOffice indents no cell from
+// the right (a right indent of Excel's it keeps in some rows and not in
+// others): the numbers and their headers are centred, in columns wide enough
+// for the header between two buttons' widths.
 void testsSheet(Book &book, const TestsSheet &t, const ReportColumns &columns)
 {
     lxw_worksheet *s = t.sheet;
     const std::vector<std::string> header = reportHeader(columns);
+    std::vector<Style> styles;
     std::vector<double> widths;
     for (std::size_t c = 0; c < header.size(); ++c) {
-        book.text(s, 0, int(c), header[c], Book::Bold);
-        widths.push_back(widthFor(characterCount(header[c]), true));
+        const bool text = c == 1 || c == 2;
+        styles.push_back(
+            {false, c == PercentColumn ? Shown::Percent : Shown::General, text ? Align::Left : Align::Centre});
+        book.text(s, 0, int(c), header[c], Style{true, Shown::General, styles[c].align});
+        widths.push_back(widthFor(header[c], true, (text ? 1 : 2) * ButtonWidth));
     }
     int row = 0;
     for (const ResultEntry &e : *t.tests) {
@@ -192,10 +244,10 @@ void testsSheet(Book &book, const TestsSheet &t, const ReportColumns &columns)
         const std::vector<std::string> cells = reportRow(row, e, columns);
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c == 1 || c == 2)
-                book.text(s, row, int(c), cells[c]);
+                book.text(s, row, int(c), cells[c], styles[c]);
             else
-                book.number(s, row, int(c), std::stod(cells[c]), c == PercentColumn ? Book::Percent : Book::Plain);
-            const std::size_t shown = characterCount(cells[c]) + (c == PercentColumn ? 2 : 0);
+                book.number(s, row, int(c), std::stod(cells[c]), styles[c]);
+            const std::string shown = cells[c] + (c == PercentColumn ? "\xc2\xa0%" : "");
             widths[c] = std::max(widths[c], widthFor(shown, false));
         }
     }
@@ -205,6 +257,18 @@ void testsSheet(Book &book, const TestsSheet &t, const ReportColumns &columns)
     pageSetup(s);
     if (row > 0)
         worksheet_autofilter(s, 0, 0, lxw_row_t(row), lxw_col_t(header.size() - 1));
+}
+
+// The unit of the chart's value axis: whole tests, in steps of 1, 2, 5, 10,
+// 20, 50... so that the axis has at most ten of them up to `highest`.
+double countUnit(int highest)
+{
+    for (double unit = 1;; unit *= 10) {
+        for (const double step : {unit, 2 * unit, 5 * unit}) {
+            if (highest <= 10 * step)
+                return step;
+        }
+    }
 }
 
 // The figures of each group and of all, as formulas over the sheets of
@@ -220,13 +284,15 @@ void summarySheet(Book &book, lxw_worksheet *s, const std::vector<TestsSheet> &g
         header.insert(header.end(), {"«5»", "«4»", "«3»", "«2»"});
     std::vector<double> widths;
     for (std::size_t c = 0; c < header.size(); ++c) {
-        book.text(s, 0, int(c), header[c], Book::Bold);
-        widths.push_back(widthFor(characterCount(header[c]), true));
+        book.text(s, 0, int(c), header[c], Style{true, Shown::General, c > 0 ? Align::Right : Align::Left});
+        widths.push_back(widthFor(header[c], true));
     }
     const auto widen = [&](std::size_t column, const std::string &text, bool bold) {
         widths.resize(std::max(widths.size(), column + 1), 0.0);
-        widths[column] = std::max(widths[column], widthFor(characterCount(text), bold));
+        widths[column] = std::max(widths[column], widthFor(text, bold));
     };
+    const Style percentWhole{false, Shown::Percent, Align::Right};
+    const Style percentDecimal{false, Shown::PercentDecimal, Align::Right};
     int row = 0;
     auto figuresRow = [&](const std::string &label, const TestsSheet &t, bool bold) {
         ++row;
@@ -235,18 +301,21 @@ void summarySheet(Book &book, lxw_worksheet *s, const std::vector<TestsSheet> &g
         for (const ResultEntry &e : *t.tests)
             percentages.push_back(e.percent);
         const GroupFigures f = figuresOf(std::string_view(), percentages);
-        book.text(s, row, 0, label, bold ? Book::Bold : Book::Plain);
+        book.text(s, row, 0, label, bold ? BoldText : Text);
         widen(0, label, bold);
         if (f.tests == 0) {  // nothing to refer to
             book.number(s, row, 1, 0);
             return;
         }
-        const std::string percent = columnRange(t.name, PercentColumn, t.tests->size());
-        book.formula(s, row, 1, "=COUNT(" + percent + ")", f.tests);
-        book.formula(s, row, 2, "=AVERAGE(" + percent + ")", f.mean, Book::PercentDecimal);
-        book.formula(s, row, 3, "=MEDIAN(" + percent + ")", f.median, Book::PercentDecimal);
-        book.formula(s, row, 4, "=MIN(" + percent + ")", f.lowest, Book::Percent);
-        book.formula(s, row, 5, "=MAX(" + percent + ")", f.highest, Book::Percent);
+        const std::string range = columnRange(t.name, PercentColumn, t.tests->size());
+        book.formula(s, row, 1, "=COUNT(" + range + ")", f.tests);
+        book.formula(s, row, 2, "=AVERAGE(" + range + ")", f.mean, percentDecimal);
+        book.formula(s, row, 3, "=MEDIAN(" + range + ")", f.median, percentDecimal);
+        book.formula(s, row, 4, "=MIN(" + range + ")", f.lowest, percentWhole);
+        book.formula(s, row, 5, "=MAX(" + range + ")", f.highest, percentWhole);
+        widen(1, std::to_string(f.tests), false);
+        for (int c = 2; c <= 5; ++c)
+            widen(std::size_t(c), c < 4 ? "100.0\xc2\xa0%" : "100\xc2\xa0%", false);
         if (grades) {
             const std::string grade = columnRange(t.name, GradeColumn, t.tests->size());
             const std::array<int, 4> counts = gradeCounts(percentages, columns.grades);
@@ -262,14 +331,15 @@ void summarySheet(Book &book, lxw_worksheet *s, const std::vector<TestsSheet> &g
     // The distribution the chart draws: a column per bin, a row per group,
     // so that the groups' long names share the first column with the figures.
     const int binsTop = row + 2;
-    book.text(s, binsTop, 0, "Процент", Book::Bold);
+    book.text(s, binsTop, 0, "Процент", BoldText);
     for (int bin = 0; bin < Bins; ++bin) {
         const int low = bin * 10;
         const std::string label = std::to_string(low) + "–" + std::to_string(bin == Bins - 1 ? 100 : low + 9);
-        book.text(s, binsTop, 1 + bin, label, Book::Bold);
+        book.text(s, binsTop, 1 + bin, label, Style{true, Shown::General, Align::Right});
         widen(std::size_t(1 + bin), label, true);
     }
     row = binsTop;
+    int highest = 0;
     for (const TestsSheet &g : groups) {
         ++row;
         const std::string label = groupLabel(g.tests->front().group);
@@ -278,6 +348,7 @@ void summarySheet(Book &book, lxw_worksheet *s, const std::vector<TestsSheet> &g
         std::array<int, Bins> counts{};
         for (const ResultEntry &e : *g.tests)
             ++counts[std::size_t(std::clamp(e.percent / 10, 0, Bins - 1))];
+        highest = std::max(highest, *std::max_element(counts.begin(), counts.end()));
         const std::string percent = columnRange(g.name, PercentColumn, g.tests->size());
         for (int bin = 0; bin < Bins; ++bin) {
             std::string formula = "=COUNTIF(" + percent + ",\">=" + std::to_string(bin * 10) + "\")";
@@ -294,6 +365,11 @@ void summarySheet(Book &book, lxw_worksheet *s, const std::vector<TestsSheet> &g
     chart_title_set_name(chart, "Распределение процентов по группам");
     chart_axis_set_name(chart->x_axis, "Процент правильных ответов");
     chart_axis_set_name(chart->y_axis, "Число тестов");
+    // Tests are counted whole: left to itself, a reader divides an axis up
+    // to 2 into halves.
+    chart_axis_set_min(chart->y_axis, 0);
+    chart_axis_set_major_unit(chart->y_axis, countUnit(highest));
+    chart_axis_set_num_format(chart->y_axis, "0");
     for (std::size_t c = 0; c < widths.size(); ++c)
         worksheet_set_column(s, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
     worksheet_freeze_panes(s, 1, 0);
