@@ -24,86 +24,14 @@ namespace {
 
 enum class Lettering { Latin, Russian };
 
-char32_t lower(char32_t c)
-{
-    if (c >= U'A' && c <= U'Z')
-        return c + (U'a' - U'A');
-    if (c >= 0x0410 && c <= 0x042F)
-        return c + 0x20;
-    if (c == 0x0401)
-        return 0x0451;
-    return c;
-}
-
 bool isOptionLetter(char32_t c)
 {
-    c = lower(c);
-    return (c >= U'a' && c <= U'z') || (c >= 0x0430 && c <= 0x044F) || c == 0x0451;
-}
-
-// 0-based place of an option letter, or -1.
-int latinIndex(char32_t c)
-{
-    c = lower(c);
-    if (c >= U'a' && c <= U'z')
-        return int(c - U'a');
-    // The Cyrillic letters that look like Latin ones.
-    switch (c) {
-    case U'а':
-        return 0;
-    case U'в':
-        return 1;
-    case U'с':
-        return 2;
-    case U'е':
-        return 4;
-    case U'н':
-        return 7;
-    case U'к':
-        return 10;
-    case U'м':
-        return 12;
-    case U'о':
-        return 14;
-    case U'р':
-        return 15;
-    case U'т':
-        return 19;
-    case U'х':
-        return 23;
-    default:
-        return -1;
-    }
-}
-
-// А Б В Г Д Е Ж З И К ...: the letters Russian lists are lettered with.
-const char32_t RussianLetters[] = U"абвгдежзиклмнопрстуфхцчшщэюя";
-
-int russianIndex(char32_t c)
-{
-    c = lower(c);
-    for (int i = 0; RussianLetters[i]; ++i) {
-        if (RussianLetters[i] == c)
-            return i;
-    }
-    return -1;
-}
-
-// The capital of a Latin or Russian small letter.
-char32_t upper(char32_t c)
-{
-    if (c >= U'a' && c <= U'z')
-        return c - (U'a' - U'A');
-    if (c >= 0x0430 && c <= 0x044F)
-        return c - 0x20;
-    if (c == 0x0451)
-        return 0x0401;
-    return c;
+    return isLatinLetter(c) || isRussianLetter(c);
 }
 
 std::string expectedLetters(Lettering lettering, int index)
 {
-    return letter(upper(lettering == Lettering::Latin ? char32_t(U'a' + index) : RussianLetters[index]));
+    return letter(upperLetter(lettering == Lettering::Latin ? char32_t(U'a' + index) : RussianLetters[index]));
 }
 
 std::string letteringName(Lettering lettering)

@@ -21,77 +21,25 @@ using namespace quiz;
 
 namespace {
 
-char32_t lower(char32_t c)
-{
-    if (c >= U'A' && c <= U'Z')
-        return c + (U'a' - U'A');
-    if (c >= 0x0410 && c <= 0x042F)
-        return c + 0x20;
-    if (c == 0x0401)
-        return 0x0451;
-    return c;
-}
-
 bool isDigit(char32_t c)
 {
     return c >= U'0' && c <= U'9';
 }
 
-bool isLatin(char32_t c)
-{
-    c = lower(c);
-    return c >= U'a' && c <= U'z';
-}
-
-bool isCyrillic(char32_t c)
-{
-    c = lower(c);
-    return (c >= 0x0430 && c <= 0x044F) || c == 0x0451;
-}
-
 bool isLetter(char32_t c)
 {
-    return isLatin(c) || isCyrillic(c);
+    return isLatinLetter(c) || isRussianLetter(c);
 }
 
-// The Latin and Cyrillic letters that look alike, as the two keyboard
-// layouts mix them up.
-constexpr std::array<std::pair<char32_t, char32_t>, 11> LookAlike = {{{U'a', U'а'},
-                                                                      {U'b', U'в'},
-                                                                      {U'c', U'с'},
-                                                                      {U'e', U'е'},
-                                                                      {U'h', U'н'},
-                                                                      {U'k', U'к'},
-                                                                      {U'm', U'м'},
-                                                                      {U'o', U'о'},
-                                                                      {U'p', U'р'},
-                                                                      {U't', U'т'},
-                                                                      {U'x', U'х'}}};
-
-// А Б В Г Д Е Ж З И К ...: the letters Russian lists are lettered with.
-constexpr std::u32string_view RussianLetters = U"абвгдежзиклмнопрстуфхцчшщэюя";
-
-int latinIndex(char32_t c)
+// A Russian letter, a Latin look-alike read as the Russian letter it looks like.
+int russianLookAlikeIndex(char32_t c)
 {
-    c = lower(c);
-    if (c >= U'a' && c <= U'z')
-        return int(c - U'a');
-    for (const auto &[latin, cyrillic] : LookAlike) {
-        if (c == cyrillic)
-            return int(latin - U'a');
-    }
-    return -1;
-}
-
-int russianIndex(char32_t c)
-{
-    c = lower(c);
-    for (const auto &[latin, cyrillic] : LookAlike) {
+    c = lowerLetter(c);
+    for (const auto &[latin, cyrillic] : LookAlikes) {
         if (c == latin)
             c = cyrillic;
     }
-    const std::size_t at = RussianLetters.find(c);
-    return at == std::u32string_view::npos ? -1 : int(at);
+    return russianIndex(c);
 }
 
 enum class Lettering { Unknown, Latin, Russian };
@@ -100,9 +48,9 @@ enum class Lettering { Unknown, Latin, Russian };
 // letters of its own reads the letter in its own alphabet.
 int letterIndex(char32_t c, Lettering lettering)
 {
-    if (lettering == Lettering::Latin || (lettering == Lettering::Unknown && isLatin(c)))
+    if (lettering == Lettering::Latin || (lettering == Lettering::Unknown && isLatinLetter(c)))
         return latinIndex(c);
-    return russianIndex(c);
+    return russianLookAlikeIndex(c);
 }
 
 std::string optionLetter(int index, Lettering lettering)
@@ -118,7 +66,7 @@ bool startsWithWord(std::u32string_view text, std::size_t at, std::size_t end, s
     if (end - at < word.size())
         return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        if (lower(text[at + i]) != word[i])
+        if (lowerLetter(text[at + i]) != word[i])
             return false;
     }
     return at + word.size() == end || !isLetter(text[at + word.size()]);
@@ -676,7 +624,7 @@ private:
             const std::u32string_view text = std::u32string_view(l.points).substr(s.begin, s.end - s.begin);
             if (text.size() == value.size()
                 && std::equal(text.begin(), text.end(), value.begin(),
-                              [](char32_t a, char32_t b) { return lower(a) == lower(b); }))
+                              [](char32_t a, char32_t b) { return lowerLetter(a) == lowerLetter(b); }))
                 named.push_back(int(k));
         }
         if (!named.empty())
@@ -720,7 +668,7 @@ private:
                 continue;
             any = true;
             latin = latin && latinIndex(c.options[k].shape.letter) == int(k);
-            russian = russian && russianIndex(c.options[k].shape.letter) == int(k);
+            russian = russian && russianLookAlikeIndex(c.options[k].shape.letter) == int(k);
         }
         if (!any)
             return Lettering::Unknown;
@@ -729,7 +677,7 @@ private:
         if (latin && !russian)
             return Lettering::Latin;
         // "а" alone, or letters out of order: as the letters themselves are.
-        return isLatin(c.options[0].shape.letter) ? Lettering::Latin : Lettering::Russian;
+        return isLatinLetter(c.options[0].shape.letter) ? Lettering::Latin : Lettering::Russian;
     }
 
     bool isBold(const Option &o) const

@@ -64,6 +64,72 @@ inline std::string letter(char32_t c)
     return utf::toUtf8(c);
 }
 
+// Latin and Russian letters as the readers compare them: lower case (Ё as ё).
+inline char32_t lowerLetter(char32_t c)
+{
+    if (c >= U'A' && c <= U'Z')
+        return c + (U'a' - U'A');
+    if (c >= 0x0410 && c <= 0x042F)
+        return c + 0x20;
+    if (c == 0x0401)
+        return 0x0451;
+    return c;
+}
+
+// The capital of a Latin or Russian small letter.
+inline char32_t upperLetter(char32_t c)
+{
+    if (c >= U'a' && c <= U'z')
+        return c - (U'a' - U'A');
+    if (c >= 0x0430 && c <= 0x044F)
+        return c - 0x20;
+    if (c == 0x0451)
+        return 0x0401;
+    return c;
+}
+
+inline bool isLatinLetter(char32_t c)
+{
+    c = lowerLetter(c);
+    return c >= U'a' && c <= U'z';
+}
+
+inline bool isRussianLetter(char32_t c)
+{
+    c = lowerLetter(c);
+    return (c >= 0x0430 && c <= 0x044F) || c == 0x0451;
+}
+
+// The Latin and Cyrillic small letters that look alike, as the two keyboard
+// layouts mix them up.
+constexpr std::pair<char32_t, char32_t> LookAlikes[] = {{U'a', U'а'}, {U'b', U'в'}, {U'c', U'с'}, {U'e', U'е'},
+                                                        {U'h', U'н'}, {U'k', U'к'}, {U'm', U'м'}, {U'o', U'о'},
+                                                        {U'p', U'р'}, {U't', U'т'}, {U'x', U'х'}};
+
+// А Б В Г Д Е Ж З И К ...: the letters Russian lists are lettered with.
+constexpr std::u32string_view RussianLetters = U"абвгдежзиклмнопрстуфхцчшщэюя";
+
+// 0-based place of a Latin option letter, a Cyrillic look-alike read as the
+// Latin letter it looks like; -1 for none.
+inline int latinIndex(char32_t c)
+{
+    c = lowerLetter(c);
+    if (c >= U'a' && c <= U'z')
+        return int(c - U'a');
+    for (const auto &[latin, cyrillic] : LookAlikes) {
+        if (c == cyrillic)
+            return int(latin - U'a');
+    }
+    return -1;
+}
+
+// 0-based place of a Russian option letter; -1 for none.
+inline int russianIndex(char32_t c)
+{
+    const std::size_t at = RussianLetters.find(lowerLetter(c));
+    return at == std::u32string_view::npos ? -1 : int(at);
+}
+
 ParsedQuiz readAiken(const SourceText &text);
 ParsedQuiz readGift(const SourceText &text);
 std::string writeAiken(const std::vector<std::string> &entries);

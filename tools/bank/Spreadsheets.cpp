@@ -21,15 +21,11 @@ using namespace quiz;
 
 namespace {
 
+// Lower case, and "ё" as "е", as header words are written either way.
 char32_t lower(char32_t c)
 {
-    if (c >= U'A' && c <= U'Z')
-        return c + (U'a' - U'A');
-    if (c >= 0x0410 && c <= 0x042F)
-        return c + 0x20;
-    if (c == 0x0401 || c == 0x0451)
-        return U'е';
-    return c;
+    c = lowerLetter(c);
+    return c == 0x0451 ? U'е' : c;
 }
 
 bool isWordCharacter(char32_t c)
