@@ -1,6 +1,7 @@
 // The bank tool's readers as code (tools/bank): the HTML of a quiz system's
 // texts made plain, and a teacher's file told and decoded line by line.
 
+#include "BankImport.h"
 #include "HtmlText.h"
 #include "QuizFormats.h"
 #include "Utf.h"
@@ -180,5 +181,27 @@ TEST_CASE("a teacher's file told and decoded")
         CHECK(text.fallbackNote.has_value() == c.noted);
         CHECK(text.lines == c.lines);
         CHECK(text.problems.size() == c.problems);
+    }
+}
+
+TEST_CASE("files beyond the tool's limits are refused, not read into memory")
+{
+    ImportOptions options;
+    options.pick = ImportOptions::Pick::First;
+    SUBCASE("more questions than any bank")
+    {
+        std::string aiken;
+        for (std::size_t i = 0; i <= QuestionLimit; ++i)
+            aiken += "Q?\nA) a\nB) b\nC) c\nD) d\nANSWER: A\n\n";
+        const ImportResult result = importQuiz(aiken, "big.txt", options);
+        REQUIRE(result.problems.size() == 1);
+        CHECK(result.problems[0].find("more than 50000 questions") != std::string::npos);
+    }
+    SUBCASE("a text larger than a text of questions is")
+    {
+        const std::string text(std::size_t(TextFileLimit) + 1, 'x');
+        const ImportResult result = importQuiz(text, "big.txt", options);
+        REQUIRE(result.problems.size() == 1);
+        CHECK(result.problems[0].find("larger than 16 MiB") != std::string::npos);
     }
 }

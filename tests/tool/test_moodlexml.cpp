@@ -346,7 +346,7 @@ TEST_CASE("XML that is broken or not to be trusted is refused")
     {
         const char *name;
         std::string xml;
-        int line;
+        int line;  // 0: any line; -1: the file as a whole
         const char *message;
     };
     const Case cases[] = {
@@ -355,7 +355,7 @@ TEST_CASE("XML that is broken or not to be trusted is refused")
          "<!ENTITY c \"&b;&b;&b;&b;&b;&b;\">\n]>\n<quiz><question type=\"multichoice\"><questiontext><text>&c;"
          "</text></questiontext></question></quiz>\n",
          0, ""},
-        {"a document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz>\n<quiz></quiz>\n", 0, "declares a document type"},
+        {"a document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz>\n<quiz></quiz>\n", -1, "declares a document type"},
         {"nesting too deep", deep, 4, "nests deeper than 128 elements"},
         {"cut off", quizXml(multichoice("Q1", "1") + multichoice("Q2", "2")).substr(0, 700), 0, ""},
         {"tags that do not match", quizXml("<question type=\"multichoice\">\n<name><text>x</name>\n</question>\n"), 4,
@@ -367,8 +367,8 @@ TEST_CASE("XML that is broken or not to be trusted is refused")
         INFO(std::string(c.name));
         const ParsedQuiz quiz = read(c.xml);
         REQUIRE(quiz.problems.size() == 1);
-        if (c.line > 0)
-            CHECK(quiz.problems[0].at.line == c.line);
+        if (c.line != 0)
+            CHECK(quiz.problems[0].at.line == std::max(c.line, 0));
         else
             CHECK(quiz.problems[0].at.line > 0);
         CHECK_FALSE(quiz.problems[0].message.empty());

@@ -96,7 +96,7 @@ private:
 
     void finish()
     {
-        m_quiz.questions.push_back(m_pending->found);
+        m_quiz.add(m_pending->found);
         m_pending.reset();
     }
 
@@ -192,7 +192,7 @@ private:
         Pending q = *m_pending;
         m_pending.reset();
         FoundQuestion &found = q.found;
-        auto done = [&] { m_quiz.questions.push_back(found); };
+        auto done = [&] { m_quiz.add(found); };
 
         std::size_t at = begin + 7;
         while (at < end && isBlank(points[at]))

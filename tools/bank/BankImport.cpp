@@ -243,6 +243,13 @@ ImportResult importQuiz(const ImportSource &source, std::string_view sourceName,
     result.questionCount = int(quiz.questions.size());
     for (const FormatProblem &p : quiz.problems)
         problem(p.at, p.message);
+    if (quiz.overLimit) {
+        problem({},
+                BankText::tr("the file holds more than %1 questions, more than any bank of questions; split it (a "
+                             "Moodle course can export one category)")
+                    .arg(QuestionLimit));
+        return finish();
+    }
     for (const FormatProblem &note : quiz.notes)
         result.warnings.push_back(place(note.at) + BankText::tr(": note: ") + note.message);
 

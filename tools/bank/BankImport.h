@@ -66,8 +66,9 @@ struct ImportResult
 ImportResult importQuiz(const ImportSource &source, std::string_view sourceName, const ImportOptions &options);
 ImportResult importQuiz(std::string_view bytes, std::string_view sourceName, const ImportOptions &options);
 
-// A text file of questions is read whole: one larger than this is refused.
-constexpr std::int64_t TextFileLimit = 64 * 1024 * 1024;
+// A text file of questions is read whole: one larger than this is refused
+// (a bank of thousands of questions is a few megabytes).
+constexpr std::int64_t TextFileLimit = 16 * 1024 * 1024;
 
 // `count` of the indices 0 .. n-1, chosen uniformly at random from `seed` and
 // returned in increasing order. The same seed gives the same choice with every

@@ -265,7 +265,7 @@ private:
         const TextPos questionStart = t[from].pos;
         m_found.line = questionStart.line;
         readQuestion(t, from, to, questionStart);
-        m_quiz.questions.push_back(m_found);
+        m_quiz.add(m_found);
     }
 
     void readQuestion(const Toks &t, Index from, Index to, const TextPos &questionStart)

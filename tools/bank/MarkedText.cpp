@@ -801,7 +801,7 @@ private:
                                            "«Ответ:» lines under the questions and a key at the end (1-Б, 2-А …)")});
 
         for (std::size_t q = 0; q < questions.size(); ++q)
-            m_quiz.questions.push_back(question(*questions[q], numbers[q], convention));
+            m_quiz.add(question(*questions[q], numbers[q], convention));
     }
 
     FoundQuestion question(const Candidate &c, int number, std::optional<Convention> convention) const

@@ -566,8 +566,10 @@ private:
         ++m_questionsInFile;
         if (!m_inCategory)
             return;
-        m_quiz.questions.push_back(found(q));
-        if (m_quiz.questions.back().problems.empty()) {
+        FoundQuestion taken = found(q);
+        const bool suitable = taken.problems.empty();
+        m_quiz.add(std::move(taken));
+        if (suitable) {
             if (q.feedback
                 || std::any_of(q.answers.begin(), q.answers.end(), [](const Answer &a) { return a.feedback; }))
                 m_feedback.add(q.line);

@@ -96,9 +96,14 @@ struct DroppedPart
     int line = 0;
 };
 
+// The questions a file may hold: more than any course's bank, few enough that
+// a file of millions (a crafted one, or a mistake) is refused in bounded memory.
+constexpr std::size_t QuestionLimit = 50000;
+
 struct ParsedQuiz
 {
-    std::vector<FoundQuestion> questions;  // every question found, in file order
+    std::vector<FoundQuestion> questions;  // every question found, in file order, up to QuestionLimit
+    bool overLimit = false;                // more were found, and not kept
     std::vector<FormatProblem> problems;   // of the file itself, outside any one question
     std::vector<DroppedPart> dropped;
 
@@ -111,6 +116,15 @@ struct ParsedQuiz
     int categories = 0;  // category entries (Moodle XML), which are no questions
     // Notes with a place that are neither problems nor dropped parts.
     std::vector<FormatProblem> notes;
+
+    // Keeps a question found, unless QuestionLimit are kept already.
+    void add(FoundQuestion found)
+    {
+        if (questions.size() < QuestionLimit)
+            questions.push_back(std::move(found));
+        else
+            overLimit = true;
+    }
 };
 
 // The file as lines of characters.

@@ -388,7 +388,7 @@ private:
             else
                 readMarked(row, found);
         }
-        m_quiz.questions.push_back(std::move(found));
+        m_quiz.add(std::move(found));
     }
 
     void readFixed(int row, FoundQuestion &found) const

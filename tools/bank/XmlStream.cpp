@@ -22,6 +22,17 @@ std::string_view view(const xmlChar *text)
     return text ? std::string_view(reinterpret_cast<const char *>(text)) : std::string_view();
 }
 
+// libxml2's own words (English), within the tool's: its limit of nesting is
+// the one a teacher meets first, as the parser reads ahead of the nodes.
+std::string libxml2Says(const std::string &message)
+{
+    if (message.starts_with("Excessive depth in document"))
+        return BankText::tr("the XML nests deeper than %1 elements").arg(256);
+    if (message.empty())
+        return BankText::tr("the XML is not well-formed");
+    return BankText::tr("the XML is not well-formed here (%1)").arg(message);
+}
+
 // libxml2 passes its error as xmlErrorPtr, or as const xmlError * from 2.12:
 // the handler takes whichever the installed version declares.
 template<typename Function> struct ErrorHandler;
@@ -35,7 +46,7 @@ template<typename Error> struct ErrorHandler<void (*)(void *, Error)>
         std::string message = error->message ? error->message : "";
         while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
             message.pop_back();
-        d->owner->noteError(message, error->line);
+        d->owner->noteError(libxml2Says(message), error->line);
     }
 };
 
@@ -79,7 +90,8 @@ XmlStream::XmlStream(const ImportSource &source)
     setUp(xmlReaderForIO(readSource, closeSource, d.get(), nullptr, nullptr, Options));
 }
 
-XmlStream::XmlStream(Read read) : d(std::make_unique<Private>())
+XmlStream::XmlStream(Read read)
+    : d(std::make_unique<Private>())
 {
     xmlInitParser();
     d->read = std::move(read);
@@ -140,9 +152,10 @@ bool XmlStream::afterMove(int status)
         break;
     case XML_READER_TYPE_DOCUMENT_TYPE:
     case XML_READER_TYPE_ENTITY_REFERENCE:
+        // Of the file as a whole: the parser has read past the declaration's line.
         noteError(BankText::tr("the XML declares a document type (<!DOCTYPE>); files of questions have none, and "
                                "its entities are not read"),
-                  line());
+                  0);
         return false;
     default:
         m_node = Node::Other;

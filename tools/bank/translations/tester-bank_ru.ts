@@ -1189,5 +1189,13 @@ Try &apos;tester-bank --help&apos;.
         <source>a picture, a formula or a symbol font&apos;s character is left out here; the bank holds text only</source>
         <translation>здесь пропущен рисунок, формула или знак символьного шрифта; в банке может быть только текст</translation>
     </message>
+    <message>
+        <source>the file holds more than %1 questions, more than any bank of questions; split it (a Moodle course can export one category)</source>
+        <translation>в файле больше %1 вопросов — больше, чем в любом банке вопросов; разделите его (из курса Moodle можно выгрузить одну категорию)</translation>
+    </message>
+    <message>
+        <source>the XML is not well-formed here (%1)</source>
+        <translation>здесь XML составлен с ошибкой (%1)</translation>
+    </message>
 </context>
 </TS>
