@@ -283,6 +283,25 @@ TEST_CASE("a quiz file with more questions than the bank holds asks which")
     CHECK_FALSE(error.empty());
 }
 
+TEST_CASE("an import whose symbols the test cannot show is offered their plain spellings")
+{
+    // The shipped questions, the first with symbols the bank has no byte for.
+    std::string aiken = readFile(TESTER_TEST_DATA_DIR "/rainbow.aiken.txt");
+    const std::size_t first = aiken.find('\n');
+    aiken.insert(first, " (x² ≤ 4)");
+    BankDocument document;
+    std::optional<BankDocument::Choice> choice;
+    std::string error;
+    document.openImport(aiken, "rainbow.aiken.txt", choice, error);
+    CHECK(document.substitutable() == 1);
+
+    const ImportSource source(aiken);
+    REQUIRE(document.openImport(source, "rainbow.aiken.txt", choice, error, true));
+    CHECK(document.substitutable() == 0);
+    CHECK(document.text(0, 0).ends_with("(x^2 <= 4)"));
+    CHECK(document.canSave());
+}
+
 TEST_CASE("finding, whatever the case, round the bank")
 {
     BankDocument document = openedShippedBank();
