@@ -2,7 +2,8 @@
 # Builds the Windows edition for a lab, from this checkout, on Debian 12 or 13:
 #   dist/tester-VERSION-windows-x64.zip   Tester.exe, rainbow.bmp, an empty temp.txt, README-ru.txt,
 #                                         the teacher's tools (tester-teacher.exe, tester-bank.exe,
-#                                         tester-results.exe once it is built for Windows)
+#                                         tester-editor.exe, tester-results.exe once it is built
+#                                         for Windows)
 #   dist/tester-VERSION-setup.exe         the installer (NSIS)
 #   dist/tester-VERSION.msi               the same as a Windows Installer package (wixl)
 # Needs: scripts/install-deps.sh windows (the cross compiler, Wine, NSIS, wixl).
@@ -15,26 +16,14 @@ dist=$root/dist
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Tester windows_tools windows_readme windows_installer \
-    windows_msi >/dev/null
+cmake --build "$build" -j"$(nproc)" --target Tester windows_tools windows_readme windows_zip \
+    windows_installer windows_msi >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-exe=$build/winapp/Tester.exe
 
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-mkdir -p "$stage/Tester" "$dist"
-cp "$exe" "$stage/Tester/Tester.exe"
-# The teacher's tools, as the build lists them; they work on the folder they are in.
-while IFS= read -r tool; do
-    cp "$tool" "$stage/Tester/"
-done <"$build/windows-tools.txt"
-cp "$root/data/rainbow.bmp" "$stage/Tester/rainbow.bmp"
-: >"$stage/Tester/temp.txt"
-# As the installers have it: with a byte-order mark and CR LF, for Notepad.
-cp "$build/packaging/windows/README-ru.txt" "$stage/Tester/README-ru.txt"
+mkdir -p "$dist"
+# The zip as packaging/windows/make-zip.sh lays it out.
 zip=$dist/tester-$version-windows-x64.zip
-rm -f "$zip"
-(cd "$stage" && python3 -m zipfile -c "$zip" Tester)
+cp "$build/tester-$version-windows-x64.zip" "$zip"
 
 setup=$dist/tester-$version-setup.exe
 cp "$build/tester-$version-setup.exe" "$setup"

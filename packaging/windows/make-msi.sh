@@ -3,7 +3,7 @@
 # code page (Windows-1251) and the queries of tester-msi.sql (@VERSION@ and
 # @UPGRADECODE@ filled in).
 #   make-msi.sh OUT.msi VERSION PUBLISHER Tester.exe rainbow.bmp README-ru.txt
-#               tester-bank.exe tester-teacher.exe tester-results.exe|none
+#               tester-bank.exe tester-teacher.exe tester-editor.exe tester-results.exe|none
 # Without tester-results.exe the package has no results entry.
 # wixl finds a file's Source only by a relative path: the files are staged.
 set -euo pipefail
@@ -16,9 +16,11 @@ cp "$5" "$stage/rainbow.bmp"
 cp "$6" "$stage/README-ru.txt"
 cp "$7" "$stage/tester-bank.exe"
 cp "$8" "$stage/tester-teacher.exe"
+cp "$9" "$stage/tester-editor.exe"
+results=${10}
 # Without it, the results' lines of tester.wxs are taken out.
-if [ "$9" != none ]; then
-    cp "$9" "$stage/tester-results.exe"
+if [ "$results" != none ]; then
+    cp "$results" "$stage/tester-results.exe"
     cp "$here/tester.wxs" "$stage/tester.wxs"
 else
     sed '/<!-- results: -->/,/<!-- :results -->/d' "$here/tester.wxs" >"$stage/tester.wxs"
@@ -27,7 +29,7 @@ fi
 printf '\r\n\r\n1251\t_ForceCodepage\r\n' >"$stage/_ForceCodepage.idt"
 (cd "$stage" && wixl -a x64 -D VERSION="$version" -D PUBLISHER="$publisher" -D EXE=Tester.exe \
     -D BANK=rainbow.bmp -D LOG=temp.txt -D README=README-ru.txt -D BANKTOOL=tester-bank.exe \
-    -D TEACHER=tester-teacher.exe -o tester.msi tester.wxs 2>wixl.log) || {
+    -D TEACHER=tester-teacher.exe -D EDITOR=tester-editor.exe -o tester.msi tester.wxs 2>wixl.log) || {
     cat "$stage/wixl.log" >&2
     exit 1
 }

@@ -8,10 +8,11 @@ UPDATE `Property` SET `Value` = 'Читают результаты и замен
 UPDATE `LaunchCondition` SET `Description` = 'Уже установлена более новая версия программы.' WHERE `Condition` = 'NOT WIX_DOWNGRADE_DETECTED'
 UPDATE `LaunchCondition` SET `Description` = 'Рабочая папка (WORKDIR) указывается полным путём, не корнем диска, например C:\Tester или \\сервер\общая папка\Tester.' WHERE `Description` = 'WORKDIR must be a full path.'
 UPDATE `Shortcut` SET `Name` = 'TESTER~1|Тестирование по ТИС', `Target` = '[#TesterExe]' WHERE `Shortcut` = 'StartMenu'
--- The teacher's entries: tester-teacher.exe with a verb each.
+-- The teacher's entries: tester-teacher.exe with a verb each, and the editor.
 UPDATE `Shortcut` SET `Name` = 'RESULT~1|Результаты тестирования (Excel)', `Target` = '[#TeacherExe]' WHERE `Shortcut` = 'ResultsEntry'
 UPDATE `Shortcut` SET `Name` = 'IMPORT~1|Загрузить вопросы…', `Target` = '[#TeacherExe]' WHERE `Shortcut` = 'ImportEntry'
 UPDATE `Shortcut` SET `Name` = 'CHECK~1|Проверить папку класса', `Target` = '[#TeacherExe]' WHERE `Shortcut` = 'CheckEntry'
+UPDATE `Shortcut` SET `Name` = 'EDITOR~1|Редактор вопросов', `Target` = '[#EditorExe]' WHERE `Shortcut` = 'EditorEntry'
 -- 64-bit (256), permanent (16), never overwritten (128): a teacher's bank and
 -- the results stay as they are on a reinstall, an upgrade and an uninstall.
 UPDATE `Component` SET `Attributes` = 400 WHERE `Component` = 'Bank'

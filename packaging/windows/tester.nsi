@@ -1,10 +1,11 @@
 ; The Windows installer of Tester, built by packaging/windows/CMakeLists.txt:
 ;   makensis -DVERSION=1.0 -DPUBLISHER=... -DEXE=Tester.exe -DBANK=rainbow.bmp
 ;            -DREADME=README-ru.txt -DICON=tester.ico -DOUTFILE=setup.exe
-;            -DBANKTOOL=tester-bank.exe -DTEACHER=tester-teacher.exe [-DRESULTS=tester-results.exe]
-;            tester.nsi
+;            -DBANKTOOL=tester-bank.exe -DTEACHER=tester-teacher.exe -DEDITOR=tester-editor.exe
+;            [-DRESULTS=tester-results.exe] tester.nsi
 ; The teacher's tools go beside the program, with a Start-menu entry for each
-; of tester-teacher's verbs (the results' entry only with tester-results.exe).
+; of tester-teacher's verbs (the results' entry only with tester-results.exe)
+; and one for the question editor.
 ; The program goes into Program Files; the working folder (the bank and the
 ; results log) is chosen in the installer, or in a silent install with
 ; /WORKDIR=folder, quoted or not (/S for silent, /D= for the program's folder,
@@ -43,14 +44,16 @@ ${StrStr}
 !define USERS "*S-1-5-32-545"
 !define ADMINS "*S-1-5-32-544"
 !define SYSTEM "*S-1-5-18"
-; The teacher's Start-menu entries, each starting tester-teacher.exe with its verb.
+; The teacher's Start-menu entries, each starting tester-teacher.exe with its
+; verb, and the question editor's.
 !define RESULTS_ENTRY "Результаты тестирования (Excel)"
 !define IMPORT_ENTRY "Загрузить вопросы…"
 !define CHECK_ENTRY "Проверить папку класса"
+!define EDITOR_ENTRY "Редактор вопросов"
 !ifdef RESULTS
-    !define TEACHER_ENTRIES "«${RESULTS_ENTRY}», «${IMPORT_ENTRY}» и «${CHECK_ENTRY}»"
+    !define TEACHER_ENTRIES "«${RESULTS_ENTRY}», «${IMPORT_ENTRY}», «${EDITOR_ENTRY}» и «${CHECK_ENTRY}»"
 !else
-    !define TEACHER_ENTRIES "«${IMPORT_ENTRY}» и «${CHECK_ENTRY}»"
+    !define TEACHER_ENTRIES "«${IMPORT_ENTRY}», «${EDITOR_ENTRY}» и «${CHECK_ENTRY}»"
 !endif
 
 Name "${PRODUCT}"
@@ -295,6 +298,7 @@ Section "-Program"
     File "/oname=README-ru.txt" "${README}"
     File "/oname=tester-bank.exe" "${BANKTOOL}"
     File "/oname=tester-teacher.exe" "${TEACHER}"
+    File "/oname=tester-editor.exe" "${EDITOR}"
 !ifdef RESULTS
     File "/oname=tester-results.exe" "${RESULTS}"
 !endif
@@ -315,6 +319,8 @@ Section "-Program"
         "$INSTDIR\tester-teacher.exe" 0
     CreateShortCut "$SMPROGRAMS\${CHECK_ENTRY}.lnk" "$INSTDIR\tester-teacher.exe" "/check" \
         "$INSTDIR\tester-teacher.exe" 0
+    ; The editor opens the working folder's bank, or a file dropped on it.
+    CreateShortCut "$SMPROGRAMS\${EDITOR_ENTRY}.lnk" "$INSTDIR\tester-editor.exe" "" "$INSTDIR\tester-editor.exe" 0
 
     WriteRegStr HKLM "${REGKEY}" "InstallDir" "$INSTDIR"
     WriteRegStr HKLM "${REGKEY}" "WorkDir" "$WorkDir"
@@ -373,9 +379,11 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\${RESULTS_ENTRY}.lnk"
     Delete "$SMPROGRAMS\${IMPORT_ENTRY}.lnk"
     Delete "$SMPROGRAMS\${CHECK_ENTRY}.lnk"
+    Delete "$SMPROGRAMS\${EDITOR_ENTRY}.lnk"
     Delete "$INSTDIR\Tester.exe"
     Delete "$INSTDIR\tester-bank.exe"
     Delete "$INSTDIR\tester-teacher.exe"
+    Delete "$INSTDIR\tester-editor.exe"
     Delete "$INSTDIR\tester-results.exe"
     Delete "$INSTDIR\README-ru.txt"
     Delete "$INSTDIR\uninstall.exe"

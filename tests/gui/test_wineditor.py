@@ -128,6 +128,10 @@ class WineEditorTests(EditorWindowTests):
         self.assertEqual(after[21], NEW_ANSWER)
         self.assertEqual(self.print_bank(bank + ".bak"), before, "the old bank kept beside it")
 
+    def test_b_undo_restores(self):
+        # The Linux editor's scenario as it is: the keys are the same here.
+        super().test_b_undo_restores()
+
     @scenario("a file the program would not read as written: saving refused with the reason, nothing written")
     def test_c_save_refused(self):
         shipped = self.shipped_source()

@@ -2,7 +2,8 @@
 """The Windows installers under Wine, silent, as a lab's administrator runs
 them from cmd:
 
-    test_windows_installer.py SETUP.exe PACKAGE.msi|none COMMAND_STUB.exe WINEPREFIX
+    test_windows_installer.py SETUP.exe PACKAGE.msi|none COMMAND_STUB.exe WINEPREFIX EDITION.zip|none
+        [--display N] [TEST...]
 
 setup.exe installs into the prefix with a working folder of its own; the
 Start menu shortcut (its target and its working folder) and the uninstall
@@ -10,13 +11,15 @@ entry are read back; the bank and the log are changed and it installs again
 (both stay as they were), then uninstalls (the program and the shortcut go,
 the working folder and its results stay). /WORKDIR= is given as cmd passes
 it, quoted or not, and a folder that cannot be made fails the install. The
-MSI package does the same through msiexec.
+MSI package does the same through msiexec. The zip holds the same program
+and tools in one folder.
 
 The teacher's Start-menu entries are run as installed, on a display of their
 own (Xvfb and openbox, as the real-window tests have it): each entry's
 program, verb and working folder read from its shortcut, its boxes found by
 their titles and answered with the keyboard, the start of each box's text
-taken from Wine's trace of message boxes.
+taken from Wine's trace of message boxes, the question editor's window found
+by the file it opened. The editor of the zip is run there too.
 
 Wine keeps no rights and no groups, so icacls.exe and net.exe in the prefix
 are replaced by a stub for the run (and put back after it) that writes down
@@ -39,9 +42,10 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
-from xsession import XSession, missing_tools, wait_until  # noqa: E402
+import xsession  # noqa: E402
+from xsession import XSession, missing_tools, stop_process, wait_until  # noqa: E402
 
-SETUP = MSI = STUB = PREFIX = WINE = None
+SETUP = MSI = STUB = PREFIX = WINE = ZIP = None
 SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Тестирование по ТИС.lnk"
 PER_USER_SHORTCUT = "users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Тестирование по ТИС.lnk"
 
@@ -88,11 +92,14 @@ def shortcut_fields(path):
 
 
 MENU = "ProgramData/Microsoft/Windows/Start Menu/Programs"
-RESULTS_ENTRY, IMPORT_ENTRY, CHECK_ENTRY = ("Результаты тестирования (Excel)", "Загрузить вопросы…",
-                                            "Проверить папку класса")
+RESULTS_ENTRY, IMPORT_ENTRY, CHECK_ENTRY, EDITOR_ENTRY = (
+    "Результаты тестирования (Excel)", "Загрузить вопросы…", "Проверить папку класса", "Редактор вопросов")
+PROGRAM = r"C:\Program Files\Tester"
 BOX_LINE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
 
 TEACHERS = "Преподаватели тестирования"
+# Beside the program in every edition (and tester-results.exe where the build has it).
+TEACHER_TOOLS = ("tester-bank.exe", "tester-teacher.exe", "tester-editor.exe")
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 
 
@@ -195,26 +202,28 @@ class InstallerTests(unittest.TestCase):
 
     def teacher_entries(self):
         """The teacher's Start-menu entries found (for all users, or the installing user's under
-        Wine's msi): each entry's program and arguments."""
+        Wine's msi): each entry's program, arguments and working folder."""
         found = {}
         for menu in [self.drive_c(MENU)] + glob.glob(self.drive_c(os.path.dirname(PER_USER_SHORTCUT))):
-            for name in (RESULTS_ENTRY, IMPORT_ENTRY, CHECK_ENTRY):
+            for name in (RESULTS_ENTRY, IMPORT_ENTRY, CHECK_ENTRY, EDITOR_ENTRY):
                 path = os.path.join(menu, name + ".lnk")
                 if os.path.exists(path):
                     target, strings = shortcut_fields(path)
-                    found[name] = (target, strings.get("arguments"))
+                    found[name] = (target, strings.get("arguments", ""), strings.get("workdir", "").rstrip("\\"))
         return found
 
-    def assertTeacherTools(self):
-        """The tools beside the program and an entry for each of tester-teacher's verbs (the results'
-        one with tester-results.exe only)."""
+    def assertTeacherTools(self, workdir):
+        """The tools beside the program and their entries, started in the working folder: one for
+        each of tester-teacher's verbs (the results' with tester-results.exe only) and the
+        question editor's, which opens the folder's bank or a file dropped on it."""
         program = self.drive_c("Program Files/Tester")
-        for tool in ("tester-bank.exe", "tester-teacher.exe"):
+        for tool in TEACHER_TOOLS:
             self.assertTrue(os.path.isfile(os.path.join(program, tool)), f"{tool} in Program Files")
-        teacher = r"C:\Program Files\Tester\tester-teacher.exe"
-        expected = {IMPORT_ENTRY: (teacher, "/import"), CHECK_ENTRY: (teacher, "/check")}
+        teacher = PROGRAM + r"\tester-teacher.exe"
+        expected = {IMPORT_ENTRY: (teacher, "/import", workdir), CHECK_ENTRY: (teacher, "/check", workdir),
+                    EDITOR_ENTRY: (PROGRAM + r"\tester-editor.exe", "", workdir)}
         if os.path.isfile(os.path.join(program, "tester-results.exe")):
-            expected[RESULTS_ENTRY] = (teacher, "/results")
+            expected[RESULTS_ENTRY] = (teacher, "/results", workdir)
         self.assertEqual(self.teacher_entries(), expected)
 
     def assertInstalledIn(self, workdir_windows):
@@ -238,7 +247,7 @@ class InstallerTests(unittest.TestCase):
         self.assertTrue(os.path.isfile(program), "Tester.exe in Program Files")
         self.assertTrue(os.path.isfile(self.drive_c("Program Files/Tester/README-ru.txt")), "the read-me")
         work = self.assertInstalledIn(workdir)
-        self.assertTeacherTools()
+        self.assertTeacherTools(workdir)
         self.assertEqual(self.prefix.commands(), lab_rights(workdir), "the lab's rights, by default")
         entry = self.prefix.registry(UNINSTALL + r"\Tester")
         for name, value in (("Publisher", "Tester"), ("DisplayVersion", "1.0"),
@@ -265,7 +274,7 @@ class InstallerTests(unittest.TestCase):
         self.assertFalse(os.path.exists(program), "Tester.exe after uninstalling")
         self.assertFalse(os.path.exists(self.drive_c(SHORTCUT)), "the shortcut after uninstalling")
         self.assertEqual(self.teacher_entries(), {}, "the teacher's entries after uninstalling")
-        for tool in ("tester-bank.exe", "tester-teacher.exe"):
+        for tool in TEACHER_TOOLS:
             self.assertFalse(os.path.exists(self.drive_c("Program Files/Tester/" + tool)), f"{tool} after uninstalling")
         with open(os.path.join(work, "temp.txt"), "rb") as log:
             self.assertEqual(log.read(), b"results\r\n", "the results stay")
@@ -327,7 +336,7 @@ class InstallerTests(unittest.TestCase):
                 self.assertEqual(self.prefix.run(f'msiexec /i "{msi}" /qn {options}'), 0)
                 self.assertTrue(os.path.isfile(self.drive_c("Program Files/Tester/Tester.exe")))
                 self.assertTrue(os.path.isfile(self.drive_c("Program Files/Tester/README-ru.txt")))
-                self.assertTeacherTools()
+                self.assertTeacherTools(workdir)
                 if workdir == kept:
                     for file, data in (("rainbow.bmp", b"own bank"), ("temp.txt", b"results\r\n")):
                         self.assertEqual(Path(kept_path, file).read_bytes(), data, f"{file} is not replaced")
@@ -347,6 +356,9 @@ class InstallerTests(unittest.TestCase):
                 before = {f: Path(work, f).read_bytes() for f in ("rainbow.bmp", "temp.txt")}
                 self.assertEqual(self.prefix.run(f'msiexec /x "{msi}" /qn'), 0)
                 self.assertFalse(os.path.exists(self.drive_c("Program Files/Tester/Tester.exe")))
+                for tool in TEACHER_TOOLS:
+                    self.assertFalse(os.path.exists(self.drive_c("Program Files/Tester/" + tool)),
+                                     f"{tool} after uninstalling")
                 self.assertEqual(glob.glob(self.drive_c(PER_USER_SHORTCUT)) + glob.glob(self.drive_c(SHORTCUT)), [],
                                  "the shortcut after uninstalling")
                 self.assertEqual(self.teacher_entries(), {}, "the teacher's entries after uninstalling")
@@ -354,6 +366,24 @@ class InstallerTests(unittest.TestCase):
                 self.assertEqual(after, before, "the bank and the results stay")
                 self.assertEqual(self.prefix.commands(), [], "uninstalling changes no rights")
 
+
+
+class ZipTests(unittest.TestCase):
+    def test_layout(self):
+        """One folder Tester: the program, the shipped bank, an empty log, the read-me for Notepad
+        and the teacher's tools."""
+        if not ZIP:
+            self.skipTest("no zip in this build")
+        with zipfile.ZipFile(ZIP) as archive:
+            self.assertIsNone(archive.testzip())
+            files = {info.filename: info.file_size for info in archive.infolist() if not info.is_dir()}
+            readme = archive.read("Tester/README-ru.txt")
+        expected = {"Tester/" + name for name in ("Tester.exe", "rainbow.bmp", "temp.txt", "README-ru.txt",
+                                                  *TEACHER_TOOLS)}
+        self.assertEqual(set(files) - {"Tester/tester-results.exe"}, expected)
+        self.assertEqual(files["Tester/rainbow.bmp"], 9678, "the shipped bank")
+        self.assertEqual(files["Tester/temp.txt"], 0, "an empty results log")
+        self.assertTrue(readme.startswith(b"\xef\xbb\xbf") and b"\r\n" in readme, "UTF-8 with a BOM, CR LF")
 
 
 def gift(count, first):
@@ -404,20 +434,37 @@ class TeacherEntriesTests(unittest.TestCase):
                        env=dict(os.environ, WINEPREFIX=PREFIX), stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def entry(self, name, *extra):
+    def entry(self, name, *extra, program="tester-teacher.exe"):
         """Starts a Start-menu entry as the shell does, with `extra` after its arguments (a file
         dropped on it); returns the process."""
         path = self.prefix.drive_c(f"{MENU}/{name}.lnk")
         self.assertTrue(os.path.exists(path), f"the entry «{name}»")
         target, strings = shortcut_fields(path)
-        self.assertEqual(target, r"C:\Program Files\Tester\tester-teacher.exe", f"«{name}»'s program")
+        self.assertEqual(target, PROGRAM + "\\" + program, f"«{name}»'s program")
         self.assertEqual(strings.get("workdir", "").rstrip("\\"), self.workdir, f"«{name}»'s working folder")
+        return self.start(target, self.work, *strings.get("arguments", "").split(), *extra)
+
+    def start(self, program, folder, *arguments):
+        """Starts a program in a folder on the display, its boxes traced."""
         self.trace = os.path.join(self.prefix.scratch, "trace.log")
         self.boxes_seen = 0
         with open(self.trace, "wb") as trace:
-            return subprocess.Popen([WINE, target, *strings.get("arguments", "").split(), *extra], cwd=self.work,
+            return subprocess.Popen([WINE, program, *arguments], cwd=folder,
                                     env=self.session.env(WINEPREFIX=PREFIX, WINEDEBUG="-all,trace+msgbox"),
                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=trace)
+
+    def assertEditorOpens(self, process, name):
+        """The editor's window comes up with the name of the file it opened in its title (then the
+        editor's own name, in the language Wine speaks here); the editor is ended after."""
+        self.addCleanup(stop_process, process)
+        pattern = "^" + name.replace(".", "[.]") + "[*]? — "
+
+        def window():
+            if process.poll() is not None:
+                raise AssertionError(f"the editor exited with status {process.returncode} before opening {name}")
+            return self.session.search(pattern, pid=process.pid)
+        wait_until(window, 90, f"the editor's window with {name}")
+        stop_process(process)
 
     def answer(self, title, starts, key="Return"):
         """Waits for a box of `title`, checks how its text starts and answers it with `key`."""
@@ -479,6 +526,37 @@ class TeacherEntriesTests(unittest.TestCase):
         self.answer("Проверка папки класса", "Всё в порядке")
         self.assertEqual(self.finished(process), 0)
 
+    def test_question_editor(self):
+        """The editor's entry opens the working folder's bank, or the file dropped on it: a bank or
+        the bank tool's source text."""
+        scratch = self.prefix.scratch
+        shutil.copy(os.path.join(self.work, "rainbow.bmp"), os.path.join(scratch, "мой банк.bmp"))
+        source = subprocess.run([WINE, PROGRAM + r"\tester-bank.exe", "print", Prefix.windows(
+            os.path.join(self.work, "rainbow.bmp"))], env=self.session.env(WINEPREFIX=PREFIX, WINEDEBUG="-all"),
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True, timeout=120)
+        Path(scratch, "вопросы.txt").write_bytes(source.stdout)
+        for dropped, title in ((None, "rainbow.bmp"), ("мой банк.bmp", "мой банк.bmp"),
+                               ("вопросы.txt", "вопросы.txt")):
+            with self.subTest(dropped=dropped):
+                extra = [Prefix.windows(os.path.join(scratch, dropped))] if dropped else []
+                self.assertEditorOpens(self.entry(EDITOR_ENTRY, *extra, program="tester-editor.exe"), title)
+
+    def test_zip_edition(self):
+        """The zip unpacked: the program and every tool in one folder; the editor started there (as
+        Explorer starts it, in its own folder) opens that folder's bank, or a file dropped on it."""
+        if not ZIP:
+            self.skipTest("no zip in this build")
+        unpacked = os.path.join(self.prefix.scratch, "unpacked")
+        with zipfile.ZipFile(ZIP) as archive:
+            archive.extractall(unpacked)
+        folder = os.path.join(unpacked, "Tester")
+        Path(folder, "банк для урока.bmp").write_bytes(Path(folder, "rainbow.bmp").read_bytes())
+        editor = Prefix.windows(os.path.join(folder, "tester-editor.exe"))
+        for dropped, title in ((None, "rainbow.bmp"), ("банк для урока.bmp", "банк для урока.bmp")):
+            with self.subTest(dropped=dropped):
+                extra = [Prefix.windows(os.path.join(folder, dropped))] if dropped else []
+                self.assertEditorOpens(self.start(editor, folder, *extra), title)
+
     def test_results_workbook(self):
         if not os.path.exists(self.prefix.drive_c("Program Files/Tester/tester-results.exe")):
             self.assertFalse(os.path.exists(self.prefix.drive_c(f"{MENU}/{RESULTS_ENTRY}.lnk")),
@@ -514,8 +592,13 @@ class TeacherEntriesTests(unittest.TestCase):
                 self.assertIn("xl/workbook.xml", workbook.namelist())
 
 def main():
-    global SETUP, MSI, STUB, PREFIX, WINE
-    SETUP, MSI, STUB, PREFIX = (os.path.abspath(a) if a != "none" else "" for a in sys.argv[1:5])
+    global SETUP, MSI, STUB, PREFIX, WINE, ZIP
+    SETUP, MSI, STUB, PREFIX, ZIP = (os.path.abspath(a) if a != "none" else "" for a in sys.argv[1:6])
+    rest = sys.argv[6:]
+    # --display N: the display's number, else a free one of xsession's.
+    if rest[:1] == ["--display"]:
+        xsession.DISPLAY_NUMBERS = range(int(rest[1]), int(rest[1]) + 1)
+        rest = rest[2:]
     WINE = next((p for p in ("/usr/lib/wine/wine64", shutil.which("wine64") or "") if p and os.access(p, os.X_OK)),
                 None)
     if not WINE or not os.path.isfile(SETUP):
@@ -528,7 +611,7 @@ def main():
         for name in ("icacls.exe", "net.exe"):
             shutil.copy2(os.path.join(system32, name), kept)
             shutil.copy2(STUB, os.path.join(system32, name))
-        result = unittest.main(argv=[sys.argv[0], *sys.argv[5:]], verbosity=2, exit=False).result
+        result = unittest.main(argv=[sys.argv[0], *rest], verbosity=2, exit=False).result
     finally:
         for name in ("icacls.exe", "net.exe"):
             if os.path.exists(os.path.join(kept, name)):

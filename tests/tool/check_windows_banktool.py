@@ -2,7 +2,8 @@
 """The bank tool as the Windows build makes it, under Wine: a bank built from
 the shipped source under a Cyrillic file name is the shipped bank byte for
 byte, printed back it is the source, an existing bank is refused with its
-name, and a wrong command line exits with 2. (Wine's interface language
+name, a read-only one is refused with the Windows way to let a teacher in,
+and a wrong command line exits with 2. (Wine's interface language
 follows the host's locales; the messages are checked in English here.)
     check_windows_banktool.py WINE_RUN TESTER_BANK.exe DATA_DIR WORK_DIR"""
 import os
@@ -47,6 +48,18 @@ def main():
     refusal = "tester-bank: банк.bmp already exists; give --force to replace it\n"
     if again.returncode != 1 or refusal not in again.stderr.decode("utf-8", errors="replace"):
         problems.append(f"an existing bank: status {again.returncode}, {again.stderr!r}")
+
+    # A bank the teacher may not write (Wine reads a file without write bits
+    # as read-only): the advice is Windows', the installers' group of teachers.
+    os.chmod(bank, 0o444)
+    locked = run(wine_run, tool, ["build", "--force", "вопросы.txt", "банк.bmp"], work, "C.UTF-8")
+    os.chmod(bank, 0o644)
+    said = locked.stderr.decode("utf-8", errors="replace")
+    advice = 'group «Преподаватели тестирования» (net localgroup "Преподаватели тестирования" NAME /add)'
+    if locked.returncode != 1 or advice not in said or "adduser" in said:
+        problems.append(f"a read-only bank: status {locked.returncode}, {said!r}")
+    if open(bank, "rb").read() != shipped:
+        problems.append("a read-only bank was changed")
 
     wrong = run(wine_run, tool, ["--bogus"], work, "C.UTF-8")
     if wrong.returncode != 2 or not wrong.stderr.startswith(b"tester-bank: Unknown option 'bogus'.\n"):

@@ -1,6 +1,7 @@
 #include "BankFiles.h"
 
 #include "BankText.h"
+#include "LabAccess.h"
 #include "ToolFiles.h"
 
 #include <cerrno>
@@ -192,19 +193,9 @@ std::string replaceFailure(const std::string &path, Replaced result, const std::
         // folder, not only the file, to be writable.
         const std::string folder = absoluteFolder(path);
         if (exists(path) && !isWritable(path))
-            return BankText::tr(
-                       "cannot replace %1 in the folder %2: you may not write to it. In a computer lab, "
-                       "ask the administrator to add you to the group tester (sudo adduser NAME tester) "
-                       "and log in again; or save the bank to a file of your own")
-                .arg(path, folder);
+            return LabAccess::fileNotWritable(path, folder);
         if (exists(path) && !isWritable(folder))
-            return BankText::tr(
-                       "cannot replace %1: its folder %2 is not writable for you, and the new bank "
-                       "is written beside the old one and then put in its place. In a computer lab, "
-                       "ask the administrator to add you to the group tester (sudo adduser NAME "
-                       "tester) and log in again; or write the bank to a file of your own and copy "
-                       "it over the old one: cp NEW.bmp %1")
-                .arg(path, folder);
+            return LabAccess::folderNotWritable(path, folder);
     }
     return ToolMessage::cannotWrite(path, error);
 }

@@ -380,8 +380,12 @@ int importBank(std::wstring source)
             MB_OK | MB_ICONERROR);
         return 1;
     }
+    // The editor is one entry away for a teacher who wants to look over or
+    // mend what was loaded; loading itself stays two clicks.
     box(ImportTitle,
-        L"Файл вопросов заменён:\n" + bank + (exists(backup) ? L"\n\nПрежний сохранён как\n" + backup : L""),
+        L"Файл вопросов заменён:\n" + bank + (exists(backup) ? L"\n\nПрежний сохранён как\n" + backup : L"")
+            + L"\n\nПросмотреть и изменить все 34 вопроса можно в редакторе: «Редактор вопросов» в меню «Пуск»"
+              L" (в папке из архива — tester-editor.exe).",
         MB_OK | MB_ICONINFORMATION);
     return 0;
 }

@@ -1197,5 +1197,13 @@ Try &apos;tester-bank --help&apos;.
         <source>the XML is not well-formed here (%1)</source>
         <translation>здесь XML составлен с ошибкой (%1)</translation>
     </message>
+    <message>
+        <source>cannot replace %1 in the folder %2: you may not write to it. In a computer lab, ask the administrator to add you to the group «%3» (net localgroup &quot;%3&quot; NAME /add) and log in again; or save the bank to a file of your own</source>
+        <translation>не удаётся заменить %1 в папке %2: у вас нет права записи в него. В компьютерном классе попросите администратора добавить вас в группу «%3» (net localgroup &quot;%3&quot; ИМЯ /add) и войдите в систему заново; или сохраните банк в свой файл</translation>
+    </message>
+    <message>
+        <source>cannot replace %1: its folder %2 is not writable for you, and the new bank is written beside the old one and then put in its place. In a computer lab, ask the administrator to add you to the group «%3» (net localgroup &quot;%3&quot; NAME /add) and log in again; or write the bank to a file of your own and copy it over the old one: copy NEW.bmp &quot;%1&quot;</source>
+        <translation>не удаётся заменить %1: в его папку %2 у вас нет права записи, а новый файл вопросов сначала записывается рядом со старым и только потом встаёт на его место. В компьютерном классе попросите администратора добавить вас в группу «%3» (net localgroup &quot;%3&quot; ИМЯ /add) и войдите в систему заново; или запишите файл вопросов в свой файл и скопируйте его поверх старого: copy НОВЫЙ.bmp &quot;%1&quot;</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "EditorFiles.h"
 
 #include "EditorWindow.h"
+#include "LabAccess.h"
 #include "Utf.h"
 #include "WorkingFolder.h"
 
@@ -61,7 +62,7 @@ std::string groupMessage(const std::string &path)
                "net localgroup \"%2\" NAME /add\n\n"
                "and the teacher signs in again. You may also save the questions to a file of your own "
                "with Save as.")
-        .arg(path, TeachersGroup);
+        .arg(path, LabAccess::WindowsTeachersGroup);
 }
 
 // A new file's name beside `path` that no file has.

@@ -13,9 +13,6 @@
 // edition keeps everything in one folder).
 std::wstring labFolder();
 
-// The local group whose members change the lab's bank (packaging/windows).
-inline constexpr char TeachersGroup[] = "Преподаватели тестирования";
-
 // Why this user may not replace the bank at `path` (UTF-8): Windows refuses
 // to let them write it or make a file in its folder. The message names the
 // teachers' group and how an administrator adds a teacher to it. Nothing
