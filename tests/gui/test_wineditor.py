@@ -18,6 +18,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -158,6 +159,10 @@ class WineEditorTests(EditorWindowTests):
 
     @scenario("a read-only bank: the message names the teachers' group, and the edits are kept")
     def test_e_read_only_refused(self):
+        # In a short folder: Wine's trace keeps a box's first 200 or so
+        # characters, and the box names the bank's path before the group.
+        self.reachable = tempfile.mkdtemp(prefix="ro-", dir="/tmp")
+        self.addCleanup(shutil.rmtree, self.reachable, True)
         bank = self.put_bank()
         os.chmod(bank, 0o444)
         self.addCleanup(os.chmod, bank, 0o644)
@@ -202,10 +207,40 @@ class WineEditorTests(EditorWindowTests):
             self.assertTrue(x >= 0 and y >= 0 and x + width <= 1600 and y + height <= 1200,
                             f"the window at {dpi} dpi: frame {x, y, width, height}")
             sizes[dpi] = (image.width, image.height)
+            self.assert_nothing_cut(dpi)
             self.stop_programs()
             self.stop_wine()
         # The layout scales with the resolution, the menu and the frame aside.
         self.assertAlmostEqual(sizes[144][0] / sizes[96][0], 1.5, delta=0.03)
+
+    def assert_nothing_cut(self, dpi):
+        """Every control stands inside the window's client area and clear of
+        the others, and every label's and button's text fits its control, as
+        the window laid them out at this resolution (window_probe layout)."""
+        probe = subprocess.run([OPTIONS.wine, OPTIONS.probe, "layout", "TesterQuestionEditor"], cwd=self.workdir,
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                               env=self.wine_env(WINEDEBUG="-all"), timeout=60)
+        self.assertEqual(probe.returncode, 0, probe.stdout + probe.stderr)
+        lines = probe.stdout.split("\n")
+        _, width, height = lines[0].split()
+        controls = []
+        for line in lines[1:]:
+            if line.strip():
+                kind, *numbers = line.split()
+                controls.append((kind, *map(int, numbers)))
+        self.assertGreater(len(controls), 20, f"at {dpi} dpi: {probe.stdout}")
+        for kind, x0, y0, x1, y1, text_width, _ in controls:
+            where = f"at {dpi} dpi: a {kind} at {(x0, y0, x1, y1)}"
+            self.assertTrue(0 <= x0 < x1 <= int(width) and 0 <= y0 < y1 <= int(height),
+                            f"{where} leaves the client area {width}x{height}")
+            if kind in ("Static", "Button"):
+                self.assertLess(text_width, x1 - x0, f"{where}: its text, {text_width} px wide, is cut")
+        # The spin box's arrows sit on its edge, as Windows puts them.
+        placed = [c for c in controls if c[0] != "msctls_updown32"]
+        for i, a in enumerate(placed):
+            for b in placed[i + 1:]:
+                self.assertFalse(a[1] < b[3] and b[1] < a[3] and a[2] < b[4] and b[2] < a[4],
+                                 f"at {dpi} dpi: a {a[0]} at {a[1:5]} and a {b[0]} at {b[1:5]} overlap")
 
     def settled_capture(self, window, what):
         self.last_capture = os.path.join(self.workdir, "session", "capture.png")
@@ -237,6 +272,7 @@ def main():
     parser.add_argument("--bank-tool", required=True, help="the built tester-bank.exe")
     parser.add_argument("--bank", required=True, help="the shipped bank")
     parser.add_argument("--prefix", required=True, help="the Wine prefix")
+    parser.add_argument("--probe", required=True, help="window_probe.exe, which reads the window's layout")
     parser.add_argument("--work-root", help="where the scenarios' working folders go")
     parser.add_argument("--display", type=int, help="the X display number to use (else one of :20 to :49)")
     parser.add_argument("--keep", action="store_true", help="keep working folders of passed scenarios")
@@ -246,6 +282,7 @@ def main():
     OPTIONS.bank_tool = os.path.abspath(OPTIONS.bank_tool)
     OPTIONS.bank = os.path.abspath(OPTIONS.bank)
     OPTIONS.prefix = os.path.abspath(OPTIONS.prefix)
+    OPTIONS.probe = os.path.abspath(OPTIONS.probe)
     OPTIONS.wine = next((p for p in ("/usr/lib/wine/wine64", shutil.which("wine64") or "")
                          if p and os.access(p, os.X_OK)), None)
     OPTIONS.wineserver = next((p for p in ("/usr/lib/wine/wineserver", shutil.which("wineserver") or "")

@@ -9,6 +9,10 @@
 //   window_probe caption      prints the height of a window's caption at 96
 //                             dpi (SM_CYCAPTION), which differs between
 //                             Wine's versions as between Windows'
+//   window_probe layout CLASS prints the client area of the window of class
+//                             CLASS and a line per visible control in it: its
+//                             class, rectangle in client coordinates, and
+//                             the size its text takes in its own font
 // Prints what it did; exits 1 when it found no window of the program.
 #include <windows.h>
 
@@ -43,6 +47,64 @@ int ask()
     }
     std::printf("asked %d windows\n", int(windows.size()));
     return windows.empty() ? 1 : 0;
+}
+
+// "CLASS x0 y0 x1 y1 textWidth textHeight": what a test needs to tell a
+// control cut by the window's edge, by another control, or its text by its
+// own edge. A font is no handle another program can use, so the text is
+// measured in the font the window's controls are given, the system's message
+// font at the window's resolution, as DrawText measures a label's ('&' marks
+// taken out).
+struct Measure
+{
+    HWND window;
+    HFONT font;
+};
+
+int layout(const wchar_t *windowClass)
+{
+    HWND window = FindWindowW(windowClass, nullptr);
+    if (!window) {
+        std::puts("no window of that class");
+        return 1;
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    std::printf("client %ld %ld\n", client.right, client.bottom);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, GetDpiForWindow(window));
+    Measure measure{window, CreateFontIndirectW(&metrics.lfMessageFont)};
+    EnumChildWindows(
+        window,
+        [](HWND control, LPARAM context) -> BOOL {
+            const Measure &m = *reinterpret_cast<const Measure *>(context);
+            if (GetParent(control) != m.window || !IsWindowVisible(control))
+                return TRUE;
+            wchar_t controlClass[64] = {};
+            GetClassNameW(control, controlClass, 64);
+            RECT r{};
+            GetWindowRect(control, &r);
+            MapWindowPoints(nullptr, m.window, reinterpret_cast<POINT *>(&r), 2);
+            wchar_t text[512] = {};
+            GetWindowTextW(control, text, 512);
+            SIZE size{};
+            if (text[0]) {
+                HDC dc = GetDC(nullptr);
+                HGDIOBJ old = SelectObject(dc, m.font);
+                RECT measured{0, 0, 0, 0};
+                DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+                size = {measured.right, measured.bottom};
+                SelectObject(dc, old);
+                ReleaseDC(nullptr, dc);
+            }
+            std::printf("%ls %ld %ld %ld %ld %ld %ld\n", controlClass, r.left, r.top, r.right, r.bottom, size.cx,
+                        size.cy);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&measure));
+    DeleteObject(measure.font);
+    return 0;
 }
 
 int changeDpi(const wchar_t *hookPath)
@@ -81,10 +143,15 @@ int wmain(int argc, wchar_t *argv[])
         return ask();
     if (argc == 3 && std::wcscmp(argv[1], L"dpi") == 0)
         return changeDpi(argv[2]);
+    if (argc == 3 && std::wcscmp(argv[1], L"layout") == 0)
+        return layout(argv[2]);
     if (argc == 2 && std::wcscmp(argv[1], L"caption") == 0) {
         std::printf("caption %d\n", GetSystemMetricsForDpi(SM_CYCAPTION, 96));
         return 0;
     }
-    std::fputs("usage: window_probe ask | window_probe dpi HOOK.dll | window_probe caption\n", stderr);
+    std::fputs(
+        "usage: window_probe ask | window_probe dpi HOOK.dll | window_probe caption | window_probe layout "
+        "CLASS\n",
+        stderr);
     return 2;
 }
