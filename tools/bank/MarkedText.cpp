@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -489,7 +490,7 @@ private:
     void startQuestion(std::size_t i, bool strong, int number)
     {
         finishCandidate();
-        m_pending = Candidate{};
+        m_pending = std::make_unique<Candidate>();
         m_pending->line = i;
         m_pending->shape = m_shapes[i];
         m_pending->strong = strong;
@@ -502,7 +503,7 @@ private:
     void addOption(std::size_t i)
     {
         if (!m_pending) {
-            m_pending = Candidate{};
+            m_pending = std::make_unique<Candidate>();
             m_pending->lastLine = i;
         }
         m_pending->options.push_back({i, m_shapes[i]});
@@ -945,7 +946,9 @@ private:
     std::vector<Shape> m_shapes;
     std::map<int, std::vector<KeyPair>> m_key;  // by the question's number
     std::vector<Candidate> m_candidates;
-    std::optional<Candidate> m_pending;
+    // On the heap: GCC 14 takes an optional's vectors, moved from and
+    // emplaced again, for uninitialized (-Wmaybe-uninitialized).
+    std::unique_ptr<Candidate> m_pending;
     std::optional<char32_t> m_questionSeparator;        // "1." or "1)" of numbered questions
     std::optional<std::pair<int, int>> m_questionList;  // the word processor's list of the questions
 };
