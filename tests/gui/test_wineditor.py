@@ -140,8 +140,11 @@ class WineEditorTests(EditorWindowTests):
         no_byte[0] += " ✓"  # a character that has no Windows-1251 byte
         cases = [
             ("a character without a Windows-1251 byte", no_byte, "Questions to mend: 1."),
+            # (Wine 10's edit control, shaping Tahoma's "длинного" in some
+            # lines, reads past its glyphs and the program crashes; Windows's
+            # own shaping does not.)
             ("a bank over the text window's 8,600 bytes",
-             [f"Строка {i + 1:3} " + "длинного текста " * 4 for i in range(170)], "8600-byte text window"),
+             [f"Вопрос номер {i + 1}: " + "очень длинный текст " * 4 for i in range(170)], "8600-byte text window"),
         ]
         for what, lines, says in cases:
             with self.subTest(what):

@@ -63,6 +63,9 @@ struct Measure
 
 int layout(const wchar_t *windowClass)
 {
+    // In the window's own pixels: Wine 10 gives a program unaware of DPI
+    // rectangles scaled down to 96 dpi.
+    SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     HWND window = FindWindowW(windowClass, nullptr);
     if (!window) {
         std::puts("no window of that class");
