@@ -44,6 +44,14 @@ case "${1:-}" in
     # run is repeated once; any other failure counts as it is.
     errors=$(mktemp)
     trap 'rm -f "$errors"' EXIT
+    # A test that drives windows ends the prefix's server to start one on its
+    # display. A server that the program below started would keep its output
+    # open, with the services it starts, and the test would wait on them for
+    # minutes: one is started here as --start does, its output elsewhere
+    # (wineserver -p says 0 when it started one, 2 when one runs).
+    if "$wineserver" -p </dev/null >/dev/null 2>&1; then
+        "$wine" wineboot </dev/null >/dev/null 2>&1 || true
+    fi
     for attempt in 1 2; do
         # Its errors are shown as they come, and kept to be looked at.
         set +e
