@@ -7,14 +7,11 @@ which must print back the questions as written.
     check_bank_sheets.py TESTER_BANK WORK_DIR
 Exits 77 (skipped) when LibreOffice is not installed."""
 import os
-import pathlib
 import shutil
-import signal
 import subprocess
 import sys
 
-LIBREOFFICE_SECONDS = 180
-
+from check_spreadsheets import run_libreoffice
 
 def questions():
     """34 questions: text, right answer, three others. Numbers, quotes, ';' and ',' among them."""
@@ -27,23 +24,6 @@ def questions():
 
 def csv_line(fields):
     return ";".join('"' + f.replace('"', '""') + '"' for f in fields) + "\n"
-
-
-def run_libreoffice(work, args):
-    profile = pathlib.Path(work, "profile").resolve().as_uri()
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
-    env["HOME"] = work
-    command = ["soffice", f"-env:UserInstallation={profile}", "--headless", "--norestore", "--nolockcheck"] + args
-    # In a session of its own, so that a run that hangs is ended whole.
-    with subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                          start_new_session=True) as run:
-        try:
-            _, said = run.communicate(timeout=LIBREOFFICE_SECONDS)
-        except subprocess.TimeoutExpired:
-            os.killpg(run.pid, signal.SIGKILL)
-            run.communicate()
-            return f"LibreOffice did not finish in {LIBREOFFICE_SECONDS} s"
-    return None if run.returncode == 0 else f"LibreOffice: status {run.returncode}: {said}"
 
 
 def main():

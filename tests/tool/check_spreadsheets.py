@@ -129,9 +129,9 @@ def without_stored_values(source, target):
 LIBREOFFICE_SECONDS = 150  # a run takes a few seconds, the first in a new profile up to a minute on a busy machine
 
 
-def libreoffice(work, args):
+def run_libreoffice(work, args):
     """One headless LibreOffice run with a profile of its own: as root, with no display and no D-Bus
-    session, and recalculating every workbook it loads."""
+    session, and recalculating every workbook it loads. Nothing when it went well, else what went wrong."""
     profile = os.path.join(work, "lo-profile")
     os.makedirs(os.path.join(profile, "user"), exist_ok=True)
     with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w") as f:
@@ -156,9 +156,14 @@ def libreoffice(work, args):
         except subprocess.TimeoutExpired:
             os.killpg(run.pid, signal.SIGKILL)
             _, said = run.communicate()
-            check(False, f"LibreOffice did not finish in {LIBREOFFICE_SECONDS} s: {' '.join(command)}\n{said}")
-            return
-    check(run.returncode == 0, f"LibreOffice: status {run.returncode}: {said}")
+            return f"LibreOffice did not finish in {LIBREOFFICE_SECONDS} s: {' '.join(command)}\n{said}"
+    return None if run.returncode == 0 else f"LibreOffice: status {run.returncode}: {said}"
+
+
+def libreoffice(work, args):
+    """run_libreoffice, its failure a problem of the check."""
+    failed = run_libreoffice(work, args)
+    check(failed is None, failed)
 
 
 def load(path, quiet=True, **options):

@@ -11,6 +11,7 @@
 // one the installer recorded, else this program's folder (the zip edition
 // keeps everything in one folder).
 
+#include "LabFolders.h"
 #include "TeacherTools.h"
 
 #include "Utf.h"
@@ -77,59 +78,9 @@ bool isFolder(const std::wstring &path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::wstring withoutSlash(std::wstring path)
-{
-    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
-        path.pop_back();
-    return path;
-}
-
-std::wstring programFolder()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return path.substr(0, path.find_last_of(L'\\'));
-}
-
-std::wstring currentFolder()
-{
-    std::wstring path(GetCurrentDirectoryW(0, nullptr), L'\0');
-    path.resize(GetCurrentDirectoryW(DWORD(path.size()), path.data()));
-    return withoutSlash(path);
-}
-
-// HKLM\Software\Tester "WorkDir", as setup.exe and the MSI package write it.
-std::wstring installedFolder()
-{
-    wchar_t value[4096];
-    DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Tester", L"WorkDir", RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY,
-                     nullptr, value, &size)
-        != ERROR_SUCCESS)
-        return {};
-    return withoutSlash(value);
-}
-
-bool holdsLabFiles(const std::wstring &folder)
-{
-    return !folder.empty() && (exists(bankIn(folder)) || exists(logIn(folder)));
-}
-
 std::wstring workFolder()
 {
-    for (const std::wstring &folder : {currentFolder(), installedFolder(), programFolder()}) {
-        if (holdsLabFiles(folder))
-            return folder;
-    }
-    const std::wstring installed = installedFolder();
-    return installed.empty() ? programFolder() : installed;
+    return labfolders::workFolder(labfolders::programFolder());
 }
 
 struct ToolRun
@@ -206,10 +157,10 @@ ToolRun runTool(const std::wstring &exe, const std::vector<std::string> &argumen
 // The tool beside this program, or nothing after saying it is missing.
 std::wstring toolBeside(const wchar_t *name, const wchar_t *title)
 {
-    const std::wstring exe = programFolder() + L"\\" + name;
+    const std::wstring exe = labfolders::programFolder() + L"\\" + name;
     if (!exists(exe)) {
         box(title,
-            L"Не найдена программа " + std::wstring(name) + L" в папке «" + programFolder()
+            L"Не найдена программа " + std::wstring(name) + L" в папке «" + labfolders::programFolder()
                 + L"». Установите программу заново.",
             MB_OK | MB_ICONERROR);
         return {};

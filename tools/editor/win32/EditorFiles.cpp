@@ -2,6 +2,7 @@
 
 #include "EditorWindow.h"
 #include "LabAccess.h"
+#include "LabFolders.h"
 #include "Utf.h"
 #include "WorkingFolder.h"
 
@@ -26,12 +27,6 @@ std::string utf8(std::wstring_view text)
 bool exists(const std::wstring &path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::wstring folderOf(const std::wstring &path)
-{
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? L"." : path.substr(0, slash);
 }
 
 // The system's words for an error code, in the user's language.
@@ -76,50 +71,11 @@ std::wstring freshBeside(const std::wstring &path)
     }
 }
 
-std::wstring programFolder()
-{
-    std::vector<wchar_t> path(32768, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-    return folderOf(std::wstring(path.data(), length));
-}
-
-std::wstring currentFolder()
-{
-    std::wstring path(GetCurrentDirectoryW(0, nullptr), L'\0');
-    path.resize(GetCurrentDirectoryW(DWORD(path.size()), path.data()));
-    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
-        path.pop_back();
-    return path;
-}
-
-std::wstring installedFolder()
-{
-    wchar_t value[4096];
-    DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Tester", L"WorkDir", RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY,
-                     nullptr, value, &size)
-        != ERROR_SUCCESS)
-        return {};
-    std::wstring folder = value;
-    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
-        folder.pop_back();
-    return folder;
-}
-
 }  // namespace
 
 std::wstring labFolder()
 {
-    const auto holdsLabFiles = [](const std::wstring &folder) {
-        return !folder.empty()
-            && (exists(folder + L"\\" + wide(QuestionFileName)) || exists(folder + L"\\" + wide(ResultsLogName)));
-    };
-    for (const std::wstring &folder : {currentFolder(), installedFolder(), programFolder()}) {
-        if (holdsLabFiles(folder))
-            return folder;
-    }
-    const std::wstring installed = installedFolder();
-    return installed.empty() ? currentFolder() : installed;
+    return labfolders::workFolder(labfolders::currentFolder());
 }
 
 std::optional<std::string> labRightsRefusal(const std::string &path)
